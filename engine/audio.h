@@ -1,0 +1,39 @@
+// Audio: looping music and one-shot effects, played through a replaceable backend (SDL_mixer in the
+// application, a recording backend in tests).
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    // Returns an effect id (>= 0) or -1 when it could not be played.
+    virtual int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopAllEffects() = 0;
+};
+
+class Audio {
+public:
+    static Audio* getInstance();
+    // Replaces the backend; the default one plays nothing.
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend* getBackend() const { return backend_.get(); }
+
+    // Paths are packaged-file names, resolved through FileUtils.
+    void playMusic(const std::string& file, bool loop = true);
+    void stopMusic();
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f,
+                   float gain = 1.f);
+    void stopAllEffects();
+
+private:
+    Audio();
+    std::unique_ptr<AudioBackend> backend_;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// FileUtils: packaged-file search paths over the assets tree, the writable directory, whole-file
+// reads and existence tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Packaged files are looked up under each search path in order.
+    void setSearchPaths(std::vector<std::string> paths);
+    const std::vector<std::string>& getSearchPaths() const;
+    // Full path of a packaged file, or empty when no search path holds it. Absolute paths are
+    // returned as they are when the file exists.
+    std::string fullPathForFilename(std::string_view filename) const;
+    bool isFileExist(std::string_view filename) const;
+    // Whole file as bytes; nullopt when missing or unreadable.
+    std::optional<std::string> getDataFromFile(std::string_view filename) const;
+    std::optional<std::string> getStringFromFile(std::string_view filename) const {
+        return getDataFromFile(filename);
+    }
+
+    // Writable directory, ending in '/'. Default: $XDG_DATA_HOME/minegrid/ (or
+    // ~/.local/share/minegrid/); overridden by setWritablePath or MINEGRID_DATA_DIR.
+    std::string getWritablePath() const;
+    void setWritablePath(std::string dir);
+
+private:
+    FileUtils();
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree. Usage: build.sh [release|asan|tsan|fuzz] [cmake targets...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+flavour="${1:-release}"
+shift || true
+args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [[ "${CI:-}" == "true" ]]; then args+=(-DMINEGRID_WERROR=ON); fi
+case "$flavour" in
+  release) dir="$root/build" ;;
+  asan) dir="$root/build-asan"; args+=(-DMINEGRID_SANITIZE=ON -DMINEGRID_BENCH=OFF) ;;
+  tsan) dir="$root/build-tsan"; args+=(-DMINEGRID_TSAN=ON -DMINEGRID_BENCH=OFF) ;;
+  fuzz) dir="$root/build-fuzz"; args+=(-DMINEGRID_FUZZ=ON -DMINEGRID_BENCH=OFF
+                                        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  *) echo "build.sh: unknown flavour '$flavour'" >&2; exit 2 ;;
+esac
+cmake -S "$root" -B "$dir" "${args[@]}" >/dev/null
+if (($# > 0)); then
+  cmake --build "$dir" --target "$@"
+else
+  cmake --build "$dir"
+fi
