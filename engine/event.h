@@ -1,0 +1,115 @@
+// Touch and key events and their listeners. A one-touch listener claims a touch by returning true
+// from onTouchBegan; moved/ended/cancelled then go only to it, and a swallowing claimer hides the
+// touch from every later listener. An all-touches listener sees every touch of every phase.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace engine {
+
+class Node;
+
+// A touch in the 480 x 800 design space, origin bottom-left.
+struct Touch {
+    int id = 0;
+    Vec2 location;
+    Vec2 previousLocation;
+    Vec2 startLocation;
+    Vec2 getLocation() const { return location; }
+    Vec2 getPreviousLocation() const { return previousLocation; }
+    Vec2 getStartLocation() const { return startLocation; }
+    Vec2 getDelta() const { return location - previousLocation; }
+};
+
+enum class KeyCode { Back, Menu, Enter, Space, Left, Right, Up, Down, Other };
+
+class EventListener {
+public:
+    enum class Type { OneTouch, AllTouches, Keyboard };
+    explicit EventListener(Type type) : type_(type) {}
+    virtual ~EventListener() = default;
+    Type getType() const { return type_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+    // The node whose scene-graph position orders this listener (nullptr for fixed priority).
+    Node* getOwner() const { return owner_; }
+    int getFixedPriority() const { return fixedPriority_; }
+
+    // Engine-internal.
+    void setOwner(Node* node) { owner_ = node; }
+    void setFixedPriority(int p) { fixedPriority_ = p; }
+    bool isRemoved() const { return removed_; }
+    void markRemoved() { removed_ = true; }
+
+private:
+    Type type_;
+    bool enabled_ = true;
+    bool removed_ = false;
+    Node* owner_ = nullptr;
+    int fixedPriority_ = 0;
+};
+
+class EventListenerTouchOneByOne : public EventListener {
+public:
+    EventListenerTouchOneByOne() : EventListener(Type::OneTouch) {}
+    void setSwallowTouches(bool on) { swallow_ = on; }
+    bool isSwallowTouches() const { return swallow_; }
+    std::function<bool(const Touch&)> onTouchBegan;
+    std::function<void(const Touch&)> onTouchMoved;
+    std::function<void(const Touch&)> onTouchEnded;
+    std::function<void(const Touch&)> onTouchCancelled;
+
+private:
+    bool swallow_ = false;
+};
+
+class EventListenerTouchAllAtOnce : public EventListener {
+public:
+    EventListenerTouchAllAtOnce() : EventListener(Type::AllTouches) {}
+    std::function<void(const std::vector<Touch>&)> onTouchesBegan;
+    std::function<void(const std::vector<Touch>&)> onTouchesMoved;
+    std::function<void(const std::vector<Touch>&)> onTouchesEnded;
+    std::function<void(const std::vector<Touch>&)> onTouchesCancelled;
+};
+
+class EventListenerKeyboard : public EventListener {
+public:
+    EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+    std::function<void(KeyCode)> onKeyPressed;
+    std::function<void(KeyCode)> onKeyReleased;
+};
+
+// Dispatch order: fixed priorities below zero ascending, then scene-graph listeners topmost-drawn
+// first, then fixed priorities above zero ascending. Listeners of nodes that are not running are
+// skipped; adding or removing listeners during dispatch is safe.
+class EventDispatcher {
+public:
+    static EventDispatcher* getInstance();
+
+    // priority must not be 0 (0 is the scene-graph band). The dispatcher owns the listener.
+    EventListener* addEventListenerWithFixedPriority(std::unique_ptr<EventListener> listener,
+                                                     int priority);
+    // Owned by the dispatcher, ordered by the node's place in the scene graph.
+    EventListener* addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener,
+                                                          Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForNode(Node* node);
+
+    void dispatchTouchesBegan(const std::vector<Touch>& touches);
+    void dispatchTouchesMoved(const std::vector<Touch>& touches);
+    void dispatchTouchesEnded(const std::vector<Touch>& touches);
+    void dispatchTouchesCancelled(const std::vector<Touch>& touches);
+    void dispatchKeyPressed(KeyCode key);
+    void dispatchKeyReleased(KeyCode key);
+
+private:
+    EventDispatcher();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// Renderer: what nodes draw through. Coordinates are in the design space (origin bottom-left);
+// the backend maps them to the window. Each drawTriangles call is one draw call.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "engine/types.h"
+
+namespace engine {
+
+class Texture;
+
+struct Vertex {
+    Vec2 position;  // design space
+    Vec2 uv;        // texture coordinates 0..1
+    Color4B color;  // tint and opacity
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // One geometry submission; texture nullptr draws untextured colour.
+    virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                               std::span<const int> indices) = 0;
+    // Clip rectangle in design space; nullopt switches clipping off.
+    virtual void setClipRect(std::optional<Rect> designRect) = 0;
+    virtual void clear(Color4B color) = 0;
+    virtual void present() = 0;
+    int getDrawCalls() const { return drawCalls_; }
+    void resetDrawCalls() { drawCalls_ = 0; }
+
+protected:
+    void countDrawCall() { ++drawCalls_; }
+
+private:
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine
