@@ -96,6 +96,14 @@ TEST_F(PlayerInfoTest, FirstStartHasDefaultsAndCreatesTheIdentifier) {
     }
 }
 
+TEST_F(PlayerInfoTest, DamagedStoredTimesCountAsNone) {
+    const float stored[] = {std::numeric_limits<float>::quiet_NaN(), -7.0f, 0.0f, 88.5f};
+    for (int i = 0; i < 4; ++i) store.saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + i, stored[i]);
+    info.load();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(info.getTimeAttackClearTime(i), -1.0f) << i;
+    EXPECT_EQ(info.getTimeAttackClearTime(3), 88.5f);
+}
+
 // The key numbers are the save files' format: each lasting value must land under its own key.
 TEST_F(PlayerInfoTest, LastingValuesAreSavedUnderTheirKeys) {
     info.load();
