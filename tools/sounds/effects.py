@@ -7,15 +7,19 @@ from synth import (Mix, bell, fade_edges, highpass, hz, kick, lowpass, marimba, 
 PEAK = 0.6  # about -4.4 dBFS, leaving room for the encoder's overshoot
 
 
-def _mix(seconds, parts, drive=0.0):
-    """Places the parts, optionally saturates (drive > 0 thickens a blast), and normalises."""
+def _mix(seconds, parts, drive=0.0, darken=None):
+    """Places the parts, optionally saturates (drive > 0 thickens a blast) and darkens (a
+    two-pole low-pass at that cutoff takes the hiss out), then normalises."""
     m = Mix(seconds, loop=False)
     for sig, at, gain in parts:
         m.add(sig, at, gain)
     sig = m.normalised(1.0)
     if drive > 0:
         sig = np.tanh(drive * sig) / np.tanh(drive)
-    return fade_edges(sig * PEAK, attack=0.0005, release=0.01)
+    if darken:
+        sig = lowpass(lowpass(sig, darken), darken)
+    sig *= PEAK / np.max(np.abs(sig))
+    return fade_edges(sig, attack=0.0005, release=0.01)
 
 
 def button():
@@ -109,12 +113,12 @@ def me_boom():
     parts = _boom(1.0, 50, 31, 600)
     # a second, smaller thump makes the blast feel physical
     parts.append((kick(0.3, start=90, end=40), 0.06, 0.4))
-    return _mix(1.0, parts, drive=3.0)
+    return _mix(1.0, parts, drive=3.0, darken=900)
 
 
 def you_boom():
     """The opponent's mine, heard from afar: smaller, shorter and softer in the low end."""
-    return _mix(0.6, _boom(0.6, 75, 41, 1100), drive=1.5)
+    return _mix(0.6, _boom(0.6, 75, 41, 1100), drive=1.5, darken=1400)
 
 
 def atten():
