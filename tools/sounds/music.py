@@ -18,7 +18,7 @@ def note(name):
 def chord(name):
     """Chord tones of a symbol such as 'Am' or 'Bb', voiced around middle C."""
     minor = name.endswith('m')
-    root = PITCH_CLASS[name[0]] + name.count('#') + name.count('b') * -1 + 60
+    root = PITCH_CLASS[name[0]] + name.count('#') - name.count('b') + 60
     if root > 66:
         root -= 12
     return [root, root + (3 if minor else 4), root + 7]
