@@ -16,7 +16,7 @@ using assetscan::Substitutions;
 const fs::path kAssets = MINEGRID_ASSET_DIR;
 const fs::path kRoot = kAssets.parent_path();
 
-// Names in the code that are no packaged assets but files written at run time (the store files
+// Names in the code that are not packaged assets but files written at run time (the store files
 // live in the writable directory); a new file of that kind belongs here.
 const std::set<std::string> kNotPackaged = {"intData.dat", "floatData.dat", "boolData.dat",
                                             "strData.dat"};
@@ -37,10 +37,10 @@ const Substitutions kSamples{{"e", "k", "j", "en", "ko", "ja", "none", "num"}, 0
 const std::vector<std::string> kFileFolders = {"leveldata/", "txt/", "sound/", "res/", "flag/",
                                                "fonts/",     "etc/", "more/",  "tip/"};
 
-// In rising order of badness; Unknown: may be a frame, and there is no atlas to ask yet.
 // A pattern with many absent expansions lists only its first few.
 constexpr size_t kListedPerName = 3;
 
+// In rising order of badness; Unknown: may be a frame, and there is no atlas to ask yet.
 enum class Found { Yes, Unknown, No };
 
 class Catalogue {
@@ -48,8 +48,6 @@ class Catalogue {
     Catalogue() : atlas_(fs::exists(kAssets / "main.plist")) {
         if (atlas_) frames_ = assetscan::atlasFrames(kAssets / "main.plist");
     }
-    bool hasAtlas() const { return atlas_; }
-
     Found lookup(const std::string& name) const {
         if (fs::is_regular_file(kAssets / name)) return Found::Yes;
         for (const std::string& folder : kFileFolders) {
