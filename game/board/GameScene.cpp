@@ -8,6 +8,7 @@
 #include <ctime>
 #include <numeric>
 #include <random>
+#include <utility>
 
 #include "engine/file_utils.h"
 #include "game/host/Adapter.h"
@@ -198,8 +199,9 @@ void GameScene::createMine(int column, int row) {
     std::vector<int> candidates(cellStore_.size());
     std::iota(candidates.begin(), candidates.end(), 0);
     size_t n = candidates.size();
-    if (getCell(column, row)) {
-        std::swap(candidates[static_cast<size_t>(column + row * columns_)], candidates[n - 1]);
+    const auto touched = static_cast<size_t>(column + row * columns_);
+    if (getCell(column, row) && touched < n) {
+        std::swap(candidates[touched], candidates[n - 1]);
         --n;
     }
     const size_t mines = std::min(static_cast<size_t>(std::max(mineCount_, 0)), n);
@@ -207,14 +209,15 @@ void GameScene::createMine(int column, int row) {
         std::uniform_int_distribution<size_t> pick(0, n - 1);
         std::swap(candidates[pick(random)], candidates[n - 1]);
         const int d = candidates[n - 1];
-        getCell(d % columns_, d / columns_)->value = MineCell::MINE;
+        if (MineCell* mine = getCell(d % columns_, d / columns_)) mine->value = MineCell::MINE;
     }
 
     int flags = 0;
     for (int c = 0; c < columns_; ++c) {
         for (int r = 0; r < rows_; ++r) {
             initializeMineCell(c, r);
-            if (getCell(c, r)->state == CellState::Flagged) ++flags;
+            const MineCell* cell = getCell(c, r);
+            if (cell && cell->state == CellState::Flagged) ++flags;
         }
     }
     minesLeft_ = mineCount_ - flags;
@@ -515,12 +518,13 @@ const char* GameScene::getCellFrameName(const MineCell* cell) const {
 
 const MineCell* GameScene::getCell(int column, int row) const {
     if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
-    return &cellStore_[static_cast<size_t>(column * rows_ + row)];
+    const auto index = static_cast<size_t>(column * rows_ + row);
+    // The tables may be applied again after the cells exist; never reach past the cells.
+    return index < cellStore_.size() ? &cellStore_[index] : nullptr;
 }
 
 MineCell* GameScene::getCell(int column, int row) {
-    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
-    return &cellStore_[static_cast<size_t>(column * rows_ + row)];
+    return const_cast<MineCell*>(std::as_const(*this).getCell(column, row));
 }
 
 void GameScene::setState(MineCell& cell, CellState state) {
