@@ -15,6 +15,7 @@
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/SafeareaManager.h"
 #include "game/storage/SoundManager.h"
 
 GameUILayer* GameScene::_UILayer = nullptr;
@@ -81,6 +82,9 @@ std::unique_ptr<engine::Scene> GameScene::scene() {
     auto scene = std::make_unique<engine::Scene>();
     std::unique_ptr<GameUILayer> hud = GameUILayer::create();
     _UILayer = hud.get();
+    const engine::Vec2 screenScale = SafeareaManager::getInstance()->getScreenScale();
+    hud->setScaleX(screenScale.x);
+    hud->setScaleY(screenScale.y);
     auto board = std::make_unique<GameScene>();
     board->setAnchorPoint({0.5f, 0.5f});
     board->setPosition(240.f, 369.f);
@@ -514,17 +518,6 @@ void GameScene::update(float) {
 
 const char* GameScene::getCellFrameName(const MineCell* cell) const {
     return cell ? cell->frameName(toolMode_, won_) : "";
-}
-
-const MineCell* GameScene::getCell(int column, int row) const {
-    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
-    const auto index = static_cast<size_t>(column * rows_ + row);
-    // The tables may be applied again after the cells exist; never reach past the cells.
-    return index < cellStore_.size() ? &cellStore_[index] : nullptr;
-}
-
-MineCell* GameScene::getCell(int column, int row) {
-    return const_cast<MineCell*>(std::as_const(*this).getCell(column, row));
 }
 
 void GameScene::setState(MineCell& cell, CellState state) {
