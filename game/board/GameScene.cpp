@@ -102,8 +102,8 @@ GameScene::GameScene() {
     online_ = session().isNetwork();
     timeAttack_ = !online_ && session().getGameMode() == TIME_ATTACK_MODE;
 
-    // A board index from outside (the host's start message) is mapped to the nearest table row
-    // so that every game has a board.
+    // A board index outside the table (the host's start message may carry any map level) is
+    // mapped to the nearest row, so that every game has a board.
     const int level = PlayerInfo::getInstance()->getCurrentLevel();
     const auto boardIndex = [](int index) {
         return std::clamp(index, BOARD_INDEX_FIRST, BOARD_INDEX_LAST);
@@ -194,8 +194,7 @@ void GameScene::initializeMineCell(int column, int row) {
 
 void GameScene::createMine(int column, int row) {
     minesPlaced_ = true;
-    static std::mt19937 random;
-    random.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    std::mt19937 random(static_cast<std::mt19937::result_type>(std::time(nullptr)));
 
     // Cells are numbered d = column + row * columns. The touched cell is moved out of the
     // candidates first; a partial shuffle from the end then draws each mine uniformly from the
@@ -422,7 +421,8 @@ void GameScene::item_hint(int column, int row) {
 
 void GameScene::checkClear() {
     for (const MineCell& cell : cellStore_) {
-        // A chord can hit a mine and open the last safe cells in one touch: that game is lost.
+        // An exploded mine means the game was lost, even when the same touch opened the last
+        // safe cells; it is never also won.
         if (cell.state == CellState::Exploded) return;
         if (cell.state != CellState::Opened && !cell.isMine()) return;
     }
