@@ -1,0 +1,162 @@
+// PlayerInfo: the player's progress (stages cleared, time-attack bests, hints, wins, flags, the
+// player identifier) kept in the typed store, plus the values that live only for this run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class DataSaveManager;
+
+// Every lasting value is saved under a fixed key of the typed store, and every setter of a lasting
+// value saves the whole record before it returns.
+//
+// Threads: the record has no lock. Everything here is called on the main thread; the host
+// messages that change progress (hint and continue grants, achievement confirmations, the cloud
+// merge, the online board parameters) are handed to the main thread by the host bridge before
+// they reach this record, so it is never changed or saved by two threads at once.
+class PlayerInfo {
+  public:
+    // Store keys of the lasting values.
+    enum Key : int {
+        KEY_HINT_ITEM = 0,
+        KEY_CLEAR_LEVEL = 1,
+        KEY_TIME_ATTACK_C = 2,      // classes c, b, a, master use keys 2 to 5
+        KEY_ACHIEVEMENT_FIRST = 6,  // flags of messages 46 to 61 use keys 6 to 21
+        KEY_ATTENDANCE_DAY = 22,
+        KEY_NET_WIN_COUNT = 23,
+        KEY_FACEBOOK_LIKE_POPUP = 24,
+        KEY_REVIEW_POPUP = 25,
+        KEY_SOUND = 26,
+        KEY_TIP_SCREEN_COUNT = 27,
+        KEY_USE_AGREE = 28,
+        KEY_UUID = 29,
+        KEY_CONTINUE_ABLE = 30,
+    };
+
+    static constexpr int ACHIEVEMENT_FIRST_MSG = 46;
+    static constexpr int ACHIEVEMENT_COUNT = 16;  // messages 46 to 61
+    static constexpr int TIME_ATTACK_CLASS_COUNT = 4;
+    static constexpr int MAX_LEVEL = 1000;
+    static constexpr int SHORT_UUID_LENGTH = 12;
+
+    // The game's record, saved through DataSaveManager::Instance().
+    static PlayerInfo* getInstance();
+
+    // A record with the defaults that saves through the given store (which must outlive it).
+    explicit PlayerInfo(DataSaveManager& store);
+    PlayerInfo(const PlayerInfo&) = delete;
+    PlayerInfo& operator=(const PlayerInfo&) = delete;
+
+    // Loads the store's files and reads every lasting value, with its default when absent.
+    void load();
+    // Writes every lasting value into the store and flushes the store's files.
+    void save();
+
+    // Run-only: the stage being played (1 to 1000), or 10 to 13 for time-attack classes.
+    int getCurrentLevel() const { return currentLevel_; }
+    void setCurrentLevel(int level);
+
+    int getClearLevel() const { return clearLevel_; }
+    // Records a cleared stage: raises the clear level, runs the achievement check, saves. The
+    // grade is not kept.
+    void setClearGrade(int stage, int grade);
+    void setClearLevel(int stage);
+
+    // Run-only: the finished round's playing time in seconds.
+    float getClearTime() const { return clearTime_; }
+    void setClearTime(float seconds) { clearTime_ = seconds; }
+
+    // Best time of class 0 (c), 1 (b), 2 (a) or 3 (master) in seconds; -1 when none.
+    float getTimeAttackClearTime(int classIndex) const;
+    // Offers a time; returns true when it became the class's best (then saved and reported).
+    bool setTimeAttackClearTime(int classIndex, float seconds);
+    bool isTimeAttackMasterLevelOpen() const;
+
+    int getHintItem() const { return hintItem_; }
+    void setHintItem(int count);
+
+    void setIncreaseWinCount();
+    int getNetWinCount() const { return netWinCount_; }
+
+    // The host confirms achievement message 46 to 61; other numbers set nothing. Saves always.
+    void callback_Achievement(int msg);
+    // Sends the achievement and leaderboard messages the current progress calls for.
+    void sendAchievement();
+
+    int getAttendanceDay() const { return attendanceDay_; }
+    void setAttendanceDay(int day);
+
+    bool isFacebookLikePopup() const { return facebookLikePopup_; }
+    void setFacebookLikePopup(bool shown);
+
+    // The setter does not save; the value reaches the files with the next save.
+    bool isReviewPopup() const { return reviewPopup_; }
+    void setReviewPopup(bool done) { reviewPopup_ = done; }
+
+    int getTipScreenCount() const { return tipScreenCount_; }
+    // Counts one more showing of the tips scene and saves.
+    void setTipScreenCount();
+
+    bool isUseAgree() const { return useAgree_; }
+    // Records the terms agreement and saves.
+    void setUseAgree();
+
+    bool isContinueAble() const { return continueAble_; }
+    void setContinueAble(bool able);
+
+    bool isSound() const { return sound_; }
+    void setSound(bool on);
+
+    // Run-only online board parameters from the host.
+    int getMapLevel() const { return mapLevel_; }
+    void setMapLevel(int level) { mapLevel_ = level; }
+    int getMaxBomb() const { return maxBomb_; }
+    void setMaxBomb(int count) { maxBomb_ = count; }
+
+    // Generates a new time-based player identifier from the system clock and saves.
+    void createUUID();
+    // The last 12 characters of the identifier (empty until one exists), owned by the record.
+    const char* getUUID();
+    // The full 36-character identifier.
+    const std::string& getFullUUID() const { return uuid_; }
+
+    // Sends the cloud document (host message 69).
+    void save_cloud();
+    // Merges a cloud document received from the host; nothing is saved.
+    void load_cloud(const char* json);
+
+    // The identifier for a clock reading: seconds and microseconds of the time stamp, and the
+    // whole seconds read again for the clock-sequence value.
+    static std::string makeUUID(uint64_t seconds, uint64_t microseconds, uint64_t secondsAgain);
+
+  private:
+    static constexpr int DEFAULT_HINT_ITEM = 5;
+    static constexpr float NO_TIME = -1.0f;
+    static constexpr int DEFAULT_ATTENDANCE_DAY = -1;
+
+    bool isAchieved(int msg) const;
+    void raiseClearLevel(int stage);
+
+    DataSaveManager& store_;
+
+    int hintItem_ = DEFAULT_HINT_ITEM;
+    int clearLevel_ = 0;
+    std::array<float, TIME_ATTACK_CLASS_COUNT> timeAttack_{NO_TIME, NO_TIME, NO_TIME, NO_TIME};
+    std::array<bool, ACHIEVEMENT_COUNT> achievements_{};
+    int attendanceDay_ = DEFAULT_ATTENDANCE_DAY;
+    int netWinCount_ = 0;
+    bool facebookLikePopup_ = false;
+    bool reviewPopup_ = false;
+    bool sound_ = true;
+    int tipScreenCount_ = 0;
+    bool useAgree_ = false;
+    std::string uuid_;
+    bool continueAble_ = false;
+
+    int currentLevel_ = 1;
+    float clearTime_ = 0.0f;
+    int mapLevel_ = 0;
+    int maxBomb_ = 0;
+    std::string shortUuid_;
+};

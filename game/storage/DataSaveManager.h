@@ -1,0 +1,82 @@
+// DataSaveManager: the typed key-value store, four ordered tables (integer, float, boolean,
+// string) each kept in a little-endian binary file of its own in the writable directory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+// Values change in memory through the save operations and reach the disk only at flush. A flush
+// writes each table to a temporary file, syncs it and renames it over the old file, so a file
+// always holds either the previous or the new table, never a cut one.
+//
+// Threads: the store has no lock. It is used by PlayerInfo on the main thread only; host messages
+// that change progress are moved onto the main thread by the host bridge.
+class DataSaveManager {
+  public:
+    enum class Table { Int, Float, Bool, String };
+
+    static constexpr std::string_view INT_FILE = "intData.dat";
+    static constexpr std::string_view FLOAT_FILE = "floatData.dat";
+    static constexpr std::string_view BOOL_FILE = "boolData.dat";
+    static constexpr std::string_view STRING_FILE = "strData.dat";
+    // Appended to a file name for the table being written before it replaces the file.
+    static constexpr std::string_view TEMP_SUFFIX = ".tmp";
+    // Files are read up to this size; bytes past it count as cut off.
+    static constexpr std::size_t MAX_FILE_BYTES = 16u << 20;
+
+    // The game's store, in the engine's writable directory.
+    static DataSaveManager* Instance();
+
+    // A store with empty tables whose files lie in the given directory (ending in '/'); an empty
+    // directory means the engine's writable directory at each load and flush.
+    explicit DataSaveManager(std::string directory = {});
+    DataSaveManager(const DataSaveManager&) = delete;
+    DataSaveManager& operator=(const DataSaveManager&) = delete;
+
+    // Reads the four files (integer, float, boolean, string). Keys already in memory are kept.
+    void load();
+    // Writes every non-empty table to its file, in the order integer, float, boolean, string.
+    // Stops at the first file that cannot be written; the old file stays and the next flush tries
+    // again.
+    void flush();
+
+    void saveInt(int32_t key, int32_t value) { ints_[key] = value; }
+    void saveFloat(int32_t key, float value) { floats_[key] = value; }
+    void saveBool(int32_t key, bool value) { bools_[key] = value; }
+    void saveString(int32_t key, std::string value) { strings_[key] = std::move(value); }
+
+    int32_t getInt(int32_t key, int32_t defaultValue) const;
+    float getFloat(int32_t key, float defaultValue) const;
+    bool getBool(int32_t key, bool defaultValue) const;
+    std::string getString(int32_t key, const std::string& defaultValue) const;
+
+    // Adds the entries of one file's bytes to a table: first occurrence of a key wins, keys already
+    // in memory are kept, and reading stops at the first entry that is not whole.
+    void loadFromBuffer(Table table, std::string_view bytes);
+    // The bytes of one table's file.
+    std::string encode(Table table) const;
+    std::size_t size(Table table) const;
+
+    static std::string_view fileName(Table table);
+    std::string directory() const;
+
+    // Test hook: called with a file name after its temporary file is written and synced, just
+    // before the rename. Returning false abandons the flush there, as a process dying at that
+    // point would.
+    void setBeforeRename(std::function<bool(std::string_view fileName)> hook) {
+        beforeRename_ = std::move(hook);
+    }
+
+  private:
+    bool writeTable(Table table, const std::string& dir);
+
+    std::string directory_;
+    std::map<int32_t, int32_t> ints_;
+    std::map<int32_t, float> floats_;
+    std::map<int32_t, bool> bools_;
+    std::map<int32_t, std::string> strings_;
+    std::function<bool(std::string_view)> beforeRename_;
+};

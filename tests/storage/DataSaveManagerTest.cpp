@@ -1,0 +1,221 @@
+// DataSaveManager: exact file bytes, loading damaged files, and flushes that are cut short.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "game/storage/DataSaveManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Table = DataSaveManager::Table;
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "minegrid-store-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string dir() const { return path_.string() + "/"; }
+    fs::path file(std::string_view name) const { return path_ / name; }
+
+  private:
+    fs::path path_;
+};
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string hex(std::string_view bytes) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02x ", c);
+        out += buf;
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+class DataSaveManagerTest : public ::testing::Test {
+  protected:
+    TempDir temp;
+    DataSaveManager store{temp.dir()};
+};
+
+TEST_F(DataSaveManagerTest, FlushWritesEachTableInItsLayout) {
+    // Saved out of key order, with one replaced value, so order and replacement show in the bytes.
+    store.saveInt(22, -1);
+    store.saveInt(1, 3);
+    store.saveInt(1, 4);
+    store.saveFloat(3, 40.5f);
+    store.saveFloat(2, -1.0f);
+    store.saveBool(7, false);
+    store.saveBool(6, true);
+    store.saveString(30, "");
+    store.saveString(29, "AB");
+    store.flush();
+
+    const struct {
+        std::string_view file;
+        std::string bytes;
+    } cases[] = {
+        {DataSaveManager::INT_FILE,
+         "02 00 00 00 00 00 00 00 01 00 00 00 04 00 00 00 16 00 00 00 ff ff ff ff"},
+        {DataSaveManager::FLOAT_FILE,
+         "02 00 00 00 00 00 00 00 02 00 00 00 00 00 80 bf 03 00 00 00 00 00 22 42"},
+        {DataSaveManager::BOOL_FILE, "02 00 00 00 00 00 00 00 06 00 00 00 01 07 00 00 00 00"},
+        {DataSaveManager::STRING_FILE,
+         "02 00 00 00 00 00 00 00 1d 00 00 00 02 00 00 00 41 42 00 1e 00 00 00 00 00 00 00 00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hex(readBytes(temp.file(c.file))), c.bytes) << c.file;
+        EXPECT_FALSE(fs::exists(temp.file(std::string(c.file) + ".tmp"))) << c.file;
+    }
+}
+
+TEST_F(DataSaveManagerTest, LookupsGiveDefaultsAndEmptyTablesWriteNoFile) {
+    EXPECT_EQ(store.getInt(7, 5), 5);
+    EXPECT_EQ(store.getFloat(2, -1.0f), -1.0f);
+    EXPECT_TRUE(store.getBool(26, true));
+    EXPECT_EQ(store.getString(29, "none"), "none");
+    EXPECT_EQ(store.size(Table::Int), 0u);
+
+    store.saveBool(6, true);
+    store.flush();
+    EXPECT_TRUE(fs::exists(temp.file("boolData.dat")));
+    for (auto name : {"intData.dat", "floatData.dat", "strData.dat"}) {
+        EXPECT_FALSE(fs::exists(temp.file(name))) << name;
+    }
+}
+
+TEST_F(DataSaveManagerTest, LoadReadsBackWhatFlushWrote) {
+    store.saveInt(0, 5);
+    store.saveInt(-3, INT32_MIN);
+    store.saveFloat(5, 95.25f);
+    store.saveBool(26, true);
+    store.saveString(29, "04C29680-833B-11EE-AF32-2F6F03048758");
+    store.flush();
+
+    DataSaveManager reloaded(temp.dir());
+    reloaded.load();
+    for (Table table : {Table::Int, Table::Float, Table::Bool, Table::String}) {
+        EXPECT_EQ(reloaded.encode(table), store.encode(table));
+    }
+}
+
+TEST_F(DataSaveManagerTest, LoadKeepsValuesAlreadyInMemory) {
+    store.saveInt(1, 3);
+    store.flush();
+    DataSaveManager other(temp.dir());
+    other.saveInt(1, 9);
+    other.load();
+    EXPECT_EQ(other.getInt(1, 0), 9);
+}
+
+// Damaged or unusual files from tests/fixtures/store, each loaded as the file of its table.
+TEST_F(DataSaveManagerTest, LoadsDamagedFilesUpToTheirFirstBrokenEntry) {
+    const struct {
+        const char* fixture;
+        Table table;
+        std::function<void(DataSaveManager&)> expected;
+    } cases[] = {
+        {"str_cut_in_third.dat", Table::String,
+         [](DataSaveManager& s) {
+             s.saveString(1, "one");
+             s.saveString(2, "two");
+         }},
+        {"int_repeated_key.dat", Table::Int, [](DataSaveManager& s) { s.saveInt(5, 1); }},
+        {"bool_odd_byte.dat", Table::Bool,
+         [](DataSaveManager& s) {
+             s.saveBool(6, true);
+             s.saveBool(7, false);
+             s.saveBool(8, true);
+         }},
+        {"str_empty.dat", Table::String, [](DataSaveManager& s) { s.saveString(29, ""); }},
+        {"str_negative_length.dat", Table::String,
+         [](DataSaveManager& s) { s.saveString(1, "a"); }},
+        {"str_early_nul.dat", Table::String, [](DataSaveManager& s) { s.saveString(4, "ab"); }},
+        {"int_huge_count.dat", Table::Int,
+         [](DataSaveManager& s) {
+             s.saveInt(1, 3);
+             s.saveInt(2, -7);
+         }},
+        {"float_short_count.dat", Table::Float, [](DataSaveManager&) {}},
+        {"str_length_past_end.dat", Table::String,
+         [](DataSaveManager& s) { s.saveString(1, "x"); }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        fs::copy_file(fs::path(MINEGRID_TEST_FIXTURES) / "store" / c.fixture,
+                      dir.file(DataSaveManager::fileName(c.table)));
+        DataSaveManager loaded(dir.dir());
+        loaded.load();
+        DataSaveManager expected(dir.dir());
+        c.expected(expected);
+        EXPECT_EQ(hex(loaded.encode(c.table)), hex(expected.encode(c.table))) << c.fixture;
+    }
+}
+
+TEST_F(DataSaveManagerTest, CrashBeforeRenameLeavesTheOldFiles) {
+    store.saveInt(1, 3);
+    store.saveString(29, "old");
+    store.flush();
+    const std::string oldInts = readBytes(temp.file("intData.dat"));
+
+    store.saveInt(1, 4);
+    store.saveString(29, "new");
+    store.setBeforeRename([](std::string_view) { return false; });
+    store.flush();
+
+    EXPECT_EQ(readBytes(temp.file("intData.dat")), oldInts);
+    DataSaveManager afterCrash(temp.dir());
+    afterCrash.load();
+    EXPECT_EQ(afterCrash.getInt(1, 0), 3);
+    EXPECT_EQ(afterCrash.getString(29, ""), "old");
+
+    store.setBeforeRename(nullptr);
+    store.flush();
+    DataSaveManager afterRetry(temp.dir());
+    afterRetry.load();
+    EXPECT_EQ(afterRetry.getInt(1, 0), 4);
+    EXPECT_EQ(afterRetry.getString(29, ""), "new");
+    EXPECT_FALSE(fs::exists(temp.file("intData.dat.tmp")));
+}
+
+TEST_F(DataSaveManagerTest, UnwritableFileStopsTheFlushAndIsRetried) {
+    store.saveInt(1, 3);
+    store.saveFloat(2, 50.0f);
+    store.saveBool(6, true);
+    store.flush();
+    const std::string oldFloats = readBytes(temp.file("floatData.dat"));
+
+    // A directory where the float table's temporary file should go makes that file uncreatable.
+    fs::create_directory(temp.file("floatData.dat.tmp"));
+    store.saveInt(1, 4);
+    store.saveFloat(2, 40.0f);
+    store.saveBool(6, false);
+    store.flush();
+
+    DataSaveManager partial(temp.dir());
+    partial.load();
+    EXPECT_EQ(partial.getInt(1, 0), 4);
+    EXPECT_EQ(readBytes(temp.file("floatData.dat")), oldFloats);
+    EXPECT_TRUE(partial.getBool(6, false)) << "tables after the failed one are not written";
+
+    fs::remove(temp.file("floatData.dat.tmp"));
+    store.flush();
+    DataSaveManager retried(temp.dir());
+    retried.load();
+    EXPECT_EQ(retried.getFloat(2, 0.0f), 40.0f);
+    EXPECT_FALSE(retried.getBool(6, true));
+}
+
+}  // namespace
