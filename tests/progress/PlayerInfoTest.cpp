@@ -1,0 +1,406 @@
+// PlayerInfo: defaults and store keys, the achievement messages, time-attack offers, the cloud
+// document and the player identifier.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "game/host/Adapter.h"
+#include "game/host/RecordingHostLink.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/storage/DataSaveManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using M = RecordingHostLink::Message;
+
+M plain(int msg) {
+    return {msg, 0, 0, {}, false};
+}
+M ints(int msg, int a) {
+    return {msg, a, 0, {}, true};
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "minegrid-progress-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string dir() const { return path_.string() + "/"; }
+    fs::path file(std::string_view name) const { return path_ / name; }
+
+  private:
+    fs::path path_;
+};
+
+// A record over a store in a fresh directory, with the host messages recorded.
+class PlayerInfoTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Adapter::getInstance()->setHostLink(&link); }
+    void TearDown() override { Adapter::getInstance()->setHostLink(nullptr); }
+
+    // Puts progress into the store as if it had been saved, then loads the record from it.
+    void loadWith(int clearLevel, int wins, float masterTime, std::vector<int> confirmed) {
+        store.saveInt(PlayerInfo::KEY_CLEAR_LEVEL, clearLevel);
+        store.saveInt(PlayerInfo::KEY_NET_WIN_COUNT, wins);
+        store.saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + 3, masterTime);
+        for (int msg : confirmed) store.saveBool(msg - 40, true);
+        info.load();
+    }
+
+    // The record as the next run sees it.
+    std::unique_ptr<PlayerInfo> reload() {
+        reloadedStore = std::make_unique<DataSaveManager>(temp.dir());
+        auto next = std::make_unique<PlayerInfo>(*reloadedStore);
+        next->load();
+        return next;
+    }
+
+    TempDir temp;
+    DataSaveManager store{temp.dir()};
+    PlayerInfo info{store};
+    RecordingHostLink link;
+    std::unique_ptr<DataSaveManager> reloadedStore;
+};
+
+TEST_F(PlayerInfoTest, FirstStartHasDefaultsAndCreatesTheIdentifier) {
+    info.load();
+    EXPECT_EQ(info.getClearLevel(), 0);
+    EXPECT_EQ(info.getHintItem(), 5);
+    EXPECT_TRUE(info.isSound());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(info.getTimeAttackClearTime(i), -1.0f);
+    EXPECT_EQ(info.getAttendanceDay(), -1);
+    EXPECT_EQ(info.getNetWinCount(), 0);
+    EXPECT_EQ(info.getTipScreenCount(), 0);
+    EXPECT_FALSE(info.isFacebookLikePopup() || info.isReviewPopup() || info.isUseAgree() ||
+                 info.isContinueAble());
+    EXPECT_EQ(info.getCurrentLevel(), 1);
+    EXPECT_STREQ(info.getUUID(), "");
+
+    info.createUUID();
+    ASSERT_EQ(info.getFullUUID().size(), 36u);
+    EXPECT_EQ(std::string(info.getUUID()), info.getFullUUID().substr(24));
+    EXPECT_EQ(reload()->getFullUUID(), info.getFullUUID());
+    for (auto name : {"intData.dat", "floatData.dat", "boolData.dat", "strData.dat"}) {
+        EXPECT_TRUE(fs::exists(temp.file(name))) << name;
+    }
+}
+
+// The key numbers are the save files' format: each lasting value must land under its own key.
+TEST_F(PlayerInfoTest, LastingValuesAreSavedUnderTheirKeys) {
+    info.load();
+    info.setHintItem(12);
+    info.setClearLevel(33);
+    info.setTimeAttackClearTime(1, 41.5f);
+    info.callback_Achievement(47);
+    info.setAttendanceDay(20261223);
+    info.setIncreaseWinCount();
+    info.setFacebookLikePopup(true);
+    info.setReviewPopup(true);
+    info.setSound(false);
+    info.setTipScreenCount();
+    info.setUseAgree();
+    info.createUUID();
+    info.setContinueAble(true);
+
+    DataSaveManager saved(temp.dir());
+    saved.load();
+    EXPECT_EQ(saved.getInt(0, 0), 12);
+    EXPECT_EQ(saved.getInt(1, 0), 33);
+    EXPECT_EQ(saved.getFloat(3, 0.0f), 41.5f);
+    EXPECT_EQ(saved.getFloat(2, 0.0f), -1.0f);
+    EXPECT_TRUE(saved.getBool(7, false));
+    EXPECT_FALSE(saved.getBool(6, true));
+    EXPECT_EQ(saved.getInt(22, 0), 20261223);
+    EXPECT_EQ(saved.getInt(23, 0), 1);
+    EXPECT_TRUE(saved.getBool(24, false));
+    EXPECT_TRUE(saved.getBool(25, false));
+    EXPECT_FALSE(saved.getBool(26, true));
+    EXPECT_EQ(saved.getInt(27, 0), 1);
+    EXPECT_TRUE(saved.getBool(28, false));
+    EXPECT_EQ(saved.getString(29, ""), info.getFullUUID());
+    EXPECT_TRUE(saved.getBool(30, false));
+    EXPECT_EQ(saved.size(DataSaveManager::Table::Int), 5u);
+    EXPECT_EQ(saved.size(DataSaveManager::Table::Float), 4u);
+    EXPECT_EQ(saved.size(DataSaveManager::Table::Bool), 21u);
+    EXPECT_EQ(saved.size(DataSaveManager::Table::String), 1u);
+}
+
+TEST_F(PlayerInfoTest, SettersThatSaveWriteTheFilesAtOnce) {
+    const struct {
+        const char* name;
+        std::function<void(PlayerInfo&)> call;
+        bool saves;
+    } cases[] = {
+        {"setHintItem", [](PlayerInfo& p) { p.setHintItem(3); }, true},
+        {"setClearGrade", [](PlayerInfo& p) { p.setClearGrade(2, 1); }, true},
+        {"setAttendanceDay", [](PlayerInfo& p) { p.setAttendanceDay(5); }, true},
+        {"setFacebookLikePopup", [](PlayerInfo& p) { p.setFacebookLikePopup(true); }, true},
+        {"setTipScreenCount", [](PlayerInfo& p) { p.setTipScreenCount(); }, true},
+        {"setUseAgree", [](PlayerInfo& p) { p.setUseAgree(); }, true},
+        {"setContinueAble", [](PlayerInfo& p) { p.setContinueAble(true); }, true},
+        {"setSound", [](PlayerInfo& p) { p.setSound(false); }, true},
+        {"setIncreaseWinCount", [](PlayerInfo& p) { p.setIncreaseWinCount(); }, true},
+        {"callback_Achievement(62)", [](PlayerInfo& p) { p.callback_Achievement(62); }, true},
+        {"setReviewPopup", [](PlayerInfo& p) { p.setReviewPopup(true); }, false},
+        {"setCurrentLevel", [](PlayerInfo& p) { p.setCurrentLevel(5); }, false},
+        {"setMapLevel", [](PlayerInfo& p) { p.setMapLevel(5); }, false},
+        {"load_cloud", [](PlayerInfo& p) { p.load_cloud(R"({"normal_clear_level": 9})"); }, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        DataSaveManager s(dir.dir());
+        PlayerInfo p(s);
+        p.load();
+        c.call(p);
+        EXPECT_EQ(fs::exists(dir.file("intData.dat")), c.saves) << c.name;
+    }
+}
+
+TEST_F(PlayerInfoTest, CurrentLevelIsCappedAtTheLastStage) {
+    for (auto [given, stored] : {std::pair{1500, 1000}, {1000, 1000}, {0, 0}, {-3, -3}, {12, 12}}) {
+        info.setCurrentLevel(given);
+        EXPECT_EQ(info.getCurrentLevel(), stored) << given;
+    }
+}
+
+TEST_F(PlayerInfoTest, ClearGradeOnlyRaisesTheClearLevel) {
+    for (auto [before, after] : {std::pair{10, 10}, {3, 7}}) {
+        loadWith(before, 0, -1.0f, {});
+        info.setClearGrade(7, 1);
+        EXPECT_EQ(info.getClearLevel(), after) << before;
+        EXPECT_EQ(reload()->getClearLevel(), after) << before;
+    }
+}
+
+TEST_F(PlayerInfoTest, AchievementCheckSendsWhatTheProgressCallsFor) {
+    const struct {
+        const char* name;
+        int clearLevel;
+        int wins;
+        float masterTime;
+        std::vector<int> confirmed;
+        std::vector<M> expected;
+    } cases[] = {
+        {"nothing yet", 0, 0, -1.0f, {}, {ints(55, 0), ints(61, 0), ints(62, -1000)}},
+        {"clear level 4",
+         4,
+         0,
+         -1.0f,
+         {},
+         {plain(46), plain(47), ints(55, 4), ints(61, 0), ints(62, -1000)}},
+        {"clear level 40 with 46 to 49 confirmed",
+         40,
+         0,
+         -1.0f,
+         {46, 47, 48, 49},
+         {plain(50), ints(55, 40), ints(61, 0), ints(62, -1000)}},
+        {"everything reached",
+         500,
+         100,
+         60.25f,
+         {},
+         {plain(46), plain(47), plain(48), plain(49), plain(50), plain(51), plain(52), plain(53),
+          plain(54), ints(55, 500), plain(56), plain(57), plain(58), plain(59), plain(60),
+          ints(61, 100), ints(62, 60250)}},
+        {"wins 3, master time, all confirmed",
+         1000,
+         3,
+         95.5f,
+         {46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61},
+         {ints(62, 95500)}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        DataSaveManager s(dir.dir());
+        PlayerInfo p(s);
+        s.saveInt(PlayerInfo::KEY_CLEAR_LEVEL, c.clearLevel);
+        s.saveInt(PlayerInfo::KEY_NET_WIN_COUNT, c.wins);
+        s.saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + 3, c.masterTime);
+        for (int msg : c.confirmed) s.saveBool(msg - 40, true);
+        p.load();
+        link.clear();
+        p.sendAchievement();
+        EXPECT_EQ(link.messages(), c.expected) << c.name;
+    }
+}
+
+TEST_F(PlayerInfoTest, ConfirmedAchievementIsNoLongerSent) {
+    info.load();
+    info.callback_Achievement(55);
+    info.callback_Achievement(45);
+    info.callback_Achievement(62);
+    link.clear();
+    info.setClearLevel(1);
+    EXPECT_EQ(link.messages(), (std::vector<M>{plain(46), ints(61, 0), ints(62, -1000)}));
+    EXPECT_EQ(reload()->getClearLevel(), 1);
+}
+
+TEST_F(PlayerInfoTest, WinCountRunsTheCheck) {
+    info.load();
+    info.setIncreaseWinCount();
+    EXPECT_EQ(info.getNetWinCount(), 1);
+    EXPECT_EQ(link.messages(),
+              (std::vector<M>{ints(55, 0), plain(57), ints(61, 1), ints(62, -1000)}));
+}
+
+TEST_F(PlayerInfoTest, TimeAttackOfferKeepsOnlyBetterTimes) {
+    info.load();
+    const struct {
+        int classIndex;
+        float seconds;
+        bool best;
+        float stored;
+        std::vector<int> messages;
+    } steps[] = {
+        {0, 50.0f, true, 50.0f, {55, 61, 62}},
+        {0, 60.0f, false, 50.0f, {}},
+        {0, 50.0f, false, 50.0f, {}},
+        {0, 45.0f, true, 45.0f, {55, 61, 62}},
+        {3, 95.5f, true, 95.5f, {62, 55, 56, 61, 62}},
+        {4, 1.0f, false, -1.0f, {}},
+        {-1, 1.0f, false, -1.0f, {}},
+        {1, -5.0f, false, -1.0f, {}},
+        {1, std::numeric_limits<float>::quiet_NaN(), false, -1.0f, {}},
+    };
+    for (const auto& s : steps) {
+        link.clear();
+        EXPECT_EQ(info.setTimeAttackClearTime(s.classIndex, s.seconds), s.best) << s.seconds;
+        EXPECT_EQ(info.getTimeAttackClearTime(s.classIndex), s.stored) << s.seconds;
+        EXPECT_EQ(link.numbers(), s.messages) << s.seconds;
+    }
+    EXPECT_EQ(reload()->getTimeAttackClearTime(3), 95.5f);
+}
+
+TEST_F(PlayerInfoTest, MasterTimeIsSentInMillisecondsTwice) {
+    info.load();
+    info.setTimeAttackClearTime(3, 95.5f);
+    std::vector<M> scores;
+    for (const M& m : link.messages()) {
+        if (m.msg == 62) scores.push_back(m);
+    }
+    EXPECT_EQ(scores, (std::vector<M>{ints(62, 95500), ints(62, 95500)}));
+}
+
+TEST_F(PlayerInfoTest, MasterClassOpensOnceTheOtherThreeHaveTimes) {
+    info.load();
+    EXPECT_FALSE(info.isTimeAttackMasterLevelOpen());
+    info.setTimeAttackClearTime(0, 80.0f);
+    info.setTimeAttackClearTime(2, 120.0f);
+    EXPECT_FALSE(info.isTimeAttackMasterLevelOpen());
+    info.setTimeAttackClearTime(1, 100.0f);
+    EXPECT_TRUE(info.isTimeAttackMasterLevelOpen());
+}
+
+TEST_F(PlayerInfoTest, CloudDocumentCarriesProgressWithItsTypes) {
+    loadWith(12, 4, -1.0f, {});
+    info.setTimeAttackClearTime(1, 40.5f);
+    link.clear();
+    info.save_cloud();
+    ASSERT_EQ(link.messages().size(), 1u);
+    const M& sent = link.messages()[0];
+    EXPECT_EQ(sent.msg, 69);
+    ASSERT_EQ(sent.texts.size(), 1u);
+
+    Json::Value doc;
+    std::istringstream text(sent.texts[0]);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &doc, nullptr));
+    EXPECT_TRUE(doc["normal_clear_level"].isInt());
+    EXPECT_EQ(doc["normal_clear_level"].asInt(), 12);
+    EXPECT_EQ(doc["multi_win"].asInt(), 4);
+    const std::pair<const char*, double> times[] = {{"timeattack_class_c", -1.0},
+                                                    {"timeattack_class_b", 40.5},
+                                                    {"timeattack_class_a", -1.0},
+                                                    {"timeattack_class_m", -1.0}};
+    for (auto [name, seconds] : times) {
+        EXPECT_EQ(doc[name].type(), Json::realValue) << name;
+        EXPECT_EQ(doc[name].asDouble(), seconds) << name;
+    }
+    EXPECT_NE(sent.texts[0].find('\n'), std::string::npos) << "styled, indented text";
+}
+
+TEST_F(PlayerInfoTest, CloudMergeKeepsTheBetterOfBoth) {
+    struct Progress {
+        int clearLevel;
+        int wins;
+        std::array<float, 4> times;
+    };
+    const Progress local{20, 3, {-1.0f, 55.0f, 30.0f, 90.0f}};
+    const struct {
+        const char* name;
+        const char* doc;
+        Progress merged;
+    } cases[] = {
+        {"lower cloud values", R"({"normal_clear_level": 12, "multi_win": 1})", local},
+        {"higher cloud values and better times",
+         R"({"normal_clear_level": 25, "multi_win": 7, "timeattack_class_c": 70.0,
+             "timeattack_class_b": 40.0, "timeattack_class_a": 40.0, "timeattack_class_m": -1})",
+         {25, 7, {70.0f, 40.0f, 30.0f, 90.0f}}},
+        {"integers given as reals",
+         R"({"normal_clear_level": 30.7, "timeattack_class_b": 41})",
+         {30, 3, {-1.0f, 41.0f, 30.0f, 90.0f}}},
+        {"members of other types count as missing",
+         R"({"normal_clear_level": "99", "multi_win": true, "timeattack_class_c": null,
+             "timeattack_class_b": [1], "timeattack_class_a": {"x": 1}, "timeattack_class_m": "1"})",
+         local},
+        {"out of range or impossible numbers count as missing",
+         R"({"normal_clear_level": 1e12, "multi_win": -5, "timeattack_class_b": 0,
+             "timeattack_class_a": -3.5, "timeattack_class_m": 1e300})",
+         local},
+        {"clear level past the last stage",
+         R"({"normal_clear_level": 5000})",
+         {1000, 3, local.times}},
+        {"malformed", R"({"normal_clear_level": 500,)", local},
+        {"not an object", "[500, 7]", local},
+        {"empty", "", local},
+        {"deep nesting", nullptr, local},
+    };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const auto& c : cases) {
+        TempDir dir;
+        DataSaveManager s(dir.dir());
+        PlayerInfo p(s);
+        s.saveInt(PlayerInfo::KEY_CLEAR_LEVEL, local.clearLevel);
+        s.saveInt(PlayerInfo::KEY_NET_WIN_COUNT, local.wins);
+        for (int i = 0; i < 4; ++i) s.saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + i, local.times[i]);
+        p.load();
+        link.clear();
+        p.load_cloud(c.doc ? c.doc : deep.c_str());
+        EXPECT_EQ(p.getClearLevel(), c.merged.clearLevel) << c.name;
+        EXPECT_EQ(p.getNetWinCount(), c.merged.wins) << c.name;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(p.getTimeAttackClearTime(i), c.merged.times[i]) << c.name << " class " << i;
+        }
+        EXPECT_TRUE(link.messages().empty()) << c.name;
+    }
+    info.load_cloud(nullptr);
+    EXPECT_EQ(info.getClearLevel(), 0);
+}
+
+TEST_F(PlayerInfoTest, IdentifierTakesItsFieldsFromTheClock) {
+    EXPECT_EQ(PlayerInfo::makeUUID(1700000000, 123456, 1700000001),
+              "04C29680-833B-11EE-AF32-2F6F03048758");
+}
+
+TEST_F(PlayerInfoTest, CreatedIdentifierHasTheVersionOneLayout) {
+    const std::regex layout("[0-9A-F]{8}-[0-9A-F]{4}-1[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    for (int i = 0; i < 3; ++i) {
+        info.createUUID();
+        const std::string id = info.getFullUUID();
+        EXPECT_TRUE(std::regex_match(id, layout)) << id;
+        EXPECT_EQ(std::stoi(id.substr(24, 2), nullptr, 16) % 2, 1) << id;
+        EXPECT_EQ(std::string(info.getUUID()), id.substr(24)) << "short form follows a new id";
+    }
+}
+
+}  // namespace
