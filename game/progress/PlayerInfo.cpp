@@ -100,7 +100,9 @@ void PlayerInfo::load() {
     hintItem_ = store_.getInt(KEY_HINT_ITEM, DEFAULT_HINT_ITEM);
     clearLevel_ = store_.getInt(KEY_CLEAR_LEVEL, 0);
     for (int i = 0; i < TIME_ATTACK_CLASS_COUNT; ++i) {
-        timeAttack_[i] = store_.getFloat(KEY_TIME_ATTACK_C + i, NO_TIME);
+        // A damaged time (not a number, zero or negative) could never be beaten; it counts as none.
+        const float stored = store_.getFloat(KEY_TIME_ATTACK_C + i, NO_TIME);
+        timeAttack_[i] = isValidTime(stored) ? stored : NO_TIME;
     }
     for (int i = 0; i < ACHIEVEMENT_COUNT; ++i) {
         achievements_[i] = store_.getBool(KEY_ACHIEVEMENT_FIRST + i, false);

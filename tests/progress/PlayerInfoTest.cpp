@@ -9,7 +9,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "game/host/Adapter.h"
@@ -27,6 +26,17 @@ M plain(int msg) {
 }
 M ints(int msg, int a) {
     return {msg, a, 0, {}, true};
+}
+
+// 8-4-4-4-12 upper-case hex digits, version digit 1, variant digit 8 to B.
+bool hasVersionOneLayout(const std::string& id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const char c = id[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return id[14] == '1' && std::string_view("89AB").find(id[19]) != std::string_view::npos;
 }
 
 class TempDir {
@@ -94,6 +104,14 @@ TEST_F(PlayerInfoTest, FirstStartHasDefaultsAndCreatesTheIdentifier) {
     for (auto name : {"intData.dat", "floatData.dat", "boolData.dat", "strData.dat"}) {
         EXPECT_TRUE(fs::exists(temp.file(name))) << name;
     }
+}
+
+TEST_F(PlayerInfoTest, DamagedStoredTimesCountAsNone) {
+    const float stored[] = {std::numeric_limits<float>::quiet_NaN(), -7.0f, 0.0f, 88.5f};
+    for (int i = 0; i < 4; ++i) store.saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + i, stored[i]);
+    info.load();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(info.getTimeAttackClearTime(i), -1.0f) << i;
+    EXPECT_EQ(info.getTimeAttackClearTime(3), 88.5f);
 }
 
 // The key numbers are the save files' format: each lasting value must land under its own key.
@@ -393,11 +411,10 @@ TEST_F(PlayerInfoTest, IdentifierTakesItsFieldsFromTheClock) {
 }
 
 TEST_F(PlayerInfoTest, CreatedIdentifierHasTheVersionOneLayout) {
-    const std::regex layout("[0-9A-F]{8}-[0-9A-F]{4}-1[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     for (int i = 0; i < 3; ++i) {
         info.createUUID();
         const std::string id = info.getFullUUID();
-        EXPECT_TRUE(std::regex_match(id, layout)) << id;
+        EXPECT_TRUE(hasVersionOneLayout(id)) << id;
         EXPECT_EQ(std::stoi(id.substr(24, 2), nullptr, 16) % 2, 1) << id;
         EXPECT_EQ(std::string(info.getUUID()), id.substr(24)) << "short form follows a new id";
     }

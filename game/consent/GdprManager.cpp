@@ -1,0 +1,110 @@
+// GdprManager: the start-up reading, the consent check and the agree/withdraw answers.
+#include "game/consent/GdprManager.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "engine/settings.h"
+#include "game/consent/ConsentHost.h"
+
+namespace {
+
+constexpr const char* kCountryKey = "GDPR_COUNTRY";
+constexpr const char* kCheckOnKey = "GDPR_CHECK_ON";
+constexpr const char* kAgreeKey = "GDPR_AGREE";
+constexpr const char* kServerKey = "GDPR_SERVER_ADDRESS";
+constexpr const char* kDefaultServer = "127.0.0.1:8080";
+constexpr const char* kDetailPath = "/GdprServer/aosdesc.html";
+
+constexpr std::array<std::string_view, 31> kConsentCountries = {
+    "AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GB", "GR", "HR", "HU", "IE",
+    "IT", "LT", "LU", "LV", "MT", "NL", "PL", "PT", "RO", "SE", "SI", "SK", "IS", "LI", "NO"};
+
+ConsentHost* g_host = nullptr;
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+engine::Settings& settings() { return *engine::Settings::getInstance(); }
+
+}  // namespace
+
+GdprManager* GdprManager::getInstance() {
+    static GdprManager* instance = [] {
+        auto* created = new GdprManager();
+        created->init();
+        return created;
+    }();
+    return instance;
+}
+
+void GdprManager::setHost(ConsentHost* host) { g_host = host; }
+
+void GdprManager::init() {
+    const std::string country = gdpr_getDeviceCountry();
+    settings().setStringForKey(kCountryKey, country);
+    consentApplies = settings().getBoolForKey(kAgreeKey, false);
+    isEu = isEuCountry();
+    countryUnknown = country.empty() || equalsIgnoreCase(country, "null");
+    showConsent = false;
+}
+
+bool GdprManager::checkGdprOn() {
+    if (!settings().getBoolForKey(kCheckOnKey, true)) return false;
+    if (!countryUnknown && isEu) {
+        consentApplies = true;
+        showConsent = true;
+        return true;
+    }
+    settings().setBoolForKey(kAgreeKey, false);
+    settings().setBoolForKey(kCheckOnKey, false);
+    consentApplies = false;
+    return false;
+}
+
+bool GdprManager::isEuCountry() const {
+    const std::string country = settings().getStringForKey(kCountryKey, "");
+    if (country.size() < 2) return false;
+    const std::string_view code(country.data(), 2);
+    for (std::string_view listed : kConsentCountries) {
+        if (equalsIgnoreCase(code, listed)) return true;
+    }
+    return false;
+}
+
+void GdprManager::setAgree() {
+    settings().setBoolForKey(kAgreeKey, true);
+    settings().setBoolForKey(kCheckOnKey, false);
+    consentApplies = true;
+}
+
+void GdprManager::setDisAgree() {
+    settings().setBoolForKey(kAgreeKey, false);
+    settings().setBoolForKey(kCheckOnKey, true);
+    consentApplies = false;
+}
+
+std::string GdprManager::detailUrl() const {
+    return "http://" + settings().getStringForKey(kServerKey, kDefaultServer) + kDetailPath;
+}
+
+void GdprManager::goDetailView() { gdpr_openUrl(detailUrl()); }
+
+std::string GdprManager::gdpr_getDeviceCountry() { return g_host ? g_host->getCountry() : ""; }
+
+void GdprManager::gdpr_openUrl(const std::string& url) {
+    if (g_host) g_host->openUrl(url);
+}
+
+void GdprManager::restartForTest() {
+    isEu = countryUnknown = consentApplies = showConsent = false;
+    init();
+}
