@@ -2,49 +2,90 @@
 // frames, and in tests steps the clock by hand.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/types.h"
 
 namespace engine {
 
+class Node;
 class Scene;
 
 class Director {
 public:
     static Director* getInstance();
 
-    // The scene shown first; later changes go through replaceScene.
+    // The scene shown first: with no scene running it enters at once; otherwise this behaves as
+    // replaceScene. Null is ignored.
     void runWithScene(std::unique_ptr<Scene> scene);
-    // Takes effect between frames: the old scene exits, then the new one enters.
+    // Takes effect between frames: the old scene exits, then the new one enters. A second call
+    // before that frame replaces the first pending scene. Null is ignored.
     void replaceScene(std::unique_ptr<Scene> scene);
     Scene* getRunningScene() const;
 
-    // Ends the application at the end of the current frame.
+    // Ends the application at the end of the current frame: the running scene exits and is
+    // destroyed there, and isEnded() turns true at once so the loop stops.
     void end();
     bool isEnded() const;
-    // Stops and restarts the frame loop (the application going to the background and back).
+    // Stops and restarts the frame loop (the application going to the background and back). The
+    // loop asks isAnimating(); stepFrame itself always runs when called.
     void stopAnimation();
     void startAnimation();
     bool isAnimating() const;
 
+    // Frame interval of the loop; values <= 0 are ignored.
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const;
 
-    // Design resolution with exact fit: the design space is stretched to the window.
+    // Design resolution with exact fit: the design space is stretched to the window, so the
+    // visible size is the design size and the visible origin is (0, 0). Non-positive sizes are
+    // ignored.
     void setDesignResolutionSize(Size design);
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
+    // Window size in pixels, set by the platform backend (defaults to the design size).
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const;
+    // Maps a window position in pixels (origin top-left, y down) to design space.
+    Vec2 convertFrameToDesign(Vec2 pixels) const;
 
-    // One frame of exactly dt seconds: queued host calls, scheduler, actions, scene changes,
-    // deferred destruction. Drawing is separate (see the renderer / app loop).
+    // One frame of exactly dt seconds: (1) the main-thread queue, (2) the scheduler, (3) the
+    // actions, (4) a pending scene change, (5) destruction of removed nodes. Drawing is separate
+    // (see the renderer / app loop). Negative dt counts as 0.
     void stepFrame(float dt);
     // Seconds since start in the director's clock (hand-stepped in tests).
     double getTotalTime() const;
 
+    // Queues a call from any thread; it runs on the main thread at the start of the next
+    // stepFrame, in posting order. It always queues, even when called on the main thread.
+    void runOnMainThread(std::function<void()> task);
+    // True on the thread that first created the director.
+    bool isMainThread() const;
+    // Called (on the posting thread) after each runOnMainThread, so a sleeping loop can wake up.
+    void setWakeCallback(std::function<void()> wake);
+
+    // Idle-friendly loop support. Something visible changed since clearRedraw() (every visible
+    // setter of a running node calls Node::markDirty, which calls requestRedraw).
+    bool needsRedraw() const;
+    void clearRedraw();
+    void requestRedraw();
+    // 0 when a per-frame update, an every-frame callback or an action is active in the running
+    // scene, the queue is not empty or a scene change is pending; otherwise the seconds until
+    // the earliest interval or one-shot callback; +infinity when nothing is scheduled.
+    double secondsUntilNextWork() const;
+
+    // Engine-internal: keeps a removed node alive until the end of the frame step.
+    void releaseNode(std::unique_ptr<Node> node);
+
+    // Tears everything down for a fresh start (tests, application exit): the running and pending
+    // scenes exit and are destroyed with every removed node, the queue, the scheduler, the
+    // actions and all listeners are cleared, and the flags and the clock are reset.
+    void purge();
+
 private:
-    Director() = default;
+    Director();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

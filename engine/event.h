@@ -85,7 +85,10 @@ public:
 
 // Dispatch order: fixed priorities below zero ascending, then scene-graph listeners topmost-drawn
 // first, then fixed priorities above zero ascending. Listeners of nodes that are not running are
-// skipped; adding or removing listeners during dispatch is safe.
+// skipped; adding or removing listeners during dispatch is safe. Listeners with the same
+// priority (or on the same node) keep the order they were added in. For touches, every one-touch
+// listener sees a touch before the all-touches listeners see what was not swallowed. A listener
+// added during a dispatch first hears the next event. Every key listener hears every key.
 class EventDispatcher {
 public:
     static EventDispatcher* getInstance();
@@ -96,8 +99,12 @@ public:
     // Owned by the dispatcher, ordered by the node's place in the scene graph.
     EventListener* addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener,
                                                           Node* node);
+    // Both take effect at once for dispatch; a listener removed during dispatch is destroyed
+    // when the outermost dispatch returns. Unknown or null pointers are ignored.
     void removeEventListener(EventListener* listener);
+    // The listeners bound to this node only (not to its children).
     void removeEventListenersForNode(Node* node);
+    void removeAllEventListeners();
 
     void dispatchTouchesBegan(const std::vector<Touch>& touches);
     void dispatchTouchesMoved(const std::vector<Touch>& touches);
@@ -108,6 +115,8 @@ public:
 
 private:
     EventDispatcher();
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void dispatchTouches(const std::vector<Touch>& touches, Phase phase);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -13,11 +13,15 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    // Packaged files are looked up under each search path in order.
+    // Packaged files are looked up under each search path in order. Default: $MINEGRID_ASSETS if
+    // set, else the source tree's assets/, then <exe dir>/assets and
+    // <exe dir>/../share/minegrid/assets. Empty entries are dropped; each path ends in '/'.
     void setSearchPaths(std::vector<std::string> paths);
+    void addSearchPath(std::string path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const;
     // Full path of a packaged file, or empty when no search path holds it. Absolute paths are
-    // returned as they are when the file exists.
+    // returned as they are when the file exists. Names with a ".." component or an embedded NUL
+    // are refused (empty result).
     std::string fullPathForFilename(std::string_view filename) const;
     bool isFileExist(std::string_view filename) const;
     // Whole file as bytes; nullopt when missing or unreadable.
@@ -26,9 +30,10 @@ public:
         return getDataFromFile(filename);
     }
 
-    // Writable directory, ending in '/'. Default: $XDG_DATA_HOME/minegrid/ (or
-    // ~/.local/share/minegrid/); overridden by setWritablePath or MINEGRID_DATA_DIR.
+    // Writable directory, ending in '/', created when asked for. Chosen from setWritablePath, else
+    // $MINEGRID_DATA_DIR, else $XDG_DATA_HOME/minegrid/, else ~/.local/share/minegrid/.
     std::string getWritablePath() const;
+    // An empty dir returns to the default choice.
     void setWritablePath(std::string dir);
 
 private:

@@ -34,8 +34,10 @@ public:
         return raw;
     }
     void addChildNode(std::unique_ptr<Node> child, int localZOrder, int tag);
-    // Detaches this node; it is destroyed at the end of the current frame (or at once when no
-    // frame is running). Stops its actions and callbacks and runs onExit if it was running.
+    // Detaches this node; it is destroyed at the end of the current frame step, or of the next
+    // one when no frame is running (Director::purge also flushes). Runs onExit if it was running,
+    // then stops the actions, callbacks and listeners of the whole removed subtree. Until then
+    // pointers to it stay valid, so a node may remove itself or its parent from its own callback.
     void removeFromParent();
     void removeChild(Node* child);
     void removeChildByTag(int tag);
@@ -95,6 +97,9 @@ public:
     Rect getBoundingBox() const;
 
     // --- lifecycle ------------------------------------------------------------------------------
+    // Hooks run when the node joins (parent before children) or leaves (parent before children)
+    // the running scene. isRunning() is already true in onEnter and still true in onExit. The
+    // engine walks the subtree itself, so overrides need not call the base.
     virtual void onEnter();
     virtual void onExit();
     bool isRunning() const { return running_; }
@@ -132,13 +137,16 @@ public:
     // displayed opacity. Containers draw nothing themselves.
     virtual void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity);
     // Walks this subtree in drawing order and calls draw() on every visible node.
-    virtual void visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity);
+    virtual void visit(Renderer& renderer, const AffineTransform& parentWorld,
+                       uint8_t parentOpacity);
 
     // Records that something visible changed, so the next frame is presented.
     void markDirty();
 
     // Engine-internal bookkeeping (the director and the scene use these).
     void setRunningRecursive(bool running);
+    // Stops the actions, callbacks and listeners of this node and of its whole subtree.
+    void cleanupRecursive();
 
 protected:
     // Kept for subclasses that need to know their drawing-order index or the raw ownership list.
@@ -146,6 +154,7 @@ protected:
 
 private:
     void sortChildrenIfNeeded() const;
+    void markTransformDirty();
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> owned_;
@@ -167,6 +176,9 @@ private:
     bool cascadeOpacity_ = false;
     Color3B color_ = Color3B::WHITE;
     bool running_ = false;
+
+    mutable AffineTransform transform_;
+    mutable bool transformDirty_ = true;
 
     DrawStep beforeDraw_;
     DrawStep afterDraw_;

@@ -2,6 +2,7 @@
 // flush, rename) at every change, kept in the writable directory.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,18 +13,28 @@ class Settings {
 public:
     static Settings* getInstance();
 
+    // Empty keys are ignored (the default is returned, nothing is stored).
     bool getBoolForKey(std::string_view key, bool defaultValue = false) const;
     void setBoolForKey(std::string_view key, bool value);
     std::string getStringForKey(std::string_view key, std::string_view defaultValue = {}) const;
     void setStringForKey(std::string_view key, std::string_view value);
 
-    // Re-reads the file (after the writable directory changed, or in tests).
+    // Re-reads the file (after the writable directory changed, or in tests). A missing or
+    // unreadable file gives an empty store.
     void reload();
+    // "settings.txt" in the writable directory.
+    std::string getFilePath() const;
+
+    // Tests only: called after the temporary file is written and flushed, right before the
+    // rename; returning false abandons the write there, as a crash would. Empty = no hook.
+    void setBeforeRenameHook(std::function<bool()> hook);
 
 private:
     Settings();
+    // Writes the whole store, so a failed write is retried by the next change.
     bool save() const;
     std::map<std::string, std::string, std::less<>> values_;
+    std::function<bool()> beforeRename_;
 };
 
 }  // namespace engine

@@ -1,0 +1,220 @@
+// Director: the running scene, the frame step, scene changes between frames, the graveyard of
+// removed nodes, the main-thread queue and the idle hints of the frame loop.
+#include "engine/director.h"
+
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "engine/action_manager.h"
+#include "engine/event.h"
+#include "engine/main_thread_queue.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+
+namespace engine {
+
+namespace {
+constexpr Size kDefaultDesignSize{480, 800};
+}  // namespace
+
+struct Director::Impl {
+    std::unique_ptr<Scene> running;
+    std::unique_ptr<Scene> pending;
+    std::vector<std::unique_ptr<Node>> graveyard;
+    MainThreadQueue queue;
+    std::function<void()> wake;
+    std::thread::id mainThread = std::this_thread::get_id();
+    Size design = kDefaultDesignSize;
+    Size frame = kDefaultDesignSize;
+    float interval = 1.f / 60.f;
+    double totalTime = 0;
+    bool ended = false;
+    bool animating = true;
+    bool redraw = true;
+
+    // The scene leaves the running scene graph; it dies with the graveyard.
+    void retire(std::unique_ptr<Scene> scene) {
+        if (!scene) return;
+        scene->setRunningRecursive(false);
+        scene->cleanupRecursive();
+        graveyard.push_back(std::move(scene));
+    }
+
+    void emptyGraveyard() {
+        // Destructors may remove further nodes; keep going until nothing is left.
+        while (!graveyard.empty()) {
+            std::vector<std::unique_ptr<Node>> dying;
+            dying.swap(graveyard);
+        }
+    }
+};
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes may outlive static destruction order at exit.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director() : impl_(std::make_unique<Impl>()) {}
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (impl_->running || impl_->pending) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    impl_->running = std::move(scene);
+    impl_->running->setRunningRecursive(true);
+    impl_->redraw = true;
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (impl_->pending) impl_->graveyard.push_back(std::move(impl_->pending));
+    impl_->pending = std::move(scene);
+}
+
+Scene* Director::getRunningScene() const {
+    return impl_->running.get();
+}
+
+void Director::end() {
+    impl_->ended = true;
+}
+
+bool Director::isEnded() const {
+    return impl_->ended;
+}
+
+void Director::stopAnimation() {
+    impl_->animating = false;
+}
+
+void Director::startAnimation() {
+    impl_->animating = true;
+    impl_->redraw = true;
+}
+
+bool Director::isAnimating() const {
+    return impl_->animating;
+}
+
+void Director::setAnimationInterval(float seconds) {
+    if (std::isfinite(seconds) && seconds > 0) impl_->interval = seconds;
+}
+
+float Director::getAnimationInterval() const {
+    return impl_->interval;
+}
+
+void Director::setDesignResolutionSize(Size design) {
+    if (!(design.width > 0) || !(design.height > 0)) return;
+    if (!std::isfinite(design.width) || !std::isfinite(design.height)) return;
+    impl_->design = design;
+    impl_->redraw = true;
+}
+
+Size Director::getVisibleSize() const {
+    return impl_->design;
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return Vec2{0, 0};
+}
+
+Size Director::getWinSize() const {
+    return impl_->design;
+}
+
+void Director::setFrameSize(Size pixels) {
+    if (!(pixels.width > 0) || !(pixels.height > 0)) return;
+    impl_->frame = pixels;
+    impl_->redraw = true;
+}
+
+Size Director::getFrameSize() const {
+    return impl_->frame;
+}
+
+Vec2 Director::convertFrameToDesign(Vec2 pixels) const {
+    const Size& f = impl_->frame;
+    const Size& d = impl_->design;
+    return Vec2{pixels.x * d.width / f.width, d.height - pixels.y * d.height / f.height};
+}
+
+void Director::stepFrame(float dt) {
+    if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+    impl_->totalTime += dt;
+    impl_->queue.runPending();
+    Scheduler::getInstance()->tick(dt);
+    ActionManager::getInstance()->tick(dt);
+    if (impl_->pending && !impl_->ended) {
+        impl_->retire(std::move(impl_->running));
+        impl_->running = std::move(impl_->pending);
+        impl_->running->setRunningRecursive(true);
+        impl_->redraw = true;
+    }
+    if (impl_->ended) {
+        impl_->retire(std::move(impl_->running));
+        impl_->retire(std::move(impl_->pending));
+    }
+    impl_->emptyGraveyard();
+}
+
+double Director::getTotalTime() const {
+    return impl_->totalTime;
+}
+
+void Director::runOnMainThread(std::function<void()> task) {
+    if (!task) return;
+    impl_->queue.post(std::move(task));
+    if (impl_->wake) impl_->wake();
+}
+
+bool Director::isMainThread() const {
+    return std::this_thread::get_id() == impl_->mainThread;
+}
+
+void Director::setWakeCallback(std::function<void()> wake) {
+    impl_->wake = std::move(wake);
+}
+
+bool Director::needsRedraw() const {
+    return impl_->redraw;
+}
+
+void Director::clearRedraw() {
+    impl_->redraw = false;
+}
+
+void Director::requestRedraw() {
+    impl_->redraw = true;
+}
+
+double Director::secondsUntilNextWork() const {
+    if (!impl_->queue.empty() || impl_->pending) return 0;
+    if (ActionManager::getInstance()->hasActiveActions()) return 0;
+    return Scheduler::getInstance()->secondsUntilNextWork();
+}
+
+void Director::releaseNode(std::unique_ptr<Node> node) {
+    if (node) impl_->graveyard.push_back(std::move(node));
+}
+
+void Director::purge() {
+    impl_->retire(std::move(impl_->running));
+    impl_->retire(std::move(impl_->pending));
+    impl_->emptyGraveyard();
+    impl_->queue.clear();
+    Scheduler::getInstance()->clear();
+    ActionManager::getInstance()->clear();
+    EventDispatcher::getInstance()->removeAllEventListeners();
+    impl_->totalTime = 0;
+    impl_->ended = false;
+    impl_->animating = true;
+    impl_->redraw = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+// Director: scene replacement between frames, the main-thread queue, ending, and the idle hints
+// (needsRedraw, secondsUntilNextWork).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+#include "engine_fixture.h"
+
+using engine::Director;
+using engine::Node;
+using engine::Scene;
+
+namespace {
+
+class DirectorTest : public enginetest::EngineTest {};
+
+class LoggingScene : public Scene {
+public:
+    LoggingScene(std::vector<std::string>* log, std::string name)
+        : log_(log), name_(std::move(name)) {}
+    ~LoggingScene() override { log_->push_back("~" + name_); }
+    void onEnter() override { log_->push_back("enter " + name_); }
+    void onExit() override { log_->push_back("exit " + name_); }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+TEST_F(DirectorTest, SceneIsSizedToTheDesignResolution) {
+    EXPECT_EQ(scene_->getContentSize(), (engine::Size{480, 800}));
+    EXPECT_EQ(scene_->getAnchorPoint(), (engine::Vec2{0, 0}));
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), (engine::Size{480, 800}));
+    EXPECT_EQ(Director::getInstance()->getVisibleOrigin(), (engine::Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(Director::getInstance()->getAnimationInterval(), 1.f / 60);
+}
+
+TEST_F(DirectorTest, ReplacementTakesEffectBetweenFramesOldExitsFirst) {
+    Director* director = Director::getInstance();
+    std::vector<std::string> log;
+    director->purge();
+    director->runWithScene(std::make_unique<LoggingScene>(&log, "a"));
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a"}));
+
+    Scene* first = director->getRunningScene();
+    director->replaceScene(std::make_unique<LoggingScene>(&log, "b"));
+    EXPECT_EQ(director->getRunningScene(), first);
+    EXPECT_EQ(director->secondsUntilNextWork(), 0);
+    director->stepFrame(0.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter b", "~a"}));
+    EXPECT_NE(director->getRunningScene(), first);
+    director->purge();  // before the log goes out of scope
+}
+
+TEST_F(DirectorTest, EndTearsTheSceneDownAtTheEndOfTheFrame) {
+    Director* director = Director::getInstance();
+    std::vector<std::string> log;
+    director->purge();
+    director->runWithScene(std::make_unique<LoggingScene>(&log, "a"));
+    director->end();
+    EXPECT_TRUE(director->isEnded());
+    EXPECT_NE(director->getRunningScene(), nullptr);
+    director->stepFrame(0.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "~a"}));
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, QueuedCallsFromAnotherThreadRunAtTheNextFrameInOrder) {
+    Director* director = Director::getInstance();
+    EXPECT_TRUE(director->isMainThread());
+    std::vector<int> seen;
+    std::atomic<int> wakes{0};
+    director->setWakeCallback([&] { ++wakes; });
+    bool otherWasMain = true;
+    std::thread poster([&] {
+        otherWasMain = director->isMainThread();
+        for (int i = 0; i < 100; ++i) director->runOnMainThread([&seen, i] { seen.push_back(i); });
+    });
+    poster.join();
+    director->setWakeCallback(nullptr);
+    EXPECT_FALSE(otherWasMain);
+    EXPECT_EQ(wakes, 100);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(director->secondsUntilNextWork(), 0);
+    step();
+    ASSERT_EQ(seen.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+}
+
+TEST_F(DirectorTest, CallQueuedByAQueuedCallWaitsForTheNextFrame) {
+    Director* director = Director::getInstance();
+    int calls = 0;
+    director->runOnMainThread([&] {
+        ++calls;
+        director->runOnMainThread([&] { ++calls; });
+    });
+    step();
+    EXPECT_EQ(calls, 1);
+    step();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(DirectorTest, SecondsUntilNextWorkTracksWhatIsScheduled) {
+    Director* director = Director::getInstance();
+    const double never = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(director->secondsUntilNextWork(), never);
+
+    Node* node = add();
+    node->scheduleOnce([](float) {}, 1.f, "once");
+    EXPECT_NEAR(director->secondsUntilNextWork(), 1.0, 1e-6);
+    step(0.25f);
+    EXPECT_NEAR(director->secondsUntilNextWork(), 0.75, 1e-6);
+    node->schedule([](float) {}, 0.5f, "interval");
+    EXPECT_NEAR(director->secondsUntilNextWork(), 0.5, 1e-6);
+    node->schedule([](float) {}, 0, "every frame");
+    EXPECT_EQ(director->secondsUntilNextWork(), 0);
+    node->unscheduleAllCallbacks();
+    EXPECT_EQ(director->secondsUntilNextWork(), never);
+
+    // Work of a node off the running scene does not wake the loop.
+    auto detached = std::make_unique<Node>();
+    detached->scheduleUpdate();
+    EXPECT_EQ(director->secondsUntilNextWork(), never);
+    node->addChild(std::move(detached));
+    EXPECT_EQ(director->secondsUntilNextWork(), 0);
+}
+
+TEST_F(DirectorTest, VisibleChangesOfRunningNodesRequestARedraw) {
+    Director* director = Director::getInstance();
+    Node* node = add();
+    auto detached = std::make_unique<Node>();
+    director->clearRedraw();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool redraw;
+    };
+    const Case cases[] = {
+        {"off-scene change", [&] { detached->setPosition(5, 5); }, false},
+        {"a frame with nothing to do", [&] { step(); }, false},
+        {"position", [&] { node->setPosition(1, 2); }, true},
+        {"opacity", [&] { node->setOpacity(10); }, true},
+        {"colour", [&] { node->setColor(engine::Color3B::BLACK); }, true},
+        {"visibility", [&] { node->setVisible(false); }, true},
+        {"z-order", [&] { node->setLocalZOrder(3); }, true},
+        {"new child", [&] { add(node); }, true},
+        {"removed child", [&] { node->removeAllChildren(); }, true},
+        {"explicit mark", [&] { node->markDirty(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(director->needsRedraw(), c.redraw);
+        director->clearRedraw();
+    }
+}
+
+}  // namespace
