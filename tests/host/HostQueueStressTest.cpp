@@ -39,9 +39,11 @@ TEST(HostQueueStress, MixedMessagesFromAHostThreadArriveInOrder) {
     session->setNetwork(false);
     session->setEnemyMineCount(-1);
 
+    std::atomic<bool> framesRunning{false};
     std::atomic<bool> done{false};
     std::atomic<int> badAnswers{0};
     std::thread host([&] {
+        while (!framesRunning) std::this_thread::yield();
         for (int i = 0; i < kMessages; ++i) {
             NativeBridge::receiveDataII(6, i, i % 4);
             NativeBridge::receiveDataString(22, ("Name" + std::to_string(i)).c_str());
@@ -61,6 +63,7 @@ TEST(HostQueueStress, MixedMessagesFromAHostThreadArriveInOrder) {
     bool inOrder = true;
     while (!done) {
         director->stepFrame(kFrame);
+        framesRunning = true;
         const int count = session->getEnemyMineCount();
         inOrder = inOrder && count >= lastSeen;
         lastSeen = count;
