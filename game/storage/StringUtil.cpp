@@ -8,6 +8,7 @@
 
 namespace {
 
+// Besides NUL, this byte (never part of UTF-8) ends a text file.
 constexpr unsigned char kEndByte = 0xFD;
 constexpr const char* kFallbackFile = "txt/en.txt";
 
@@ -92,8 +93,11 @@ StringUtil* StringUtil::Instance() {
 }
 
 size_t StringUtil::textLength(std::string_view bytes) {
-    const size_t end = bytes.find_first_of(std::string_view("\0\xFD", 2));
-    return end == std::string_view::npos ? bytes.size() : end;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0 || c == kEndByte) return i;
+    }
+    return bytes.size();
 }
 
 void StringUtil::utf8_trim(unsigned char* buffer, unsigned long length) {
