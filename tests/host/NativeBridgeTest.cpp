@@ -12,9 +12,11 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/scene.h"
+#include "game/board/GameScene.h"
 #include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
 #include "game/host/NativeBridge.h"
+#include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/StringUtil.h"
 
@@ -36,6 +38,8 @@ class NativeBridgeTest : public ::testing::Test {
         session()->setWin(true);
         session()->setGameFinish(false);
         session()->setGameMode(0);
+        session()->setGoogleSignIn(false);
+        session()->setEnemyName("Player");
         player()->setHintItem(5);
         player()->setContinueAble(false);
     }
@@ -248,6 +252,33 @@ TEST_F(NativeBridgeTest, CallsFromAnotherThreadWaitForTheNextFrame) {
     EXPECT_EQ(session()->getEnemyMineCount(), 4);
     EXPECT_TRUE(session()->isGameFinish());
     EXPECT_FALSE(session()->isWin());
+}
+
+}  // namespace
+
+namespace {
+
+GameScene* runningBoard() {
+    if (GameScene::_UILayer == nullptr) return nullptr;
+    for (engine::Node* child : GameScene::_UILayer->getChildren()) {
+        if (auto* board = dynamic_cast<GameScene*>(child)) return board;
+    }
+    return nullptr;
+}
+
+TEST_F(NativeBridgeTest, StartMessageOpensTheOnlineBoard) {
+    session()->setNetwork(false);
+    const engine::Scene* before = scene();
+    const int8_t start[] = {20, 3, 11};
+    NativeBridge::gameStart(start, sizeof start);
+    for (int i = 0; i < 3; ++i) engine::Director::getInstance()->stepFrame(kFrame);
+    ASSERT_NE(scene(), before);
+    EXPECT_TRUE(session()->isNetwork());
+    const GameScene* board = runningBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getColumns(), 8);
+    EXPECT_EQ(board->getRows(), 10);
+    EXPECT_EQ(board->getMineCount(), 11);
 }
 
 }  // namespace
