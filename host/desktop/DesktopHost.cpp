@@ -125,11 +125,17 @@ DesktopHost DesktopHost::fromEnvironment(const std::string& settingsPath) {
     return DesktopHost(localeFromEnvironment(), readPrices(settingsPath));
 }
 
-std::string DesktopHost::deviceCountry() const {
+std::string DesktopHost::getCountry() {
     if (!isValidCountryCode(locale_.country)) return "";
     std::string upper = locale_.country;
     std::transform(upper.begin(), upper.end(), upper.begin(), toUpperAscii);
     return upper;
+}
+
+void DesktopHost::openUrl(const std::string& url) {
+    if (std::getenv("MINEGRID_DEBUG") != nullptr) {
+        std::fprintf(stderr, "desktop host: page %s not opened\n", url.c_str());
+    }
 }
 
 void DesktopHost::send(int msg) {

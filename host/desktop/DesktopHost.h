@@ -1,13 +1,14 @@
 // DesktopHost: the host layer of the desktop build. It answers the start-up queries (version,
-// country, language, prices) inside the sending call and the consent state's country query.
+// country, language, prices) inside the sending call, and the consent state's country query.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "game/consent/ConsentHost.h"
 #include "game/host/HostLink.h"
 
-class DesktopHost : public HostLink {
+class DesktopHost : public HostLink, public ConsentHost {
   public:
     // Language and territory of a locale name such as "ko_KR.UTF-8".
     struct Locale {
@@ -44,7 +45,9 @@ class DesktopHost : public HostLink {
     const Locale& locale() const { return locale_; }
     // The consent state's country query: the territory in upper case ("KR"), or empty when the
     // locale names none.
-    std::string deviceCountry() const;
+    std::string getCountry() override;
+    // Pages are not opened yet; the address is listed on stderr when MINEGRID_DEBUG is set.
+    void openUrl(const std::string& url) override;
 
     void send(int msg) override;
     void send(int msg, int a, int b) override;

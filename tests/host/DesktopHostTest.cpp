@@ -11,6 +11,7 @@
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "host/desktop/DesktopHost.h"
@@ -123,8 +124,13 @@ TEST(DesktopHostQueries, AnsweredInsideTheSendingCall) {
 }
 
 TEST(DesktopHostQueries, ConsentCountry) {
-    EXPECT_EQ(DesktopHost({"ko", "kr"}, {}).deviceCountry(), "KR");
-    EXPECT_EQ(DesktopHost({"en", "none"}, {}).deviceCountry(), "");
+    DesktopHost korean({"ko", "kr"}, {});
+    DesktopHost unknown({"en", "none"}, {});
+    EXPECT_EQ(korean.getCountry(), "KR");
+    EXPECT_EQ(unknown.getCountry(), "");
+    GdprManager::setHost(&korean);
+    EXPECT_EQ(GdprManager::getInstance()->gdpr_getDeviceCountry(), "KR");
+    GdprManager::setHost(nullptr);
 }
 
 TEST(DesktopHostQueries, BuildVersionFitsTheSession) {
