@@ -1,17 +1,20 @@
 // The native methods of the Java host class "com/tellune/utils/JNIManager", forwarded to the
-// bridge, and the library's load hook that routes the game's messages to that class.
+// bridge, and the library's load hook that routes the game's messages and consent calls to Java.
 #include <jni.h>
 
 #include <cstdint>
 
+#include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/NativeBridge.h"
+#include "host/jni/JniConsentHost.h"
 #include "host/jni/JniHostLink.h"
 #include "host/jni/JniString.h"
 
 namespace {
 // Created when the VM loads the library; released only if the VM unloads it.
 JniHostLink* hostLink = nullptr;
+JniConsentHost* consentHost = nullptr;
 }  // namespace
 
 extern "C" {
@@ -19,13 +22,18 @@ extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     hostLink = new JniHostLink(vm);
     Adapter::getInstance()->setHostLink(hostLink);
+    consentHost = new JniConsentHost(vm);
+    GdprManager::setHost(consentHost);
     return JNI_VERSION_1_6;
 }
 
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
     Adapter::getInstance()->setHostLink(nullptr);
+    GdprManager::setHost(nullptr);
     delete hostLink;
+    delete consentHost;
     hostLink = nullptr;
+    consentHost = nullptr;
 }
 
 JNIEXPORT void JNICALL Java_com_tellune_utils_JNIManager_receiveData(JNIEnv*, jclass, jint code) {

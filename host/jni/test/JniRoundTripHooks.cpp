@@ -7,6 +7,7 @@
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "host/jni/JniHostLink.h"
@@ -45,15 +46,26 @@ JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_sendThrough(JNIEn
     env->GetJavaVM(&vm);
     JniHostLink link(vm, JniString::fromJava(env, classPath));
     link.send(7);
-    link.send(13);
     link.send(6, 1, 2);
     link.send(31, "com.tellune.dellwick");
     link.send(64, "MAINMENU", "SELECT", "SHARED");
     link.send(8);
+    // Last, so an exception left pending would reach the Java caller.
+    link.send(13);
 }
 
 JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_stepFrame(JNIEnv*, jclass) {
     engine::Director::getInstance()->stepFrame(1.0f / 60.0f);
+}
+
+JNIEXPORT jstring JNICALL Java_com_tellune_utils_JniRoundTripTest_consentCountry(JNIEnv* env,
+                                                                                 jclass) {
+    return JniString::toJava(env, GdprManager::getInstance()->gdpr_getDeviceCountry());
+}
+
+JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_openConsentPage(JNIEnv* env, jclass,
+                                                                               jstring url) {
+    GdprManager::getInstance()->gdpr_openUrl(JniString::fromJava(env, url));
 }
 
 }  // extern "C"

@@ -13,6 +13,8 @@ public final class JniRoundTripTest {
     static native void sendFromNativeThread(int msg);
     static native void sendThrough(String classPath);
     static native void stepFrame();
+    static native String consentCountry();
+    static native void openConsentPage(String url);
 
     private static int failures = 0;
 
@@ -74,8 +76,13 @@ public final class JniRoundTripTest {
         checkEquals(List.of("41"), JNIManager.takeSent(), "message sent from a native thread");
 
         sendThrough("com/tellune/utils/PartialHost");
-        checkEquals(List.of(7, 13, 8), PartialHost.sent, "only the number-only form reaches it");
+        checkEquals(List.of(7, 8, 13), PartialHost.sent, "only the number-only form reaches it");
         sendThrough("com/tellune/utils/NoSuchHost");
+
+        checkEquals("DE", consentCountry(), "country from the consent host");
+        openConsentPage("http://consent.invalid/GdprServer/aosdesc.html");
+        checkEquals(List.of("http://consent.invalid/GdprServer/aosdesc.html"),
+                    com.tellune.util.GdprManager.opened, "page opened by the consent host");
 
         // A start message from another thread waits for the next frame.
         Thread host = new Thread(() -> JNIManager.gameStart(new byte[] {10, 10, 0}));
