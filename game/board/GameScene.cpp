@@ -8,12 +8,14 @@
 #include <ctime>
 #include <numeric>
 #include <random>
+#include <utility>
 
 #include "engine/file_utils.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/SafeareaManager.h"
 #include "game/storage/SoundManager.h"
 
 GameUILayer* GameScene::_UILayer = nullptr;
@@ -80,6 +82,9 @@ std::unique_ptr<engine::Scene> GameScene::scene() {
     auto scene = std::make_unique<engine::Scene>();
     std::unique_ptr<GameUILayer> hud = GameUILayer::create();
     _UILayer = hud.get();
+    const engine::Vec2 screenScale = SafeareaManager::getInstance()->getScreenScale();
+    hud->setScaleX(screenScale.x);
+    hud->setScaleY(screenScale.y);
     auto board = std::make_unique<GameScene>();
     board->setAnchorPoint({0.5f, 0.5f});
     board->setPosition(240.f, 369.f);
@@ -97,8 +102,8 @@ GameScene::GameScene() {
     online_ = session().isNetwork();
     timeAttack_ = !online_ && session().getGameMode() == TIME_ATTACK_MODE;
 
-    // A board index from outside (the host's start message) is mapped to the nearest table row
-    // so that every game has a board.
+    // A board index outside the table (the host's start message may carry any map level) is
+    // mapped to the nearest row, so that every game has a board.
     const int level = PlayerInfo::getInstance()->getCurrentLevel();
     const auto boardIndex = [](int index) {
         return std::clamp(index, BOARD_INDEX_FIRST, BOARD_INDEX_LAST);
@@ -189,8 +194,7 @@ void GameScene::initializeMineCell(int column, int row) {
 
 void GameScene::createMine(int column, int row) {
     minesPlaced_ = true;
-    static std::mt19937 random;
-    random.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    std::mt19937 random(static_cast<std::mt19937::result_type>(std::time(nullptr)));
 
     // Cells are numbered d = column + row * columns. The touched cell is moved out of the
     // candidates first; a partial shuffle from the end then draws each mine uniformly from the
@@ -198,8 +202,9 @@ void GameScene::createMine(int column, int row) {
     std::vector<int> candidates(cellStore_.size());
     std::iota(candidates.begin(), candidates.end(), 0);
     size_t n = candidates.size();
-    if (getCell(column, row)) {
-        std::swap(candidates[static_cast<size_t>(column + row * columns_)], candidates[n - 1]);
+    const auto touched = static_cast<size_t>(column + row * columns_);
+    if (getCell(column, row) && touched < n) {
+        std::swap(candidates[touched], candidates[n - 1]);
         --n;
     }
     const size_t mines = std::min(static_cast<size_t>(std::max(mineCount_, 0)), n);
@@ -207,14 +212,15 @@ void GameScene::createMine(int column, int row) {
         std::uniform_int_distribution<size_t> pick(0, n - 1);
         std::swap(candidates[pick(random)], candidates[n - 1]);
         const int d = candidates[n - 1];
-        getCell(d % columns_, d / columns_)->value = MineCell::MINE;
+        if (MineCell* mine = getCell(d % columns_, d / columns_)) mine->value = MineCell::MINE;
     }
 
     int flags = 0;
     for (int c = 0; c < columns_; ++c) {
         for (int r = 0; r < rows_; ++r) {
             initializeMineCell(c, r);
-            if (getCell(c, r)->state == CellState::Flagged) ++flags;
+            const MineCell* cell = getCell(c, r);
+            if (cell && cell->state == CellState::Flagged) ++flags;
         }
     }
     minesLeft_ = mineCount_ - flags;
@@ -415,7 +421,8 @@ void GameScene::item_hint(int column, int row) {
 
 void GameScene::checkClear() {
     for (const MineCell& cell : cellStore_) {
-        // A chord can hit a mine and open the last safe cells in one touch: that game is lost.
+        // An exploded mine means the game was lost, even when the same touch opened the last
+        // safe cells; it is never also won.
         if (cell.state == CellState::Exploded) return;
         if (cell.state != CellState::Opened && !cell.isMine()) return;
     }
@@ -511,16 +518,6 @@ void GameScene::update(float) {
 
 const char* GameScene::getCellFrameName(const MineCell* cell) const {
     return cell ? cell->frameName(toolMode_, won_) : "";
-}
-
-const MineCell* GameScene::getCell(int column, int row) const {
-    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
-    return &cellStore_[static_cast<size_t>(column * rows_ + row)];
-}
-
-MineCell* GameScene::getCell(int column, int row) {
-    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
-    return &cellStore_[static_cast<size_t>(column * rows_ + row)];
 }
 
 void GameScene::setState(MineCell& cell, CellState state) {
