@@ -10,6 +10,9 @@
 
 class DesktopHost : public HostLink, public ConsentHost {
   public:
+    // Name of the settings file in the writable directory.
+    static constexpr const char* kSettingsFile = "host.ini";
+
     // Language and territory of a locale name such as "ko_KR.UTF-8".
     struct Locale {
         std::string language = "en";   // two or three lower-case letters
