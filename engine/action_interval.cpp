@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-float lerp(float from, float to, float t) { return from + (to - from) * t; }
+float lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
 }  // namespace
 
 std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 position) {
@@ -21,7 +23,8 @@ void MoveTo::startWithTarget(Node* target) {
 void MoveTo::update(float t) {
     if (!target_) return;
     // t == 1 lands exactly on the end point, free of rounding.
-    target_->setPosition(t >= 1 ? end_ : Vec2{lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)});
+    target_->setPosition(t >= 1 ? end_
+                                : Vec2{lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)});
 }
 std::unique_ptr<Action> MoveTo::clone() const {
     auto copy = std::make_unique<MoveTo>(getDuration(), end_);
@@ -125,7 +128,9 @@ std::unique_ptr<Action> FadeTo::clone() const {
     return copy;
 }
 
-std::unique_ptr<FadeIn> FadeIn::create(float duration) { return std::make_unique<FadeIn>(duration); }
+std::unique_ptr<FadeIn> FadeIn::create(float duration) {
+    return std::make_unique<FadeIn>(duration);
+}
 std::unique_ptr<Action> FadeIn::clone() const {
     auto copy = std::make_unique<FadeIn>(getDuration());
     copy->setTag(getTag());

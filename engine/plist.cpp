@@ -175,15 +175,15 @@ PlistResult parsePlist(std::string_view xml) {
     const pugi::xml_parse_result parsed =
         doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed) {
-        return {{}, std::string("not well-formed XML: ") + parsed.description() + " at offset " +
-                        std::to_string(parsed.offset)};
+        return {{},
+                std::string("not well-formed XML: ") + parsed.description() + " at offset " +
+                    std::to_string(parsed.offset)};
     }
     pugi::xml_node root = doc.document_element();
     if (!root) return {{}, "no root element"};
     if (std::string_view(root.name()) == "plist") {
-        pugi::xml_node value = root.find_child([](const pugi::xml_node& n) {
-            return n.type() == pugi::node_element;
-        });
+        pugi::xml_node value =
+            root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
         if (!value) return {{}, "empty plist"};
         root = value;
     }

@@ -72,22 +72,29 @@ PlistValue PlistValue::makeDate(std::string isoText) {
 
 int64_t PlistValue::asInt(int64_t defaultValue) const {
     switch (type_) {
-        case Type::Integer: return integer_;
-        case Type::Bool: return boolean_ ? 1 : 0;
+        case Type::Integer:
+            return integer_;
+        case Type::Bool:
+            return boolean_ ? 1 : 0;
         case Type::Real:
             // Out-of-range and NaN reals have no integer value.
             if (!(std::fabs(real_) < 9.2e18)) return defaultValue;
             return static_cast<int64_t>(real_);
-        default: return defaultValue;
+        default:
+            return defaultValue;
     }
 }
 
 double PlistValue::asReal(double defaultValue) const {
     switch (type_) {
-        case Type::Real: return real_;
-        case Type::Integer: return static_cast<double>(integer_);
-        case Type::Bool: return boolean_ ? 1 : 0;
-        default: return defaultValue;
+        case Type::Real:
+            return real_;
+        case Type::Integer:
+            return static_cast<double>(integer_);
+        case Type::Bool:
+            return boolean_ ? 1 : 0;
+        default:
+            return defaultValue;
     }
 }
 
@@ -97,9 +104,12 @@ float PlistValue::asFloat(float defaultValue) const {
 
 bool PlistValue::asBool(bool defaultValue) const {
     switch (type_) {
-        case Type::Bool: return boolean_;
-        case Type::Integer: return integer_ != 0;
-        default: return defaultValue;
+        case Type::Bool:
+            return boolean_;
+        case Type::Integer:
+            return integer_ != 0;
+        default:
+            return defaultValue;
     }
 }
 
@@ -107,8 +117,10 @@ std::string PlistValue::asString(std::string_view defaultValue) const {
     switch (type_) {
         case Type::String:
         case Type::Data:
-        case Type::Date: return text_;
-        default: return std::string(defaultValue);
+        case Type::Date:
+            return text_;
+        default:
+            return std::string(defaultValue);
     }
 }
 
