@@ -168,17 +168,64 @@ TEST_F(ActionTest, ZeroLengthFadesApplyOnTheFirstStep) {
     }
 }
 
-TEST_F(ActionTest, PropertyActionsEndOnExactValues) {
-    Node* node = add();
-    node->setScale(2);
-    node->runAction(
-        Spawn::create(ScaleBy::create(0.3f, 1.5f), RotateBy::create(0.3f, -45),
-                      Sequence::create(DelayTime::create(0.1f), ScaleTo::create(0, 2, 3),
-                                       ScaleTo::create(0.2f, 0.5f))));
-    step(0.1f, 3);
-    EXPECT_FLOAT_EQ(node->getScaleX(), 0.5f);  // the last writer in the spawn wins
-    EXPECT_FLOAT_EQ(node->getScaleY(), 0.5f);
-    EXPECT_FLOAT_EQ(node->getRotation(), -45.f);
+TEST_F(ActionTest, PropertyActionsEndOnExactValuesAfterFloatSteps) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<FiniteTimeAction> (*make)();
+        Vec2 position;
+        float scaleX, scaleY, rotation;
+    };
+    // Every node starts at (0.3, 0.9), scale 0.1, rotation 0.1; 0.7 s in steps of 0.1f.
+    const Case cases[] = {
+        {"move to",
+         [] {
+             return std::unique_ptr<FiniteTimeAction>(MoveTo::create(0.7f, {0.1f, 0.7f}));
+         },
+         {0.1f, 0.7f},
+         0.1f,
+         0.1f,
+         0.1f},
+        {"move by",
+         [] {
+             return std::unique_ptr<FiniteTimeAction>(MoveBy::create(0.7f, {0.1f, 0.7f}));
+         },
+         {0.3f + 0.1f, 0.9f + 0.7f},
+         0.1f,
+         0.1f,
+         0.1f},
+        {"scale to",
+         [] { return std::unique_ptr<FiniteTimeAction>(ScaleTo::create(0.7f, 0.7f, 0.3f)); },
+         {0.3f, 0.9f},
+         0.7f,
+         0.3f,
+         0.1f},
+        {"scale by",
+         [] { return std::unique_ptr<FiniteTimeAction>(ScaleBy::create(0.7f, 3.f)); },
+         {0.3f, 0.9f},
+         0.1f * 3.f,
+         0.1f * 3.f,
+         0.1f},
+        {"rotate by",
+         [] { return std::unique_ptr<FiniteTimeAction>(RotateBy::create(0.7f, 0.7f)); },
+         {0.3f, 0.9f},
+         0.1f,
+         0.1f,
+         0.1f + 0.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* node = add();
+        node->setPosition(0.3f, 0.9f);
+        node->setScale(0.1f);
+        node->setRotation(0.1f);
+        node->runAction(c.make());
+        step(0.1f, 7);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(node->getPosition(), c.position);
+        EXPECT_EQ(node->getScaleX(), c.scaleX);
+        EXPECT_EQ(node->getScaleY(), c.scaleY);
+        EXPECT_EQ(node->getRotation(), c.rotation);
+    }
 }
 
 TEST_F(ActionTest, ActionMayStopOrRemoveItsOwnNode) {
