@@ -180,6 +180,8 @@ private:
     bool cascadeOpacity_ = false;
     Color3B color_ = Color3B::WHITE;
     bool running_ = false;
+    bool transitioning_ = false;      // inside setRunningRecursive
+    bool removeWhenSettled_ = false;  // removal asked for during the transition
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
