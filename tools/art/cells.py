@@ -104,6 +104,5 @@ def exploded(ctx, w, h, name):
 @paints("block_mine002.png")
 def wrong_flag(ctx, w, h, name):
     opened(ctx)
-    mine(ctx, 36.5, 36.5, 22, body=(150, 146, 140), shine=False)
-    flag(ctx, 37, 32, 20, cloth=(238, 36, 36))
-    cross(ctx, 36.5, 36.5, 30, RED, width=7)
+    flag(ctx, 37, 33, 24, cloth=(238, 36, 36))
+    cross(ctx, 36.5, 36.5, 36, (30, 30, 36), width=6)

@@ -14,7 +14,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import cells  # noqa: E402,F401  (painters register themselves on import)
+import flags  # noqa: E402
+import help  # noqa: E402,F401
 import hud  # noqa: E402,F401
+import menus  # noqa: E402,F401
+import popups  # noqa: E402,F401
+import screens  # noqa: E402,F401
 from draw import surface, to_image  # noqa: E402
 from packer import pack  # noqa: E402
 from plist import atlas_plist  # noqa: E402
@@ -28,6 +33,8 @@ KINDS = ("frame", "file", "both")
 def expand(name):
     if "{l}" in name:
         return [name.replace("{l}", letter) for letter in LANGS]
+    if "{code}" in name:
+        return [name.replace("{code}", code) for code in flags.all_codes()]
     return [name]
 
 
@@ -147,6 +154,14 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     frames, _, size, written = build(os.path.join(ROOT, "assets"), out_dir)
     contact_sheet(frames, os.path.join(out_dir, "contact_sheet.png"))
+    for page in range(0, len(frames), 40):
+        contact_sheet(frames[page:page + 40], os.path.join(out_dir, f"contact_page{page // 40 + 1}.png"), columns=8)
+    files = [(n, Image.open(os.path.join(ROOT, "assets", n)).convert("RGBA")) for n in written
+             if not n.startswith("flag/")]
+    contact_sheet(files, os.path.join(out_dir, "files_sheet.png"), columns=8)
+    flag_files = [(n, Image.open(os.path.join(ROOT, "assets", n)).convert("RGBA").resize((72, 48), Image.NEAREST))
+                  for n in written if n.startswith("flag/") and not n[5:7].isupper()]
+    contact_sheet(flag_files, os.path.join(out_dir, "flags_sheet.png"), columns=16, cell=(90, 70))
     print(f"{len(frames)} frames on a {size[0]} x {size[1]} sheet, {len(written)} separate files")
     return 0
 

@@ -108,7 +108,7 @@ def tool(ctx, w, h, name):
 def hint_button(ctx, w, h, name):
     plate(ctx, 1, 1, w - 2, h - 2, 18, TEAL, depth=5)
     lens(ctx, 33, 24, 18, rim=WHITE, glass=(200, 244, 240))
-    fill_rrect(ctx, 62, 12, 52, 32, 12, shade(TEAL, 0.62))
+    fill_rrect(ctx, 62, 18, 52, 32, 12, shade(TEAL, 0.62))
 
 
 @paints("buy_item.png")
