@@ -2,12 +2,10 @@
 # time-attack classes, the side bar buttons and the word frames in English, Korean and Japanese.
 import math
 
-from draw import (BLACK, BLUE, CORAL, CORAL_DARK, CREAM, GREEN, GREY, GREY_DARK, INK, ORANGE, ORANGE_DARK, RED,
-                  TEAL, WARM_GREY, WHITE, YELLOW, YELLOW_DARK, circle, fill_rrect, line, plate, poly, rgb, rrect,
-                  shade, text)
+from draw import (BLUE, CORAL, CORAL_DARK, CREAM, GREEN, GREY, GREY_DARK, INK, ORANGE, ORANGE_DARK, RED, TEAL,
+                  WARM_GREY, WHITE, YELLOW, YELLOW_DARK, circle, fill_rrect, line, plate, rgb, rrect, shade, text)
 from cells import CLOSED, NUMBER_COLOURS, OPEN_EDGE, OPEN_FACE
-from icons import (clock, envelope, flag, gamepad, grid_icon, lock, mine, people, person, play, podium, share,
-                   star, swords, thumb, trophy)
+from icons import envelope, flag, gamepad, lock, mine, people, person, podium, share, star, swords, thumb, trophy
 from popups import ribbon
 from registry import paints
 

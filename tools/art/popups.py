@@ -4,13 +4,14 @@ import math
 
 import cairo
 
-from draw import (BLUE, CORAL, CORAL_DARK, CREAM, GREEN, GREY, INK, ORANGE, RED, TEAL, WHITE, YELLOW, YELLOW_DARK,
-                  BLACK, banner_word, button, circle, fill_rrect, line, plate, poly, rgb, rrect, shade, text)
-from icons import (arrow_right, check, clock, cross, heart, home, lens, mine, play, retry, speaker, star, thumb,
-                   trophy, burst, person)
+from draw import (BLACK, BLUE, CORAL, CORAL_DARK, CREAM, GREEN, GREY, INK, ORANGE, TEAL, WHITE, YELLOW, YELLOW_DARK,
+                  banner_word, button, circle, fill_rrect, plate, poly, rgb, shade, text)
+from icons import (arrow_right, check, clock, cross, heart, home, lens, mine, person, play, retry, speaker, star,
+                   thumb, trophy)
 from registry import paints
 
 FB_BLUE = (66, 103, 178)
+ORANGE_EDGE = (196, 96, 24)
 
 
 @paints("popup.png")
@@ -187,9 +188,6 @@ def attendance_title(ctx, w, h, name):
 @paints("+1.png")
 def plus_one(ctx, w, h, name):
     text(ctx, "+1", w / 2, h / 2, h * 0.9, YELLOW, max_w=w - 10, outline=(ORANGE_EDGE, 4), shadow=BLACK)
-
-
-ORANGE_EDGE = (196, 96, 24)
 
 
 @paints("item.png")
