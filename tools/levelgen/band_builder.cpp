@@ -78,10 +78,12 @@ std::vector<StageLevel> buildBand(const Band& band, const BuildOptions& options)
         StageLevel& level = levels[i];
         level.everyRegion = repairEveryRegion(level.layout, rng, options.repairMoves);
         level.difficulty = difficulty(solveFromLargest(level.layout).stats);
+        const auto regions = solver::blankRegions(level.layout);
+        level.opening = static_cast<int>(solver::floodOpen(level.layout, regions.front().front()).size());
     });
 
     std::stable_sort(levels.begin(), levels.end(), [](const StageLevel& a, const StageLevel& b) {
-        return a.difficulty < b.difficulty;
+        return a.difficulty != b.difficulty ? a.difficulty < b.difficulty : a.opening > b.opening;
     });
     for (int i = 0; i < stages; ++i) levels[i].stage = band.firstStage + i;
     return levels;

@@ -15,13 +15,14 @@ struct StageLevel {
     int stage = 0;
     solver::Layout layout{solver::Size{}};
     int difficulty = 0;
+    int opening = 0;  // cells the first touch opens; among equal difficulty, fewer is harder
     bool everyRegion = false;  // cleared from every blank region, not only the largest
 };
 
 struct BuildOptions {
     int threads = 4;
-    int candidates = 4;      // random layouts tried per stage
-    int repairMoves = 60;    // mine moves allowed per stage toward every-region solvability
+    int candidates = 16;     // random layouts tried per stage
+    int repairMoves = 400;   // mine moves allowed per stage toward every-region solvability
     // Called from worker threads (serialised) after each finished unit of work.
     std::function<void(int done, int total)> progress;
 };

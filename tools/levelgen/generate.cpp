@@ -11,6 +11,8 @@ namespace {
 using solver::Layout;
 using solver::View;
 
+constexpr std::size_t kSmallRegion = 6;
+
 // Moves a mine away from the place where solving got stuck: preferably a closed mine next to an
 // opened number, to a closed cell that no opened number sees. Returns false if nothing can move.
 bool moveStuckMine(Layout& layout, const View& stuck, Rng& rng) {
@@ -51,6 +53,21 @@ bool moveStuckMine(Layout& layout, const View& stuck, Rng& rng) {
     if (targets.empty()) return false;
     layout.setMine(source, false);
     layout.setMine(targets[rng.below(static_cast<int>(targets.size()))], true);
+    return true;
+}
+
+// Covers a small blank region that solving cannot leave: one of its blank cells takes a mine,
+// taken from a random place away from it.
+bool fillRegion(Layout& layout, const std::vector<int>& region, Rng& rng) {
+    const solver::Neighbours nb(layout.size());
+    const int target = region[rng.below(static_cast<int>(region.size()))];
+    std::vector<int> sources;
+    for (int cell = 0; cell < layout.size().cells(); ++cell) {
+        if (layout.isMine(cell) && nb.distance(cell, target) > 2) sources.push_back(cell);
+    }
+    if (sources.empty()) return false;
+    layout.setMine(sources[rng.below(static_cast<int>(sources.size()))], false);
+    layout.setMine(target, true);
     return true;
 }
 
@@ -133,44 +150,57 @@ Layout makeSolvable(const Band& band, Rng& rng) {
     }
 }
 
-bool repairEveryRegion(Layout& layout, Rng& rng, int moves) {
-    Layout kept = layout;
-    int suspect = -1;  // a cell of the region that failed last; checked first next time
-    for (int move = 0; move <= moves; ++move) {
-        auto regions = solver::blankRegions(layout);
-        if (regions.empty()) break;
-        std::vector<std::size_t> order(regions.size());
-        std::iota(order.begin(), order.end(), 0);
-        if (suspect >= 0) {
-            const auto hit = std::find_if(order.begin(), order.end(), [&](std::size_t i) {
-                return std::find(regions[i].begin(), regions[i].end(), suspect) !=
-                       regions[i].end();
-            });
-            if (hit != order.end()) std::rotate(order.begin() + 1, hit, hit + 1);
-        }
-        bool largestChecked = false;
-        bool largestCleared = false;
-        bool allOk = true;
-        solver::View stuck;
-        for (std::size_t i : order) {
-            auto result = solver::solveFrom(layout, regions[i].front());
-            if (i == 0) {
-                largestChecked = true;
-                largestCleared = result.cleared;
-            }
-            if (result.cleared) continue;
-            allOk = false;
-            suspect = regions[i].front();
-            stuck = std::move(result.view);
-            break;
-        }
-        if (allOk) return true;
-        if (!largestChecked) largestCleared = solveFromLargest(layout).cleared;
-        if (largestCleared) kept = layout;
-        if (move == moves || !moveStuckMine(layout, stuck, rng)) break;
+namespace {
+
+// How far a layout is from being solvable from every blank region.
+struct Evaluation {
+    int failing = 0;  // regions the solver cannot clear the board from (the largest counts all)
+    std::vector<int> failedRegion;  // the first of them, and where solving it got stuck
+    View stuck;
+};
+
+constexpr int kUnsolvable = 1 << 20;
+
+// Stops counting once more than `limit` regions fail: the caller only needs to know it is worse.
+Evaluation evaluate(const Layout& layout, int limit) {
+    Evaluation e;
+    const auto regions = solver::blankRegions(layout);
+    if (regions.empty()) {
+        e.failing = kUnsolvable;
+        return e;
     }
-    layout = kept;
-    return false;
+    for (std::size_t i = 0; i < regions.size() && e.failing <= limit; ++i) {
+        auto result = solver::solveFrom(layout, regions[i].front());
+        if (result.cleared) continue;
+        e.failing += i == 0 ? kUnsolvable : 1;
+        if (e.failedRegion.empty()) {
+            e.failedRegion = regions[i];
+            e.stuck = std::move(result.view);
+        }
+    }
+    return e;
+}
+
+}  // namespace
+
+// Hill climbing on the number of failing regions: each move starts from the first failing region
+// (covering it if small, else moving a mine where solving it got stuck) and is kept unless it
+// makes more regions fail or breaks the largest region.
+bool repairEveryRegion(Layout& layout, Rng& rng, int moves) {
+    Evaluation current = evaluate(layout, kUnsolvable);
+    for (int move = 0; move < moves && current.failing > 0; ++move) {
+        Layout trial = layout;
+        const bool small = current.failedRegion.size() <= kSmallRegion;
+        const bool moved = (small && rng.below(2) == 0 && fillRegion(trial, current.failedRegion, rng)) ||
+                           moveStuckMine(trial, current.stuck, rng) ||
+                           fillRegion(trial, current.failedRegion, rng);
+        if (!moved) break;
+        Evaluation next = evaluate(trial, current.failing);
+        if (next.failing > current.failing) continue;
+        layout = std::move(trial);
+        current = std::move(next);
+    }
+    return current.failing == 0;
 }
 
 bool solvableFromEveryRegion(const Layout& layout) {
