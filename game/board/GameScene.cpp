@@ -15,6 +15,7 @@
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/SafeareaManager.h"
 #include "game/storage/SoundManager.h"
 
 GameUILayer* GameScene::_UILayer = nullptr;
@@ -81,6 +82,9 @@ std::unique_ptr<engine::Scene> GameScene::scene() {
     auto scene = std::make_unique<engine::Scene>();
     std::unique_ptr<GameUILayer> hud = GameUILayer::create();
     _UILayer = hud.get();
+    const engine::Vec2 screenScale = SafeareaManager::getInstance()->getScreenScale();
+    hud->setScaleX(screenScale.x);
+    hud->setScaleY(screenScale.y);
     auto board = std::make_unique<GameScene>();
     board->setAnchorPoint({0.5f, 0.5f});
     board->setPosition(240.f, 369.f);
@@ -98,8 +102,8 @@ GameScene::GameScene() {
     online_ = session().isNetwork();
     timeAttack_ = !online_ && session().getGameMode() == TIME_ATTACK_MODE;
 
-    // A board index from outside (the host's start message) is mapped to the nearest table row
-    // so that every game has a board.
+    // A board index outside the table (the host's start message may carry any map level) is
+    // mapped to the nearest row, so that every game has a board.
     const int level = PlayerInfo::getInstance()->getCurrentLevel();
     const auto boardIndex = [](int index) {
         return std::clamp(index, BOARD_INDEX_FIRST, BOARD_INDEX_LAST);
@@ -190,8 +194,7 @@ void GameScene::initializeMineCell(int column, int row) {
 
 void GameScene::createMine(int column, int row) {
     minesPlaced_ = true;
-    static std::mt19937 random;
-    random.seed(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+    std::mt19937 random(static_cast<std::mt19937::result_type>(std::time(nullptr)));
 
     // Cells are numbered d = column + row * columns. The touched cell is moved out of the
     // candidates first; a partial shuffle from the end then draws each mine uniformly from the
@@ -418,7 +421,8 @@ void GameScene::item_hint(int column, int row) {
 
 void GameScene::checkClear() {
     for (const MineCell& cell : cellStore_) {
-        // A chord can hit a mine and open the last safe cells in one touch: that game is lost.
+        // An exploded mine means the game was lost, even when the same touch opened the last
+        // safe cells; it is never also won.
         if (cell.state == CellState::Exploded) return;
         if (cell.state != CellState::Opened && !cell.isMine()) return;
     }
@@ -514,17 +518,6 @@ void GameScene::update(float) {
 
 const char* GameScene::getCellFrameName(const MineCell* cell) const {
     return cell ? cell->frameName(toolMode_, won_) : "";
-}
-
-const MineCell* GameScene::getCell(int column, int row) const {
-    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
-    const auto index = static_cast<size_t>(column * rows_ + row);
-    // The tables may be applied again after the cells exist; never reach past the cells.
-    return index < cellStore_.size() ? &cellStore_[index] : nullptr;
-}
-
-MineCell* GameScene::getCell(int column, int row) {
-    return const_cast<MineCell*>(std::as_const(*this).getCell(column, row));
 }
 
 void GameScene::setState(MineCell& cell, CellState state) {

@@ -2,8 +2,10 @@
 // digging with the flood fill, chords, flags, hints, the clear test and the game's end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/scene.h"
@@ -86,8 +88,15 @@ class GameScene : public engine::Layer {
     // The frame the cell shows now.
     const char* getCellFrameName(const MineCell* cell) const;
     // The cell at (column, row), or nullptr off the board.
-    MineCell* getCell(int column, int row);
-    const MineCell* getCell(int column, int row) const;
+    MineCell* getCell(int column, int row) {
+        return const_cast<MineCell*>(std::as_const(*this).getCell(column, row));
+    }
+    const MineCell* getCell(int column, int row) const {
+        if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
+        const auto index = static_cast<std::size_t>(column * rows_ + row);
+        // The tables may be applied again after the cells exist; never reach past the cells.
+        return index < cellStore_.size() ? &cellStore_[index] : nullptr;
+    }
     int getColumns() const { return columns_; }
     int getRows() const { return rows_; }
     int getMarginX() const { return marginX_; }

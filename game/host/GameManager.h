@@ -10,9 +10,10 @@
 
 // Threads: the host layer's entry points may call the setters from their own thread while the
 // main thread reads. Numbers and flags are atomics. Each text field keeps two buffers: a setter
-// (serialised by one small mutex) writes the buffer that is not being shown and then publishes
-// it, so a getter never sees half-written text and the pointer it returns stays valid, with
-// unchanged characters, until the next set of that field and beyond, up to the set after it.
+// (serialised by one small mutex) writes the buffer not shown and then publishes it, so a getter
+// never sees half-written text. The pointer a getter returns keeps its characters through the
+// next set of that field and is overwritten by the set after that; callers copy the text before
+// a second set can arrive (the main thread reads it within the frame).
 // Text longer than a field's capacity is cut at a UTF-8 character boundary.
 class GameManager {
   public:

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "game/host/GameManager.h"
+#include "game/progress/PlayerInfo.h"
 #include "tests/board/BoardTest.h"
 
 namespace {
@@ -194,6 +196,28 @@ TEST_F(BoardModelTest, FirstHintPlacesTheMines) {
     board->touchCell(4, 4);
     EXPECT_EQ(mineCountOf(*board), 11);
     EXPECT_FALSE(board->getCell(4, 4)->isMine());
+}
+
+TEST_F(BoardModelTest, SceneHoldsTheHudWithTheBoardInside) {
+    GameManager::getInstance()->setNetwork(false);
+    GameManager::getInstance()->setGameMode(0);
+    PlayerInfo::getInstance()->setCurrentLevel(7);
+    std::unique_ptr<engine::Scene> scene = GameScene::scene();
+    ASSERT_EQ(scene->getChildren().size(), 1u);
+    auto* hudLayer = dynamic_cast<GameUILayer*>(scene->getChildren()[0]);
+    ASSERT_NE(hudLayer, nullptr);
+    EXPECT_EQ(GameScene::_UILayer, hudLayer);
+    ASSERT_EQ(hudLayer->getChildren().size(), 1u);
+    auto* board = dynamic_cast<GameScene*>(hudLayer->getChildren()[0]);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(hudLayer->getGameScene(), board);
+    EXPECT_EQ(board->getLocalZOrder(), 50);
+    EXPECT_EQ(board->getPosition(), (engine::Vec2{240.f, 369.f}));
+    EXPECT_EQ(board->getAnchorPoint(), (engine::Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(board->getColumns(), 7);
+    EXPECT_EQ(hudLayer->getMyMineCount(), 2);  // level0007.dat holds two mines
+    scene.reset();
+    EXPECT_EQ(GameScene::_UILayer, nullptr);  // no pointer to a destroyed HUD is left
 }
 
 }  // namespace
