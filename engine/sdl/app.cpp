@@ -26,7 +26,7 @@ namespace {
 // Stands in until the audio device opens, right after the first frame (opening it can take a
 // noticeable time); keeps the music asked for meanwhile so it starts then.
 class PendingAudio : public AudioBackend {
-public:
+  public:
     void playMusic(const std::string& path, bool loop) override { music = {path, loop}; }
     void stopMusic() override { music.reset(); }
     int playEffect(const std::string&, bool, float, float, float) override { return -1; }
@@ -85,7 +85,9 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
     return std::unique_ptr<App>(new App(std::move(impl)));
 }
 
-Renderer& App::getRenderer() { return impl_->window->getRenderer(); }
+Renderer& App::getRenderer() {
+    return impl_->window->getRenderer();
+}
 
 void App::setOnFirstPresent(std::function<void()> callback) {
     impl_->onFirstPresent = std::move(callback);
@@ -124,11 +126,18 @@ void App::Impl::handle(const SDL_Event& event) {
     }
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: syncWindowSize(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            syncWindowSize();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: windowChanged = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: touches.cancelAll(); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+            windowChanged = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            touches.cancelAll();
+            break;
+        default:
+            break;
     }
 }
 
@@ -144,8 +153,7 @@ void App::Impl::drawAndPresent() {
     if (std::getenv("MINEGRID_REPORT_FIRST_FRAME")) {
         // Wall-clock time, so a script that started the process can compute the delay.
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::fprintf(stderr, "first-frame %.6f\n",
-                     std::chrono::duration<double>(now).count());
+        std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(now).count());
     }
     openAudio();
     if (onFirstPresent) {
