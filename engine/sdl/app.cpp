@@ -63,7 +63,8 @@ struct App::Impl {
 App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 App::~App() {
-    impl_->touches.cancelAll();
+    impl_->input.cancelAll();
+    Director::getInstance()->setWakeCallback(nullptr);
     Director::getInstance()->purge();
     Audio::getInstance()->setBackend(nullptr);
     impl_->window.reset();
@@ -82,6 +83,13 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
         Audio::getInstance()->setBackend(std::move(pending));
     }
     impl->syncWindowSize();
+    // Work queued from another thread must wake the loop from its sleep; SDL_PushEvent may be
+    // called from any thread.
+    Director::getInstance()->setWakeCallback([] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
     return std::unique_ptr<App>(new App(std::move(impl)));
 }
 

@@ -81,6 +81,13 @@ void InputMapper::setWindowSize(Size windowPoints) {
     Director::getInstance()->setFrameSize(windowPoints);
 }
 
+void InputMapper::cancelAll() {
+    mouseDown_ = false;
+    pinchDrag_ = false;
+    fingers_.clear();
+    tracker_.cancelAll();
+}
+
 std::vector<TouchTracker::Point> InputMapper::pinchPoints(float distance) const {
     const float half = std::max(distance, 2.f) / 2;
     return {{kPinchIdA, pinchCenter_ - Vec2{half, 0}}, {kPinchIdB, pinchCenter_ + Vec2{half, 0}}};

@@ -47,6 +47,8 @@ class InputMapper {
     void setWindowSize(Size windowPoints);
     // Returns true when the event was an input event it handled.
     bool handle(const SDL_Event& event);
+    // Cancels every touch and forgets buttons held (the window lost focus).
+    void cancelAll();
 
   private:
     void pinchTo(float distance);
