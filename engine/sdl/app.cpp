@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -19,6 +21,20 @@
 #include "engine/sdl/window.h"
 
 namespace engine {
+namespace {
+
+// Stands in until the audio device opens, right after the first frame (opening it can take a
+// noticeable time); keeps the music asked for meanwhile so it starts then.
+class PendingAudio : public AudioBackend {
+  public:
+    void playMusic(const std::string& path, bool loop) override { music = {path, loop}; }
+    void stopMusic() override { music.reset(); }
+    int playEffect(const std::string&, bool, float, float, float) override { return -1; }
+    void stopAllEffects() override {}
+    std::optional<std::pair<std::string, bool>> music;
+};
+
+}  // namespace
 
 struct App::Impl {
     AppOptions options;
@@ -30,6 +46,9 @@ struct App::Impl {
     bool presentedOnce = false;
     bool quit = false;
 
+    PendingAudio* pendingAudio = nullptr;
+
+    void openAudio();
     void syncWindowSize();
     void handle(const SDL_Event& event);
     void drawAndPresent();
@@ -44,7 +63,8 @@ struct App::Impl {
 App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 App::~App() {
-    impl_->touches.cancelAll();
+    impl_->input.cancelAll();
+    Director::getInstance()->setWakeCallback(nullptr);
     Director::getInstance()->purge();
     Audio::getInstance()->setBackend(nullptr);
     impl_->window.reset();
@@ -58,21 +78,44 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
     if (!impl->window) return nullptr;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
     if (options.audio) {
-        std::string audioError;
-        if (auto backend = MixerAudioBackend::create(&audioError)) {
-            Audio::getInstance()->setBackend(std::move(backend));
-        } else {
-            std::fprintf(stderr, "minegrid: %s; playing without sound\n", audioError.c_str());
-        }
+        auto pending = std::make_unique<PendingAudio>();
+        impl->pendingAudio = pending.get();
+        Audio::getInstance()->setBackend(std::move(pending));
     }
     impl->syncWindowSize();
+    // Work queued from another thread must wake the loop from its sleep; SDL_PushEvent may be
+    // called from any thread.
+    Director::getInstance()->setWakeCallback([] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
     return std::unique_ptr<App>(new App(std::move(impl)));
 }
 
-Renderer& App::getRenderer() { return impl_->window->getRenderer(); }
+Renderer& App::getRenderer() {
+    return impl_->window->getRenderer();
+}
 
 void App::setOnFirstPresent(std::function<void()> callback) {
     impl_->onFirstPresent = std::move(callback);
+}
+
+void App::Impl::openAudio() {
+    Audio* audio = Audio::getInstance();
+    // The game may have installed a backend of its own meanwhile; leave it alone then.
+    if (!pendingAudio || audio->getBackend() != pendingAudio) return;
+    const auto music = pendingAudio->music;
+    pendingAudio = nullptr;
+    std::string error;
+    auto backend = MixerAudioBackend::create(&error);
+    if (!backend) {
+        std::fprintf(stderr, "minegrid: %s; playing without sound\n", error.c_str());
+        audio->setBackend(nullptr);
+        return;
+    }
+    if (music) backend->playMusic(music->first, music->second);
+    audio->setBackend(std::move(backend));
 }
 
 void App::Impl::syncWindowSize() {
@@ -91,11 +134,18 @@ void App::Impl::handle(const SDL_Event& event) {
     }
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: syncWindowSize(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            syncWindowSize();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: windowChanged = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: touches.cancelAll(); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+            windowChanged = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            touches.cancelAll();
+            break;
+        default:
+            break;
     }
 }
 
@@ -111,9 +161,9 @@ void App::Impl::drawAndPresent() {
     if (std::getenv("MINEGRID_REPORT_FIRST_FRAME")) {
         // Wall-clock time, so a script that started the process can compute the delay.
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::fprintf(stderr, "first-frame %.6f\n",
-                     std::chrono::duration<double>(now).count());
+        std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(now).count());
     }
+    openAudio();
     if (onFirstPresent) {
         auto callback = std::move(onFirstPresent);
         callback();
