@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/file_utils.h"
+
 namespace {
 
 // Reads little-endian fields from a byte buffer; every read fails once the buffer is short.
@@ -190,7 +192,7 @@ DataSaveManager* DataSaveManager::Instance() {
 DataSaveManager::DataSaveManager(std::string directory) : directory_(std::move(directory)) {}
 
 std::string DataSaveManager::directory() const {
-    return directory_;
+    return directory_.empty() ? engine::FileUtils::getInstance()->getWritablePath() : directory_;
 }
 
 std::string_view DataSaveManager::fileName(Table table) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 
+#include "engine/file_utils.h"
 #include "game/storage/DataSaveManager.h"
 
 namespace {
@@ -109,6 +110,16 @@ TEST_F(DataSaveManagerTest, LoadReadsBackWhatFlushWrote) {
     for (Table table : {Table::Int, Table::Float, Table::Bool, Table::String}) {
         EXPECT_EQ(reloaded.encode(table), store.encode(table));
     }
+}
+
+TEST_F(DataSaveManagerTest, WithoutDirectoryUsesTheWritableDirectory) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(temp.dir());
+    DataSaveManager inWritable;
+    inWritable.saveInt(1, 3);
+    inWritable.flush();
+    files->setWritablePath("");
+    EXPECT_TRUE(fs::exists(temp.file("intData.dat")));
 }
 
 TEST_F(DataSaveManagerTest, LoadKeepsValuesAlreadyInMemory) {
