@@ -30,6 +30,7 @@ class RecordingRenderer : public engine::Renderer {
     }
     std::optional<engine::Rect> getClipRect() const override { return clip; }
     engine::Rect getViewRect() const override { return {0, 0, 480, 800}; }
+    float getPixelScale() const override { return pixelScale; }
     void clear(engine::Color4B) override {}
     void present() override {}
 
@@ -50,4 +51,5 @@ class RecordingRenderer : public engine::Renderer {
 
     std::vector<Entry> entries;
     std::optional<engine::Rect> clip;
+    float pixelScale = 1.f;
 };
