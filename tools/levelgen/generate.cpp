@@ -23,8 +23,8 @@ bool moveStuckMine(Layout& layout, const View& stuck, Rng& rng) {
     std::vector<int> hidden;
     for (int cell = 0; cell < size.cells(); ++cell) {
         if (stuck.cells[cell] != solver::kClosed) continue;
-        const bool seen = std::any_of(nb.begin(cell), nb.end(cell),
-                                      [&](int n) { return stuck.cells[n] >= 0; });
+        const bool seen =
+            std::any_of(nb.begin(cell), nb.end(cell), [&](int n) { return stuck.cells[n] >= 0; });
         if (seen) {
             frontier.push_back(cell);
             if (layout.isMine(cell)) frontierMines.push_back(cell);
@@ -47,7 +47,8 @@ bool moveStuckMine(Layout& layout, const View& stuck, Rng& rng) {
     std::vector<int>& targets = hidden;
     if (targets.empty()) {
         for (int cell = 0; cell < size.cells(); ++cell) {
-            if (!layout.isMine(cell) && stuck.cells[cell] == solver::kClosed) targets.push_back(cell);
+            if (!layout.isMine(cell) && stuck.cells[cell] == solver::kClosed)
+                targets.push_back(cell);
         }
     }
     if (targets.empty()) return false;
@@ -191,9 +192,10 @@ bool repairEveryRegion(Layout& layout, Rng& rng, int moves) {
     for (int move = 0; move < moves && current.failing > 0; ++move) {
         Layout trial = layout;
         const bool small = current.failedRegion.size() <= kSmallRegion;
-        const bool moved = (small && rng.below(2) == 0 && fillRegion(trial, current.failedRegion, rng)) ||
-                           moveStuckMine(trial, current.stuck, rng) ||
-                           fillRegion(trial, current.failedRegion, rng);
+        const bool moved =
+            (small && rng.below(2) == 0 && fillRegion(trial, current.failedRegion, rng)) ||
+            moveStuckMine(trial, current.stuck, rng) ||
+            fillRegion(trial, current.failedRegion, rng);
         if (!moved) break;
         Evaluation next = evaluate(trial, current.failing);
         if (next.failing > current.failing) continue;

@@ -13,12 +13,12 @@ namespace levelgen {
 
 // A small fixed generator (splitmix64) so that layouts do not depend on the standard library.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next();
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
