@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("| %d-%d | %dx%d | %d | %d/%d (%.0f%%) | %d / %d / %d | %.1f |\n",
+        std::printf("| %d-%d | %dx%d | %d | %d/%d (%.1f%%) | %d / %d / %d | %.1f |\n",
                     band.firstStage, band.lastStage, band.size.columns, band.size.rows, band.mines,
                     every, band.stages(), 100.0 * every / band.stages(), levels.front().difficulty,
                     levels[levels.size() / 2].difficulty, levels.back().difficulty, seconds);
