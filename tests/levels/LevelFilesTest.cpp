@@ -67,17 +67,14 @@ TEST(LevelFiles, EveryStageClearsFromItsLargestBlankRegionWithDifficultyInOrder)
 
 TEST(LevelFiles, StagesClearFromEveryBlankRegionInASampleOfEachBand) {
     int first = 1;
-    int solvable = 0;
-    int sampled = 0;
     for (const BandRow& band : kBands) {
         for (int stage = first; stage <= band.lastStage; stage += 10) {
-            solvable += levelgen::solvableFromEveryRegion(load(stage)) ? 1 : 0;
-            ++sampled;
+            EXPECT_TRUE(levelgen::solvableFromEveryRegion(load(stage))) << "stage " << stage;
         }
+        EXPECT_TRUE(levelgen::solvableFromEveryRegion(load(band.lastStage)))
+            << "stage " << band.lastStage;
         first = band.lastStage + 1;
     }
-    // The generator reaches this for nearly all stages; a few of the largest band may miss it.
-    EXPECT_GE(solvable * 100, sampled * 98) << solvable << " of " << sampled;
 }
 
 }  // namespace
