@@ -1,5 +1,5 @@
-// Solver timings: the hardest committed stage of the largest band (40x52, 300 mines) and a random
-// layout of the largest board (60x78, 600 mines), each solved from its largest blank region.
+// Solver timings: the first and hardest committed stages of the largest band (40x52, 300 mines),
+// random layouts of the largest board (60x78, 600 mines), and one step of the step API.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,6 +67,21 @@ void BM_LargestBoardRandom(benchmark::State& state) {
     solveLargest(state, randomLayout({60, 78}, 600, static_cast<unsigned>(state.range(0))));
 }
 BENCHMARK(BM_LargestBoardRandom)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// One call of the step API right after the first touch of a largest-board layout, as the practice
+// opponent makes it before each move.
+void BM_NextMovesLargestBoard(benchmark::State& state) {
+    const auto layout = randomLayout({60, 78}, 600, 1);
+    const auto regions = solver::blankRegions(layout);
+    const auto numbers = layout.numbers();
+    solver::View view{layout.size(),
+                      std::vector<std::int8_t>(layout.size().cells(), solver::kClosed), 600};
+    for (int cell : solver::floodOpen(layout, regions.front().front())) {
+        view.cells[cell] = numbers[cell];
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(solver::nextMoves(view));
+}
+BENCHMARK(BM_NextMovesLargestBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
