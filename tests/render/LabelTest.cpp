@@ -93,7 +93,7 @@ TEST(LabelTest, RendersAgainOnlyForNewTextOrAnotherPixelDensity) {
     RecordingRenderer renderer;
     const auto textureOfNextDraw = [&]() {
         label->draw(renderer, AffineTransform::identity(), 255);
-        return renderer.draws().back().texture;
+        return renderer.draws.back().texture;
     };
     const uint64_t first = textureOfNextDraw()->getId();
     EXPECT_EQ(textureOfNextDraw()->getId(), first);
@@ -106,7 +106,7 @@ TEST(LabelTest, RendersAgainOnlyForNewTextOrAnotherPixelDensity) {
     EXPECT_NE(sharpId, first);
     EXPECT_GE(sharp->getPixelsWide(), 2 * label->getContentSize().width - 2);
     // The quad keeps the label's design size whatever the density.
-    const DrawCall call = renderer.draws().back();
+    const DrawCall call = renderer.draws.back();
     EXPECT_NEAR(call.vertices[3].position.y - call.vertices[0].position.y,
                 label->getContentSize().height, 1);
 
