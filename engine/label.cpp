@@ -269,6 +269,13 @@ void Label::render(float scale) {
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
     if (opacity == 0 || lines_.empty()) return;
+    const Size size = getContentSize();
+    const Vertex box[4] = {{world.apply(Vec2{0, 0}), {}, {}},
+                           {world.apply(Vec2{size.width, size.height}), {}, {}},
+                           {world.apply(Vec2{0, size.height}), {}, {}},
+                           {world.apply(Vec2{size.width, 0}), {}, {}}};
+    // Off-screen text (most rows of a long list) costs neither a render nor a draw call.
+    if (isOutsideVisibleArea(renderer, box)) return;
     // Glyphs are drawn at the screen's density, in quarter steps so a resize rarely re-renders.
     const float scale = std::clamp(std::round(renderer.getPixelScale() * 4) / 4, 1.f, 4.f);
     if (!texture_ || scale != textureScale_) render(scale);

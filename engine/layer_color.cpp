@@ -42,6 +42,7 @@ void drawSolidRect(Renderer& renderer, const AffineTransform& world, const Rect&
                                 {world.apply(Vec2{local.getMaxX(), local.getMinY()}), {}, color},
                                 {world.apply(Vec2{local.getMinX(), local.getMaxY()}), {}, color},
                                 {world.apply(Vec2{local.getMaxX(), local.getMaxY()}), {}, color}};
+    if (isOutsideVisibleArea(renderer, vertices)) return;
     const int indices[6] = {0, 1, 2, 2, 1, 3};
     renderer.drawTriangles(nullptr, vertices, indices);
 }

@@ -75,6 +75,7 @@ void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& world, uin
                 {world.apply(Vec2{nx[col], ny[row]}), uvOf(fx[col], fy[row]), color});
         }
     }
+    if (isOutsideVisibleArea(renderer, vertices)) return;
     std::vector<int> indices;
     indices.reserve(54);
     for (int row = 0; row < 3; ++row) {

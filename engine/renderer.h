@@ -46,4 +46,11 @@ class Renderer {
     int drawCalls_ = 0;
 };
 
+// The part of the design space that can show anything now: the view within the clip rectangle.
+Rect visibleArea(const Renderer& renderer);
+// True when the points' bounding box lies wholly outside that area, so drawing them can be
+// skipped.
+bool isOutsideVisibleArea(const Renderer& renderer, std::span<const Vertex> vertices);
+bool isOutside(const Rect& area, std::span<const Vertex> vertices);
+
 }  // namespace engine

@@ -162,6 +162,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opac
     vertices.reserve(4);
     indices.reserve(6);
     appendQuad(vertices, indices, world, opacity);
+    if (isOutsideVisibleArea(renderer, vertices)) return;
     renderer.drawTriangles(getTexture(), vertices, indices);
 }
 

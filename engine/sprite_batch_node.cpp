@@ -10,12 +10,6 @@
 namespace engine {
 namespace {
 
-Rect intersection(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
-    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
-    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-}
-
 uint8_t childOpacity(const Node& parent, const Node& child, uint8_t parentOpacity) {
     if (!parent.isCascadeOpacityEnabled()) return child.getOpacity();
     return static_cast<uint8_t>(child.getOpacity() * parentOpacity / 255);
@@ -43,8 +37,7 @@ std::unique_ptr<SpriteBatchNode> SpriteBatchNode::createWithTexture(
 void SpriteBatchNode::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
     vertices_.clear();
     indices_.clear();
-    cullRect_ = renderer.getViewRect();
-    if (auto clip = renderer.getClipRect()) cullRect_ = intersection(cullRect_, *clip);
+    cullRect_ = visibleArea(renderer);
     collect(*this, world, opacity, renderer);
     if (!indices_.empty()) renderer.drawTriangles(texture_.get(), vertices_, indices_);
 }
@@ -76,16 +69,7 @@ void SpriteBatchNode::addSprite(const Sprite& sprite, const AffineTransform& wor
     }
     const size_t first = vertices_.size();
     sprite.appendQuad(vertices_, indices_, world, opacity);
-    float minX = vertices_[first].position.x, maxX = minX;
-    float minY = vertices_[first].position.y, maxY = minY;
-    for (size_t i = first + 1; i < vertices_.size(); ++i) {
-        minX = std::min(minX, vertices_[i].position.x);
-        maxX = std::max(maxX, vertices_[i].position.x);
-        minY = std::min(minY, vertices_[i].position.y);
-        maxY = std::max(maxY, vertices_[i].position.y);
-    }
-    if (maxX < cullRect_.getMinX() || minX > cullRect_.getMaxX() || maxY < cullRect_.getMinY() ||
-        minY > cullRect_.getMaxY()) {
+    if (isOutside(cullRect_, std::span<const Vertex>(vertices_).subspan(first))) {
         vertices_.resize(first);
         indices_.resize(indices_.size() - 6);
     }

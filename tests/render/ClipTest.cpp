@@ -1,8 +1,10 @@
 // Clipping through draw steps: a node's steps switch the clip on and off around its subtree,
-// and a scroll view inside it clips to the overlap and then restores the outer clip.
+// a scroll view inside it clips to the overlap and then restores the outer clip, and what the
+// clip hides is not drawn.
 #include <gtest/gtest.h>
 
 #include "RecordingRenderer.h"
+#include "engine/label.h"
 #include "engine/layer_color.h"
 #include "engine/scroll_view.h"
 
@@ -31,6 +33,23 @@ TEST(ClipTest, StepsWrapTheSubtreeAndNestedViewsRestoreTheOuterClip) {
     EXPECT_EQ(clips[3], std::nullopt);
     // The content is drawn while the inner clip is on.
     EXPECT_EQ(renderer.order, "ccdcc");
+}
+
+// A long list draws only the rows its view shows.
+TEST(ScrollViewTest, RowsOutsideTheViewAreNotDrawn) {
+    auto view = ScrollView::create({200, 100});
+    view->setPosition(100, 300);
+    view->setContainerSize({200, 2000});
+    for (int i = 0; i < 100; ++i) {
+        auto row = Label::createWithSystemFont("Row " + std::to_string(i), "", 14);
+        row->setPosition(100, 2000 - 10 - 20.f * i);
+        view->getContainer()->addChild(std::move(row));
+    }
+    view->scrollToTop();
+    RecordingRenderer renderer;
+    view->visit(renderer, AffineTransform::identity(), 255);
+    EXPECT_GE(renderer.getDrawCalls(), 5);
+    EXPECT_LE(renderer.getDrawCalls(), 7);
 }
 
 TEST(ScrollViewTest, OffsetStaysWithinTheContent) {
