@@ -1,0 +1,535 @@
+// GameScene: board set-up from the tables and level files, mine placement, and the rules that
+// open, flag and hint cells and end the game.
+#include "game/board/GameScene.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <numeric>
+#include <random>
+#include <utility>
+
+#include "engine/file_utils.h"
+#include "game/host/Adapter.h"
+#include "game/host/GameManager.h"
+#include "game/hud/GameUILayer.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/shell/SafeareaManager.h"
+#include "game/storage/SoundManager.h"
+
+GameUILayer* GameScene::_UILayer = nullptr;
+
+namespace {
+
+struct Offset {
+    int column;
+    int row;
+};
+
+// The neighbours a blank opens, in the order of the depth-first fill.
+constexpr std::array<Offset, 8> FILL_ORDER = {
+    {{-1, 1}, {-1, 0}, {-1, -1}, {0, 1}, {0, -1}, {1, 1}, {1, 0}, {1, -1}}};
+// The neighbours a chord opens: row above, own row, row below, each left to right.
+constexpr std::array<Offset, 8> CHORD_ORDER = {
+    {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
+
+constexpr int MAX_STAGE = 1000;
+constexpr int BOARD_MARGIN = 10;
+constexpr int TOOL_DIG = 0;
+constexpr int TOOL_FLAG = 1;
+constexpr int TOOL_HINT = 2;
+constexpr int TIME_ATTACK_MODE = 10;
+
+struct Band {
+    int lastStage;
+    int columns;
+    int rows;
+    int mineCount;
+    float cellScale;
+    float maxZoom;
+};
+
+// Stage bands: each covers the stages up to and including lastStage.
+constexpr std::array<Band, 12> STAGE_BANDS = {{
+    {6, 6, 8, 5, 1.0f, 2.0f},
+    {14, 7, 9, 8, 0.85714287f, 2.0f},
+    {35, 8, 10, 11, 0.75f, 2.0f},
+    {55, 10, 13, 20, 0.59999996f, 2.0f},
+    {75, 11, 14, 30, 0.5454545f, 2.0f},
+    {95, 13, 17, 35, 0.46153843f, 2.5f},
+    {150, 15, 20, 50, 0.4f, 3.0f},
+    {250, 16, 21, 60, 0.375f, 3.5f},
+    {300, 18, 24, 70, 0.33333334f, 3.5f},
+    {500, 20, 26, 99, 0.29999998f, 3.5f},
+    {700, 30, 39, 150, 0.2f, 6.0f},
+    {1000, 40, 52, 300, 0.14999999f, 8.0f},
+}};
+
+// The numbered boards 1 to 12 repeat the stage bands; 13 is the largest board.
+constexpr Band LARGEST_BOARD = {0, 60, 78, 600, 0.1f, 8.0f};
+
+GameManager& session() {
+    return *GameManager::getInstance();
+}
+void play(SOUND_LIST sound) {
+    SoundManager::Instance()->playSound(sound);
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> GameScene::scene() {
+    auto scene = std::make_unique<engine::Scene>();
+    std::unique_ptr<GameUILayer> hud = GameUILayer::create();
+    _UILayer = hud.get();
+    const engine::Vec2 screenScale = SafeareaManager::getInstance()->getScreenScale();
+    hud->setScaleX(screenScale.x);
+    hud->setScaleY(screenScale.y);
+    auto board = std::make_unique<GameScene>();
+    board->setAnchorPoint({0.5f, 0.5f});
+    board->setPosition(240.f, 369.f);
+    hud->setGameScene(board.get());
+    GameUILayer* hudInScene = scene->addChild(std::move(hud));
+    hudInScene->addChild(std::move(board), Z_ORDER_IN_HUD);
+    return scene;
+}
+
+GameScene::GameScene() {
+    session().setWin(false);
+    session().setGameFinish(false);
+    session().setMyDie(false);
+    session().setEnemyLife(START_LIVES);
+    online_ = session().isNetwork();
+    timeAttack_ = !online_ && session().getGameMode() == TIME_ATTACK_MODE;
+
+    // A board index outside the table (the host's start message may carry any map level) is
+    // mapped to the nearest row, so that every game has a board.
+    const int level = PlayerInfo::getInstance()->getCurrentLevel();
+    const auto boardIndex = [](int index) {
+        return std::clamp(index, BOARD_INDEX_FIRST, BOARD_INDEX_LAST);
+    };
+    if (online_) {
+        setNetworkInfo(boardIndex(PlayerInfo::getInstance()->getMapLevel()));
+    } else if (timeAttack_) {
+        setNetworkInfo(boardIndex(level));
+    } else {
+        setLevelInfo(level);
+    }
+
+    cellStore_.assign(static_cast<size_t>(columns_ * rows_), MineCell{});
+    if (isStage()) loadMapData(level);
+    for (int c = 0; c < columns_; ++c)
+        for (int r = 0; r < rows_; ++r) initializeMineCell(c, r);
+
+    if (isStage()) {
+        mineCount_ = static_cast<int>(std::count_if(cellStore_.begin(), cellStore_.end(),
+                                                    [](const MineCell& c) { return c.isMine(); }));
+    }
+    minesLeft_ = mineCount_;
+    if (_UILayer) _UILayer->setMyMineCount(minesLeft_);
+    if (online_) {
+        session().setEnemyMineCount(mineCount_);
+        shownEnemyMines_ = mineCount_;
+        if (_UILayer) _UILayer->setEnemyMineCount(mineCount_);
+    }
+    fillStack_.reserve(cellStore_.size());
+    scheduleUpdate();
+}
+
+GameScene::~GameScene() = default;
+
+void GameScene::applyBoardSize(const BoardSize& size) {
+    columns_ = size.columns;
+    rows_ = size.rows;
+    marginX_ = BOARD_MARGIN;
+    marginY_ = BOARD_MARGIN;
+    mineCount_ = size.mineCount;
+    cellScale_ = size.cellScale;
+    maxZoom_ = size.maxZoom;
+}
+
+void GameScene::setLevelInfo(int stage) {
+    for (const Band& band : STAGE_BANDS) {
+        if (stage <= band.lastStage) {
+            applyBoardSize({band.columns, band.rows, band.mineCount, band.cellScale, band.maxZoom});
+            return;
+        }
+    }
+}
+
+void GameScene::setNetworkInfo(int index) {
+    if (index < BOARD_INDEX_FIRST || index > BOARD_INDEX_LAST) return;
+    const Band& band = index == BOARD_INDEX_LAST ? LARGEST_BOARD : STAGE_BANDS[index - 1];
+    applyBoardSize({band.columns, band.rows, band.mineCount, band.cellScale, band.maxZoom});
+}
+
+void GameScene::loadMapData(int stage) {
+    char path[32];
+    std::snprintf(path, sizeof path, "leveldata/level%04d.dat", stage);
+    const auto data = engine::FileUtils::getInstance()->getDataFromFile(path);
+    const size_t cellCount = cellStore_.size();
+    if (!data || data->size() != cellCount / 8 + 1) return;
+    // Bit k = column * rows + row, most significant bit first; that is also the cell's index.
+    for (size_t k = 0; k < cellCount; ++k) {
+        const auto byte = static_cast<unsigned char>((*data)[k / 8]);
+        cellStore_[k].value = (byte & (0x80u >> (k % 8))) ? MineCell::MINE : 0;
+    }
+}
+
+void GameScene::initializeMineCell(int column, int row) {
+    MineCell* cell = getCell(column, row);
+    if (!cell) return;
+    cell->column = static_cast<float>(column);
+    cell->row = static_cast<float>(row);
+    if (cell->isMine()) return;
+    int mines = 0;
+    for (int dc = -1; dc <= 1; ++dc) {
+        for (int dr = -1; dr <= 1; ++dr) {
+            const MineCell* neighbour = getCell(column + dc, row + dr);
+            if ((dc != 0 || dr != 0) && neighbour && neighbour->isMine()) ++mines;
+        }
+    }
+    cell->value = mines;
+}
+
+void GameScene::createMine(int column, int row) {
+    minesPlaced_ = true;
+    std::mt19937 random(static_cast<std::mt19937::result_type>(std::time(nullptr)));
+
+    // Cells are numbered d = column + row * columns. The touched cell is moved out of the
+    // candidates first; a partial shuffle from the end then draws each mine uniformly from the
+    // cells still left, so no cell is chosen twice.
+    std::vector<int> candidates(cellStore_.size());
+    std::iota(candidates.begin(), candidates.end(), 0);
+    size_t n = candidates.size();
+    const auto touched = static_cast<size_t>(column + row * columns_);
+    if (getCell(column, row) && touched < n) {
+        std::swap(candidates[touched], candidates[n - 1]);
+        --n;
+    }
+    const size_t mines = std::min(static_cast<size_t>(std::max(mineCount_, 0)), n);
+    for (size_t placed = 0; placed < mines; ++placed, --n) {
+        std::uniform_int_distribution<size_t> pick(0, n - 1);
+        std::swap(candidates[pick(random)], candidates[n - 1]);
+        const int d = candidates[n - 1];
+        if (MineCell* mine = getCell(d % columns_, d / columns_)) mine->value = MineCell::MINE;
+    }
+
+    int flags = 0;
+    for (int c = 0; c < columns_; ++c) {
+        for (int r = 0; r < rows_; ++r) {
+            initializeMineCell(c, r);
+            const MineCell* cell = getCell(c, r);
+            if (cell && cell->state == CellState::Flagged) ++flags;
+        }
+    }
+    minesLeft_ = mineCount_ - flags;
+    if (_UILayer) _UILayer->setMyMineCount(minesLeft_);
+}
+
+void GameScene::placeMinesIfNeeded(int column, int row) {
+    if (!minesPlaced_ && !isStage()) createMine(column, row);
+}
+
+void GameScene::touchCell(int column, int row) {
+    MineCell* cell = getCell(column, row);
+    if (!touchEnabled_ || !cell) return;
+    switch (hudToolMode()) {
+        case TOOL_DIG:
+            placeMinesIfNeeded(column, row);
+            if (cell->state != CellState::Opened) {
+                play(SOUND_LIST::COMMAND);
+                openCell(column, row);
+            } else {
+                autoOpenCell(cell);
+            }
+            checkClear();
+            break;
+        case TOOL_FLAG:
+            checkFlag(column, row);
+            checkClear();
+            break;
+        case TOOL_HINT:
+            placeMinesIfNeeded(column, row);
+            item_hint(column, row);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameScene::openCell(int column, int row) {
+    if (openOne(column, row)) openNeighbours(column, row);
+}
+
+bool GameScene::openOne(int column, int row) {
+    MineCell* cell = getCell(column, row);
+    if (!cell || cell->state != CellState::Closed) return false;
+    setState(*cell, CellState::Opened);
+    if (cell->isMine()) {
+        digIntoMine(*cell);
+        return false;
+    }
+    return cell->value == 0;
+}
+
+void GameScene::openNeighbours(int column, int row) {
+    // An explicit stack in place of recursion: the largest region (4680 cells) would otherwise
+    // nest that deep. Each step resumes at the next neighbour, so cells open in the same order
+    // as a recursive depth-first fill.
+    fillStack_.clear();
+    fillStack_.push_back({column, row, 0});
+    while (!fillStack_.empty()) {
+        FillStep& step = fillStack_.back();
+        if (step.nextNeighbour == static_cast<int>(FILL_ORDER.size())) {
+            fillStack_.pop_back();
+            continue;
+        }
+        const Offset offset = FILL_ORDER[static_cast<size_t>(step.nextNeighbour++)];
+        const int c = step.column + offset.column;
+        const int r = step.row + offset.row;
+        if (openOne(c, r)) fillStack_.push_back({c, r, 0});
+    }
+}
+
+void GameScene::digIntoMine(MineCell& cell) {
+    play(SOUND_LIST::ME_BOOM);
+    if (online_) {
+        loseLife();
+        if (myLives_ > 0) return;
+    }
+    setState(cell, CellState::Exploded);
+    session().setMyDie(true);
+    setLoseGame();
+}
+
+void GameScene::loseLife() {
+    --myLives_;
+    closeAllCell();
+    if (_UILayer) _UILayer->setMyLifeAnimation(myLives_);
+}
+
+bool GameScene::openSingleCell(MineCell* cell) {
+    if (!cell || cell->state != CellState::Closed) return false;
+    setState(*cell, CellState::Opened);
+    const int column = static_cast<int>(cell->column);
+    const int row = static_cast<int>(cell->row);
+    if (cell->isMine()) {
+        play(SOUND_LIST::ME_BOOM);
+        if (online_) {
+            loseLife();
+            if (_UILayer) {
+                _UILayer->setDig();
+                // The closed board shows the dig face at once, not a frame later.
+                setBoardState(_UILayer->getToolMode());
+            }
+            if (myLives_ > 0) return false;
+        }
+        setState(*cell, CellState::Exploded);
+        return true;
+    }
+    if (cell->value == 0) openNeighbours(column, row);
+    return false;
+}
+
+bool GameScene::checkAutoOpen(MineCell* cell) {
+    if (!cell) return false;
+    const int column = static_cast<int>(cell->column);
+    const int row = static_cast<int>(cell->row);
+    int marked = 0;
+    bool anyClosed = false;
+    for (const Offset& offset : CHORD_ORDER) {
+        const MineCell* neighbour = getCell(column + offset.column, row + offset.row);
+        if (!neighbour) continue;
+        switch (neighbour->state) {
+            case CellState::Flagged:
+            case CellState::HintedMine:
+            case CellState::Exploded:
+                ++marked;
+                break;
+            case CellState::Closed:
+                anyClosed = true;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!anyClosed) return false;
+    const bool matches = marked == cell->value;
+    play(matches ? SOUND_LIST::NO_LOCK : SOUND_LIST::NO_UNLOCK);
+    return matches;
+}
+
+void GameScene::autoOpenCell(MineCell* cell) {
+    if (!cell) return;
+    if (!checkAutoOpen(cell)) {
+        clickEffect(false, cell);
+        return;
+    }
+    const int column = static_cast<int>(cell->column);
+    const int row = static_cast<int>(cell->row);
+    bool fatal = false;
+    for (const Offset& offset : CHORD_ORDER) {
+        MineCell* neighbour = getCell(column + offset.column, row + offset.row);
+        if (!neighbour || neighbour->state != CellState::Closed) continue;
+        if (openSingleCell(neighbour)) fatal = true;
+        // Online, the fatal hit has closed the board again; going on would reopen it, take
+        // lives below zero and hide the exploded mine.
+        if (fatal && online_) break;
+    }
+    if (!fatal) return;
+    session().setMyDie(true);
+    setLoseGame();
+}
+
+void GameScene::checkFlag(int column, int row) {
+    MineCell* cell = getCell(column, row);
+    if (!cell) return;
+    switch (cell->state) {
+        case CellState::Opened:
+            autoOpenCell(cell);
+            break;
+        case CellState::Closed:
+            play(SOUND_LIST::FLAG);
+            setState(*cell, CellState::Flagged);
+            --minesLeft_;
+            break;
+        case CellState::Flagged:
+            play(SOUND_LIST::FLAG);
+            setState(*cell, CellState::Closed);
+            ++minesLeft_;
+            break;
+        default:
+            break;
+    }
+    showMinesLeft();
+}
+
+void GameScene::item_hint(int column, int row) {
+    MineCell* cell = getCell(column, row);
+    if (!cell || cell->state != CellState::Closed) return;
+    if (cell->isMine()) {
+        setState(*cell, CellState::HintedMine);
+        --minesLeft_;
+        showMinesLeft();
+    } else {
+        openCell(column, row);
+    }
+    if (_UILayer) _UILayer->returnFromHint();
+    checkClear();
+}
+
+void GameScene::checkClear() {
+    for (const MineCell& cell : cellStore_) {
+        // An exploded mine means the game was lost, even when the same touch opened the last
+        // safe cells; it is never also won.
+        if (cell.state == CellState::Exploded) return;
+        if (cell.state != CellState::Opened && !cell.isMine()) return;
+    }
+    setWinGame();
+}
+
+void GameScene::closeAllCell() {
+    for (MineCell& cell : cellStore_) setState(cell, CellState::Closed);
+    minesLeft_ = mineCount_;
+    showMinesLeft();
+}
+
+void GameScene::setBoardState(int mode) {
+    toolMode_ = mode;
+    for (MineCell& cell : cellStore_) {
+        if (cell.state == CellState::Closed) cell.pressed = false;
+    }
+}
+
+void GameScene::clickEffect(bool pressed, MineCell* cell) {
+    if (!cell) return;
+    const int column = static_cast<int>(cell->column);
+    const int row = static_cast<int>(cell->row);
+    const auto setNeighbours = [&](bool on) {
+        for (const Offset& offset : CHORD_ORDER) {
+            MineCell* neighbour = getCell(column + offset.column, row + offset.row);
+            if (neighbour && neighbour->state == CellState::Closed) neighbour->pressed = on;
+        }
+    };
+    if (!pressed) {
+        if (cell->state == CellState::Closed) cell->pressed = false;
+        setNeighbours(false);
+        return;
+    }
+    if (cell->state == CellState::Closed) {
+        cell->pressed = true;
+    } else if (cell->state == CellState::Opened && hudToolMode() != TOOL_HINT) {
+        setNeighbours(true);
+    }
+}
+
+void GameScene::setWinGame() {
+    session().setWin(true);
+    if (online_) Adapter::getInstance()->send(HOST_MSG_WIN);
+    if (_UILayer) _UILayer->setMyMineCount(0);
+    touchEnabled_ = false;
+    won_ = true;
+    for (MineCell& cell : cellStore_) {
+        if (cell.state != CellState::Opened && !cell.isMine()) setState(cell, CellState::Opened);
+    }
+}
+
+void GameScene::setLoseGame() {
+    session().setWin(false);
+    if (online_) {
+        Adapter::getInstance()->send(HOST_MSG_LOSE);
+        if (_UILayer) _UILayer->setEnemyMineCount(0);
+        session().setEnemyMineCount(0);
+    }
+    touchEnabled_ = false;
+    for (MineCell& cell : cellStore_) {
+        if (cell.state == CellState::Flagged && !cell.isMine()) {
+            setState(cell, CellState::WrongFlag);
+        } else if (cell.state == CellState::Closed && cell.isMine()) {
+            setState(cell, CellState::MissedMine);
+        }
+    }
+}
+
+void GameScene::update(float) {
+    GameManager& game = session();
+    if (game.isGameFinish() && !(_UILayer && _UILayer->getChildByTag(TAG_RESULT_POPUP))) {
+        placeMinesIfNeeded(0, 0);
+        if (game.isWin()) {
+            setWinGame();
+        } else {
+            setLoseGame();
+        }
+        game.setGameFinish(false);
+    }
+    if (online_ && _UILayer) {
+        if (game.getEnemyMineCount() != shownEnemyMines_) {
+            shownEnemyMines_ = game.getEnemyMineCount();
+            _UILayer->setEnemyMineCount(shownEnemyMines_);
+        }
+        if (game.getEnemyLife() != shownEnemyLives_) {
+            shownEnemyLives_ = game.getEnemyLife();
+            _UILayer->setEnemyLifeAnimation(shownEnemyLives_);
+        }
+    }
+    if (hudToolMode() != toolMode_) setBoardState(hudToolMode());
+}
+
+const char* GameScene::getCellFrameName(const MineCell* cell) const {
+    return cell ? cell->frameName(toolMode_, won_) : "";
+}
+
+void GameScene::setState(MineCell& cell, CellState state) {
+    cell.state = state;
+    cell.pressed = false;
+}
+
+void GameScene::showMinesLeft() {
+    if (_UILayer) _UILayer->setMyMineCount(minesLeft_);
+    if (online_) Adapter::getInstance()->send(HOST_MSG_COUNTER, minesLeft_, myLives_);
+}
+
+int GameScene::hudToolMode() const {
+    return _UILayer ? _UILayer->getToolMode() : TOOL_DIG;
+}

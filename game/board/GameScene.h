@@ -1,0 +1,164 @@
+// GameScene: the board of one game and its rules: the level tables and files, mine placement,
+// digging with the flood fill, chords, flags, hints, the clear test and the game's end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/scene.h"
+#include "game/board/MineCell.h"
+
+class GameUILayer;
+
+// The rules run headless: every operation changes the cells' state and reports to the HUD
+// (GameScene::_UILayer), the session (GameManager) and, online, the host. What a cell shows is
+// derived from its state through getCellFrameName.
+class GameScene : public engine::Layer {
+  public:
+    static constexpr int MAX_COLUMNS = 60;
+    static constexpr int MAX_ROWS = 78;
+    static constexpr int BOARD_INDEX_FIRST = 1;
+    static constexpr int BOARD_INDEX_LAST = 13;
+    static constexpr int START_LIVES = 3;
+    static constexpr int Z_ORDER_IN_HUD = 50;
+    static constexpr int TAG_RESULT_POPUP = 108;
+    static constexpr int HOST_MSG_WIN = 4;
+    static constexpr int HOST_MSG_LOSE = 5;
+    static constexpr int HOST_MSG_COUNTER = 6;
+
+    // The HUD of the game scene being built or shown; the board and the popups reach it here.
+    static GameUILayer* _UILayer;
+
+    // A complete game scene for the current session and progress: a Scene whose layer is a new
+    // HUD (stored in _UILayer) with the board as its child at z-order 50.
+    static std::unique_ptr<engine::Scene> scene();
+
+    // Builds the board for the session (GameManager) and progress (PlayerInfo): the table row,
+    // the level file in stage games, the numbers, and the counters on the HUD of _UILayer.
+    GameScene();
+    ~GameScene() override;
+
+    // --- tables and files ---------------------------------------------------------------------
+    // Size, mines, scale and zoom limit of stage `stage`; nothing above stage 1000.
+    void setLevelInfo(int stage);
+    // The same from the numbered board table; nothing outside 1 to 13.
+    void setNetworkInfo(int index);
+    // Lays the mines of stage `stage`'s level file; a missing file or one of the wrong size
+    // leaves the cells untouched.
+    void loadMapData(int stage);
+    // Stores the cell's coordinates and, unless it is a mine, its neighbour mine count.
+    void initializeMineCell(int column, int row);
+    // Random placement of mineCount mines, never on (column, row), then numbers and counter.
+    void createMine(int column, int row);
+
+    // --- rules ------------------------------------------------------------------------------
+    // The action of a finished tap on a cell, by the HUD's tool mode; nothing once touch is off.
+    void touchCell(int column, int row);
+    // Digs one cell, flood-fills a blank region and handles a mine hit completely.
+    void openCell(int column, int row);
+    // Opens one neighbour for a chord; true when it hit a mine that ends the game.
+    bool openSingleCell(MineCell* cell);
+    // The chord test on an opened number, with its sound; true when the marks match.
+    bool checkAutoOpen(MineCell* cell);
+    void autoOpenCell(MineCell* cell);
+    // A tap in flag mode.
+    void checkFlag(int column, int row);
+    // A tap in hint mode.
+    void item_hint(int column, int row);
+    // Wins when every cell without a mine is open; a lost board is never also won.
+    void checkClear();
+    // The online penalty: every cell closed, the counter back to mineCount.
+    void closeAllCell();
+    // The tool mode the closed cells are drawn for.
+    void setBoardState(int mode);
+    // Pressed (or normal) look of a cell, or of the closed neighbours of an opened number.
+    void clickEffect(bool pressed, MineCell* cell);
+
+    // --- end of the game --------------------------------------------------------------------
+    void setWinGame();
+    void setLoseGame();
+    // The per-frame check: a result from the host, the opponent's counter and lives, the tool
+    // mode of the HUD.
+    void update(float dt) override;
+
+    // --- state --------------------------------------------------------------------------------
+    // The frame the cell shows now.
+    const char* getCellFrameName(const MineCell* cell) const;
+    // The cell at (column, row), or nullptr off the board.
+    MineCell* getCell(int column, int row) {
+        return const_cast<MineCell*>(std::as_const(*this).getCell(column, row));
+    }
+    const MineCell* getCell(int column, int row) const {
+        if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
+        const auto index = static_cast<std::size_t>(column * rows_ + row);
+        // The tables may be applied again after the cells exist; never reach past the cells.
+        return index < cellStore_.size() ? &cellStore_[index] : nullptr;
+    }
+    int getColumns() const { return columns_; }
+    int getRows() const { return rows_; }
+    int getMarginX() const { return marginX_; }
+    int getMarginY() const { return marginY_; }
+    int getMineCount() const { return mineCount_; }
+    float getCellScale() const { return cellScale_; }
+    float getMaxZoom() const { return maxZoom_; }
+    int getMinesLeft() const { return minesLeft_; }
+    bool isMinesPlaced() const { return minesPlaced_; }
+    int getMyLives() const { return myLives_; }
+    int getToolMode() const { return toolMode_; }
+    bool isTouchEnabled() const { return touchEnabled_; }
+    bool isOnline() const { return online_; }
+    bool isTimeAttack() const { return timeAttack_; }
+
+  protected:
+    // Open to boards that lay their own mines (the tests' fixed layouts).
+    bool minesPlaced_ = false;
+    int mineCount_ = 0;
+    int minesLeft_ = 0;
+
+  private:
+    struct BoardSize {
+        int columns;
+        int rows;
+        int mineCount;
+        float cellScale;
+        float maxZoom;
+    };
+    void applyBoardSize(const BoardSize& size);
+    bool isStage() const { return !online_ && !timeAttack_; }
+    void placeMinesIfNeeded(int column, int row);
+    // Opens a closed cell; true when it is a blank whose neighbours open too.
+    bool openOne(int column, int row);
+    // Opens the neighbours of the blank at (column, row), depth first in the fill order.
+    void openNeighbours(int column, int row);
+    void digIntoMine(MineCell& cell);
+    // Online: a life lost, the board closed and the HUD told.
+    void loseLife();
+    void setState(MineCell& cell, CellState state);
+    void showMinesLeft();
+    int hudToolMode() const;
+
+    std::vector<MineCell> cellStore_;  // column by column: index = column * rows + row
+    struct FillStep {
+        int column;
+        int row;
+        int nextNeighbour;
+    };
+    std::vector<FillStep> fillStack_;  // kept between fills to spare the allocation
+    int columns_ = 0;
+    int rows_ = 0;
+    int marginX_ = 0;
+    int marginY_ = 0;
+    float cellScale_ = 0.f;
+    float maxZoom_ = 0.f;
+    bool online_ = false;
+    bool timeAttack_ = false;
+    int myLives_ = START_LIVES;
+    int shownEnemyMines_ = 0;
+    int shownEnemyLives_ = START_LIVES;
+    int toolMode_ = 0;
+    bool touchEnabled_ = true;
+    bool won_ = false;
+};
