@@ -30,6 +30,8 @@ struct SpriteFrame {
     static SpriteFrame fromRect(std::shared_ptr<Texture> texture, Rect rect);
 };
 
+class PlistValue;
+
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
@@ -49,6 +51,7 @@ public:
 private:
     SpriteFrameCache() = default;
     bool fail(std::string reason);
+    bool addFrames(const PlistValue& root, std::shared_ptr<Texture> texture);
 
     std::map<std::string, SpriteFrame, std::less<>> frames_;
     std::string lastError_;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -19,6 +21,20 @@
 #include "engine/sdl/window.h"
 
 namespace engine {
+namespace {
+
+// Stands in until the audio device opens, right after the first frame (opening it can take a
+// noticeable time); keeps the music asked for meanwhile so it starts then.
+class PendingAudio : public AudioBackend {
+public:
+    void playMusic(const std::string& path, bool loop) override { music = {path, loop}; }
+    void stopMusic() override { music.reset(); }
+    int playEffect(const std::string&, bool, float, float, float) override { return -1; }
+    void stopAllEffects() override {}
+    std::optional<std::pair<std::string, bool>> music;
+};
+
+}  // namespace
 
 struct App::Impl {
     AppOptions options;
@@ -30,6 +46,9 @@ struct App::Impl {
     bool presentedOnce = false;
     bool quit = false;
 
+    PendingAudio* pendingAudio = nullptr;
+
+    void openAudio();
     void syncWindowSize();
     void handle(const SDL_Event& event);
     void drawAndPresent();
@@ -58,12 +77,9 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
     if (!impl->window) return nullptr;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
     if (options.audio) {
-        std::string audioError;
-        if (auto backend = MixerAudioBackend::create(&audioError)) {
-            Audio::getInstance()->setBackend(std::move(backend));
-        } else {
-            std::fprintf(stderr, "minegrid: %s; playing without sound\n", audioError.c_str());
-        }
+        auto pending = std::make_unique<PendingAudio>();
+        impl->pendingAudio = pending.get();
+        Audio::getInstance()->setBackend(std::move(pending));
     }
     impl->syncWindowSize();
     return std::unique_ptr<App>(new App(std::move(impl)));
@@ -73,6 +89,23 @@ Renderer& App::getRenderer() { return impl_->window->getRenderer(); }
 
 void App::setOnFirstPresent(std::function<void()> callback) {
     impl_->onFirstPresent = std::move(callback);
+}
+
+void App::Impl::openAudio() {
+    Audio* audio = Audio::getInstance();
+    // The game may have installed a backend of its own meanwhile; leave it alone then.
+    if (!pendingAudio || audio->getBackend() != pendingAudio) return;
+    const auto music = pendingAudio->music;
+    pendingAudio = nullptr;
+    std::string error;
+    auto backend = MixerAudioBackend::create(&error);
+    if (!backend) {
+        std::fprintf(stderr, "minegrid: %s; playing without sound\n", error.c_str());
+        audio->setBackend(nullptr);
+        return;
+    }
+    if (music) backend->playMusic(music->first, music->second);
+    audio->setBackend(std::move(backend));
 }
 
 void App::Impl::syncWindowSize() {
@@ -114,6 +147,7 @@ void App::Impl::drawAndPresent() {
         std::fprintf(stderr, "first-frame %.6f\n",
                      std::chrono::duration<double>(now).count());
     }
+    openAudio();
     if (onFirstPresent) {
         auto callback = std::move(onFirstPresent);
         callback();

@@ -1,10 +1,15 @@
-// Adapter: the transport rewrites and the hand-over to the host link.
+// Adapter: the transport rewrites, the hand-over to the host link, and the scene callbacks.
 #include "game/host/Adapter.h"
 
+#include "engine/director.h"
+#include "game/board/GameScene.h"
+#include "game/host/GameManager.h"
 #include "game/host/HostLink.h"
 
 namespace {
-const char* orEmpty(const char* text) { return text ? text : ""; }
+const char* orEmpty(const char* text) {
+    return text ? text : "";
+}
 }  // namespace
 
 Adapter* Adapter::getInstance() {
@@ -30,4 +35,15 @@ void Adapter::send(int msg, const char* text) {
 void Adapter::send(int msg, const char* t1, const char* t2, const char* t3) {
     if (!link_) return;
     link_->send(msg, std::string(orEmpty(t1)), std::string(orEmpty(t2)), std::string(orEmpty(t3)));
+}
+
+void Adapter::startGame(float) {
+    GameManager::getInstance()->setNetwork(true);
+    engine::Director::getInstance()->replaceScene(GameScene::scene());
+}
+
+void Adapter::showInvitePopup(float) {
+    if (GameManager::getInstance()->isNetwork()) return;
+    // Nothing to show yet: the choice dialog that offers the invitation (kind 111) is not part of
+    // the game yet; the inviter's name is already stored in the session.
 }

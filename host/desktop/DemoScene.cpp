@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/action.h"
+#include "engine/actions.h"
 #include "engine/event.h"
 #include "engine/file_utils.h"
 #include "engine/label.h"
@@ -120,27 +120,11 @@ Faces loadFaces() {
 }
 
 // Two turns while swinging out to one side and back, then still (a still screen costs nothing).
-class Wander : public FiniteTimeAction {
-public:
-    Wander(float duration, float reach) : FiniteTimeAction(duration), reach_(reach) {}
-    void startWithTarget(Node* target) override {
-        FiniteTimeAction::startWithTarget(target);
-        start_ = target->getPosition();
-        startAngle_ = target->getRotation();
-    }
-    void update(float t) override {
-        target_->setRotation(startAngle_ + 720 * t);
-        target_->setPosition(start_ + Vec2{reach_ * std::sin(3.14159265f * t), 0});
-    }
-    std::unique_ptr<Action> clone() const override {
-        return std::make_unique<Wander>(getDuration(), reach_);
-    }
-
-private:
-    float reach_;
-    Vec2 start_;
-    float startAngle_ = 0;
-};
+std::unique_ptr<Action> wander() {
+    return Spawn::create(RotateBy::create(3.f, 720.f),
+                         Sequence::create(EaseInOut::create(MoveBy::create(1.5f, {360, 0}), 2.f),
+                                          EaseInOut::create(MoveBy::create(1.5f, {-360, 0}), 2.f)));
+}
 
 }  // namespace
 
@@ -280,13 +264,13 @@ void DemoScene::buildScrollList() {
 void DemoScene::buildMovers() {
     auto square = Sprite::createWithColor({120, 230, 140}, {36, 36});
     square->setPosition(60, 300);
-    square->runAction(std::make_unique<Wander>(3.f, 360.f));
+    square->runAction(wander());
     // Tapping the square's track sends it off again.
     Sprite* mover = square.get();
     auto listener = std::make_unique<EventListenerTouchOneByOne>();
     listener->onTouchBegan = [](const Touch& t) { return std::abs(t.getLocation().y - 300) < 25; };
     listener->onTouchEnded = [mover](const Touch&) {
-        if (mover->getNumberOfRunningActions() == 0) mover->runAction(std::make_unique<Wander>(3.f, 360.f));
+        if (mover->getNumberOfRunningActions() == 0) mover->runAction(wander());
     };
     square->addEventListener(std::move(listener));
     addChild(std::move(square));

@@ -122,4 +122,23 @@ TEST(AtlasDrawTest, RotatedAndTrimmedFramesLandTheRightWayRound) {
     cache->removeSpriteFrames();
 }
 
+TEST(AtlasDrawTest, ChangingTheFrameAsksForARedraw) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/atlas.plist"));
+    auto driver = HeadlessDriver::create();
+    auto scene = std::make_unique<Scene>();
+    Sprite* sprite = scene->addChild(Sprite::createWithSpriteFrameName("red.png"));
+    driver->runScene(std::move(scene));
+    driver->drawFrame();
+    ASSERT_FALSE(Director::getInstance()->needsRedraw());
+
+    EXPECT_FALSE(sprite->setSpriteFrame("unknown.png"));
+    EXPECT_EQ(sprite->getSpriteFrameName(), "red.png");
+    EXPECT_FALSE(Director::getInstance()->needsRedraw());
+    EXPECT_TRUE(sprite->setSpriteFrame("trimmed.png"));
+    EXPECT_TRUE(Director::getInstance()->needsRedraw());
+    EXPECT_EQ(sprite->getContentSize(), (Size{8, 8}));
+    cache->removeSpriteFrames();
+}
+
 }  // namespace

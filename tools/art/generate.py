@@ -3,6 +3,7 @@
 # assets/main.png + main.plist, writes the separate files under assets/, and a contact sheet under out/.
 import argparse
 import filecmp
+import importlib
 import io
 import os
 import sys
@@ -13,17 +14,15 @@ from PIL import Image, ImageDraw, ImageFont
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import cells  # noqa: E402,F401  (painters register themselves on import)
 import flags  # noqa: E402
-import help  # noqa: E402,F401
-import hud  # noqa: E402,F401
-import menus  # noqa: E402,F401
-import popups  # noqa: E402,F401
-import screens  # noqa: E402,F401
 from draw import surface, to_image  # noqa: E402
 from packer import pack  # noqa: E402
 from plist import atlas_plist  # noqa: E402
 from registry import PAINTERS  # noqa: E402
+
+# The painters register themselves when their module is imported.
+for module in ("cells", "help", "hud", "menus", "popups", "screens"):
+    importlib.import_module(module)
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 LANGS = ("e", "k", "j")

@@ -1,9 +1,9 @@
 # Help page art: the four topic captions, the four topic pictures (pinch, drag, tap, hint) and page dots.
 import math
 
-from draw import CORAL, CORAL_DARK, CREAM, GREY, INK, TEAL, WHITE, YELLOW, circle, fill_rrect, line, poly, text
-from icons import finger, lens, mine, ring
-from menus import mini_board, tile
+from draw import CORAL, CORAL_DARK, CREAM, GREY, INK, TEAL, WHITE, YELLOW, circle, fill_rrect, line, poly, rrect, text
+from icons import hand, lens, mine, ring
+from menus import mini_board
 from registry import paints
 
 CAPTIONS = {
@@ -22,8 +22,11 @@ def caption(ctx, w, h, name):
 
 
 def frame(ctx, w, h):
+    """The picture's rim; what is drawn after it stays inside."""
     fill_rrect(ctx, 0, 0, w, h, 20, CORAL_DARK)
     fill_rrect(ctx, 4, 4, w - 8, h - 8, 16, CREAM)
+    rrect(ctx, 4, 4, w - 8, h - 8, 16)
+    ctx.clip()
 
 
 def arrowhead(ctx, x, y, angle, size, colour):
@@ -45,7 +48,7 @@ def picture_scale(ctx, w, h, name):
     for s in (-1, 1):
         cx, cy = w / 2 + s * 46, h / 2 + s * 30
         arrow(ctx, cx + s * 8, cy + s * 6, cx + s * 48, cy + s * 36)
-        finger(ctx, cx, cy + 26, 26)
+        hand(ctx, cx, cy, 0.8, up=True)
 
 
 @paints("tutorial_move.png")
@@ -57,7 +60,7 @@ def picture_move(ctx, w, h, name):
         ang = a * math.pi / 2
         arrow(ctx, cx + math.cos(ang) * 26, cy + math.sin(ang) * 26, cx + math.cos(ang) * 70,
               cy + math.sin(ang) * 70, TEAL)
-    finger(ctx, cx, cy + 30, 28)
+    hand(ctx, cx, cy, 0.95, up=True)
 
 
 @paints("tutorial_open.png")
@@ -66,7 +69,7 @@ def picture_open(ctx, w, h, name):
     mini_board(ctx, 24, 10, 42, BOARD)
     tx, ty = 24 + 42 * 1, 10 + 42 * 0
     ring(ctx, tx + 21, ty + 21, 26, YELLOW, 4)
-    finger(ctx, tx + 21, ty + 21 + 36, 30)
+    hand(ctx, tx + 21, ty + 24, 0.9, up=True)
 
 
 @paints("tutorial_item.png")

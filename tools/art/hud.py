@@ -2,11 +2,9 @@
 # online hearts and marker, and the clock digits drawn over the time-attack bar.
 import math
 
-import cairo
-
-from draw import (BLACK, BLUE, CORAL, CORAL_DARK, CREAM, GREY, INK, ORANGE, RED, TEAL, WARM_GREY, WHITE, YELLOW,
-                  circle, fill_rrect, line, plate, poly, rgb, rrect, shade, text)
-from icons import burst, clock, flag, gear, heart, heart_path, lens, mine, pause_bars, arrow_left
+from draw import (BLACK, BLUE, CORAL, CORAL_DARK, CREAM, ORANGE, RED, TEAL, WHITE, YELLOW, circle, fill_rrect, line,
+                  plate, rgb, rrect, shade, text)
+from icons import arrow_left, burst, clock, flag, gear, heart, lens, mine, pause_bars
 from registry import paints
 
 BAR_W, BAR_H = 400, 54

@@ -5,7 +5,7 @@ import math
 import cairo
 
 from draw import (BLACK, CORAL, GREY_DARK, INK, RED, WHITE, YELLOW, YELLOW_DARK, circle, fill_rrect, line,
-                  poly, rgb, rrect, shade)
+                  poly, rgb, shade)
 
 
 def mine(ctx, cx, cy, r, body=BLACK, shine=True):
@@ -261,10 +261,19 @@ def ring(ctx, cx, cy, r, colour, width):
     ctx.stroke()
 
 
-def finger(ctx, cx, cy, r, colour=(255, 224, 196), edge=INK):
-    """A pointing fingertip seen from above, tip at (cx, cy - r)."""
-    for width, col in ((r * 0.78, edge), (r * 0.62, colour)):
-        line(ctx, [(cx, cy - r * 0.6), (cx, cy + r)], col, width)
-    rrect(ctx, cx - r * 0.18, cy - r * 0.78, r * 0.36, r * 0.3, r * 0.12)
-    rgb(ctx, WHITE, 0.7)
-    ctx.fill()
+HAND_PARTS = [(-8, -58, 16, 58, 8), (-10, -76, 44, 40, 13), (8, -50, 12, 20, 6), (18, -50, 12, 18, 6),
+              (28, -52, 10, 16, 5), (30, -74, 12, 26, 6)]
+
+
+def hand(ctx, tip_x, tip_y, scale=1.0, up=False, skin=(255, 222, 190), edge=INK):
+    """A hand pointing with its index finger, the fingertip at (tip_x, tip_y); downward unless up."""
+    ctx.save()
+    ctx.translate(tip_x, tip_y)
+    ctx.scale(scale, -scale if up else scale)
+    for grow, colour in ((2.5, edge), (0, skin)):
+        for x, y, pw, ph, r in HAND_PARTS:
+            fill_rrect(ctx, x - grow, y - grow, pw + 2 * grow, ph + 2 * grow, r + grow, colour)
+    for x in (14, 24):
+        line(ctx, [(x, -48), (x, -36)], shade(skin, 0.8), 1.5)
+    fill_rrect(ctx, -4, -12, 8, 8, 3, WHITE)
+    ctx.restore()

@@ -2,12 +2,10 @@
 # time-attack classes, the side bar buttons and the word frames in English, Korean and Japanese.
 import math
 
-from draw import (BLACK, BLUE, CORAL, CORAL_DARK, CREAM, GREEN, GREY, GREY_DARK, INK, ORANGE, ORANGE_DARK, RED,
-                  TEAL, WARM_GREY, WHITE, YELLOW, YELLOW_DARK, circle, fill_rrect, line, plate, poly, rgb, rrect,
-                  shade, text)
+from draw import (BLUE, CORAL, CORAL_DARK, CREAM, GREEN, GREY, GREY_DARK, INK, ORANGE, ORANGE_DARK, RED, TEAL,
+                  WARM_GREY, WHITE, YELLOW, YELLOW_DARK, circle, fill_rrect, line, plate, rgb, rrect, shade, text)
 from cells import CLOSED, NUMBER_COLOURS, OPEN_EDGE, OPEN_FACE
-from icons import (clock, envelope, flag, gamepad, grid_icon, lock, mine, people, person, play, podium, share,
-                   star, swords, thumb, trophy)
+from icons import envelope, flag, gamepad, lock, mine, people, person, podium, share, star, swords, thumb, trophy
 from popups import ribbon
 from registry import paints
 
@@ -81,7 +79,7 @@ def logo(ctx, cx, top, width):
     for k, kind in enumerate(LOGO_TILES):
         tile(ctx, x0 + k * s * 1.1, top + (k % 2) * s * 0.12, s, kind)
     text(ctx, "MINEGRID", cx, top + s * 1.9, width * 0.2, CORAL, max_w=width,
-         outline=(WHITE, width * 0.018), shadow=CORAL_DARK)
+         outline=(CORAL_DARK, width * 0.008), shadow=CORAL_DARK)
 
 
 @paints("title.png")

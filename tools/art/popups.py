@@ -4,13 +4,14 @@ import math
 
 import cairo
 
-from draw import (BLUE, CORAL, CORAL_DARK, CREAM, GREEN, GREY, INK, ORANGE, RED, TEAL, WHITE, YELLOW, YELLOW_DARK,
-                  BLACK, banner_word, button, circle, fill_rrect, line, plate, poly, rgb, rrect, shade, text)
-from icons import (arrow_right, check, clock, cross, heart, home, lens, mine, play, retry, speaker, star, thumb,
-                   trophy, burst, person)
+from draw import (BLACK, BLUE, CORAL, CORAL_DARK, CREAM, GREEN, GREY, INK, ORANGE, TEAL, WHITE, YELLOW, YELLOW_DARK,
+                  banner_word, button, circle, fill_rrect, line, plate, poly, rgb, shade, text)
+from icons import (arrow_right, check, clock, cross, heart, home, lens, mine, person, play, retry, speaker, star,
+                   thumb, trophy)
 from registry import paints
 
 FB_BLUE = (66, 103, 178)
+ORANGE_EDGE = (196, 96, 24)
 
 
 @paints("popup.png")
@@ -64,8 +65,8 @@ def banners(ctx, w, h, name):
 @paints("stageclear_time.png")
 def clear_time(ctx, w, h, name):
     fill_rrect(ctx, 0, 0, w, h, h / 2, INK, 0.85)
-    clock(ctx, 34, h / 2 + 1, 14, face=INK, rim=WHITE)
-    text(ctx, "TIME", 76, h / 2, 14, YELLOW, max_w=40)
+    clock(ctx, 24, h / 2 + 1, 13, face=INK, rim=WHITE)
+    text(ctx, "TIME", 58, h / 2, 12, YELLOW, max_w=34)
 
 
 def sign(ctx, w, h, word, face, edge, board):
@@ -91,20 +92,13 @@ def lose_sign(ctx, w, h, name):
 
 @paints("lose_heart.png")
 def lose_heart(ctx, w, h, name):
-    for side in (1, -1):
-        ctx.save()
-        ctx.translate(w / 2 - side * 3, h / 2 + 2)
-        ctx.rotate(-side * 0.18)
-        ctx.translate(-w / 2, -h / 2)
-        ctx.new_path()
-        ctx.move_to(w / 2 - side * 40, -10)
-        for x, y in ((w / 2, 8), (w / 2 - side * 5, 20), (w / 2 + side * 4, 32), (w / 2, 60)):
-            ctx.line_to(x, y)
-        ctx.line_to(w / 2 - side * 40, 70)
-        ctx.close_path()
-        ctx.clip()
-        heart(ctx, w / 2, h / 2 + 2, 27)
-        ctx.restore()
+    """A heart split by a jagged crack cut right through it."""
+    cx, cy = w / 2, h / 2 + 1
+    heart(ctx, cx, cy, 25)
+    ctx.set_operator(cairo.OPERATOR_CLEAR)
+    crack = [(cx, cy - 11), (cx - 5, cy - 2), (cx + 4, cy + 6), (cx - 3, cy + 14), (cx, cy + 24)]
+    line(ctx, crack, WHITE, 4)
+    ctx.set_operator(cairo.OPERATOR_OVER)
 
 
 RESULT_BUTTONS = {
@@ -187,9 +181,6 @@ def attendance_title(ctx, w, h, name):
 @paints("+1.png")
 def plus_one(ctx, w, h, name):
     text(ctx, "+1", w / 2, h / 2, h * 0.9, YELLOW, max_w=w - 10, outline=(ORANGE_EDGE, 4), shadow=BLACK)
-
-
-ORANGE_EDGE = (196, 96, 24)
 
 
 @paints("item.png")

@@ -205,8 +205,151 @@ def side_bar():
     s.save("preview_side.png")
 
 
+def tips():
+    s = Screen()
+    s.put("more/board_v.png", 240, 400)
+    s.put("more/top.png", 240, 800, anchor=(0.5, 1), size=(480, 90))
+    s.put("more/bottom.png", 240, 0, anchor=(0.5, 0), size=(480, 90))
+    s.put("tip/tip.png", 240, 555)
+    s.put("tip/tip.png", 240, 250)
+    s.put("tip/tip_item.png", 240, 680)
+    s.put("tip/tip_open.png", 240, 375)
+    s.put("tutorial_item.png", 240, 540)
+    s.put("tutorial_open.png", 240, 235)
+    s.put("more/button_more_v00.png", 60, 45)
+    s.put("more/button_start_v_e00.png", 290, 45)
+    s.put("more/button001.png", 170, 60)
+    s.save("preview_tips.png")
+
+
+def consent():
+    s = Screen((0, 0, 0))
+    s.put("res/gdpr/board.webp", 240, 400)
+    s.put("res/gdpr/title_gdpr.webp", 240, 576)
+    s.put("res/gdpr/content_gdpr.webp", 240, 464)
+    s.put("res/gdpr/bt_close.webp", 422, 576)
+    s.put("res/gdpr/learnmore.webp", 389, 368)
+    s.put("res/gdpr/bt_agree_b.webp", 125, 272)
+    s.put("res/gdpr/bt_disagree.webp", 355, 272)
+    s.save("preview_consent.png")
+
+
+def terms():
+    s = Screen((40, 40, 40))
+    s.put("res/agree/popup.png", 240, 650, size=(480, 300))
+    s.put("res/agree/notice_check_00.png", 240, 450)
+    s.put("res/agree/notice_check_01.png", 240 - 240 + 50, 450 - 35 + 35)
+    s.put("res/agree/popup.png", 240, 250, size=(480, 300))
+    s.put("res/agree/notice_check_00.png", 240, 50)
+    s.save("preview_terms.png")
+
+
+def popups_a():
+    s = Screen((120, 120, 120))
+    s.dim()
+    s.put("popup.png", 240, 310, size=(390, 470))
+    s.put("popup_close.png", 440, 550)
+    s.put("text_scale.png", 240, 490)
+    s.put("tutorial_scale.png", 240, 330)
+    for k, x in enumerate((180, 220, 260, 300)):
+        s.put("spot01.png" if k == 0 else "spot00.png", x, 190)
+    s.put("button_help_next.png", 240, 125)
+    s.save("preview_help.png")
+
+
+def popups_b():
+    s = Screen((120, 120, 120))
+    s.dim()
+    s.put("popup.png", 240, 345, size=(390, 510))
+    s.put("popup_close.png", 441, 605)
+    s.put("pause_soundon.png", 240, 543)
+    s.put("res/gdpr/bt_option_gdpr.webp", 240, 450)
+    s.put("review.png", 240, 359)
+    s.put("facebook.png", 240, 267)
+    s.put("uuid.png", 240, 175)
+    s.label("UUID: 4f3a9c01d2e7", 255, 157, 15, (0, 0, 0))
+    s.label("1.0.0", 240, 121, 17, (0, 0, 0))
+    s.save("preview_settings.png")
+
+
+def popups_c():
+    s = Screen((120, 120, 120))
+    s.dim()
+    s.put("popup.png", 240, 310, size=(390, 470))
+    s.put("every.png", 240, 490)
+    s.put("+1.png", 240, 407)
+    s.put("shine.png", 240, 303)
+    s.put("item.png", 240, 303)
+    s.put("button_get.png", 240, 125)
+    s.put("popup.png", 240, 720, size=(460, 150))
+    s.put("button_yes.png", 400, 700)
+    s.put("button_no.png", 80, 700)
+    s.put("more/moregames.png", 240, 700)
+    s.save("preview_attendance.png")
+
+
+def popups_d():
+    s = Screen((120, 120, 120))
+    s.dim()
+    s.put("popup.png", 240, 310, size=(390, 470))
+    s.put("popup_close.png", 441, 553)
+    s.put("getitem.png", 240, 473)
+    s.put("facebook_panel.png", 152, 300)
+    s.put("facebook_like.png", 152, 286)
+    s.put("arrow.png", 273, 300)
+    s.put("item.png", 350, 308)
+    s.put("facebook_hint_5.png", 365, 264)
+    s.put("button_ok.png", 240, 132)
+    s.save("preview_like.png")
+
+
+def popups_e():
+    s = Screen((120, 120, 120))
+    s.dim()
+    s.put("popup.png", 240, 345, size=(390, 410))
+    s.put("popup_close.png", 440, 554)
+    s.put("shop.png", 240, 475)
+    s.put("item5.png", 150, 300)
+    s.label("$0.99", 150 - 83 + 83, 300 - 100 + 40, 30, (0, 0, 0))
+    s.put("item60.png", 330, 300)
+    s.label("$4.99", 330, 300 - 100 + 40, 30, (0, 0, 0))
+    s.put("stageclear00.png", 190, 735)
+    s.put("stageclear01.png", 290, 655)
+    s.save("preview_shop.png")
+
+
+def results():
+    s = Screen((120, 120, 120))
+    s.dim()
+    s.put("win.png", 240, 355)
+    s.put("top_multi.png", 240, 250)
+    s.put("lose.png", 240, 580)
+    s.put("lose_heart.png", 240, 580 + 40 + 28)
+    s.put("stageclear_time.png", 240, 150)
+    s.label("01:05", 253, 150, 30)
+    s.put("button_menu.png", 85, 40)
+    s.put("how.png", 240, 40)
+    s.put("button_retry.png", 395, 40)
+    s.put("touch.png", 240, 760)
+    s.save("preview_result.png")
+
+
+def master_notice():
+    s = Screen((120, 120, 120))
+    s.dim()
+    s.put("popup.png", 240, 295, size=(390, 470))
+    s.put("unlock_master.png", 240, 475)
+    s.put("unlock_content.png", 240, 295)
+    for y in (385, 295, 200):
+        s.put("clear.png", 365, y)
+    s.put("button_ok.png", 240, 110)
+    s.put("pause_menu.png", 240, 700)
+    s.save("preview_notice.png")
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(ROOT, "out"), exist_ok=True)
-    for build in (hud, master_board, menu, time_attack, stages, result, side_bar):
+    for build in (hud, master_board, menu, time_attack, stages, result, side_bar, tips, consent, terms, popups_a,
+                  popups_b, popups_c, popups_d, popups_e, results, master_notice):
         build()
     sys.exit(0)

@@ -1,10 +1,12 @@
 # Separate image files: the splash logo, tips screen parts, cross-promotion buttons, the continue
 # buy button, the bottom-bar video icon, the consent screen pictures (WebP) and the terms check box.
+import math
+
 import cairo
 
 from draw import (BLUE, CORAL, CORAL_DARK, CREAM, FONTS, GREEN, GREY, GREY_DARK, INK, ORANGE, TEAL, WARM_GREY, WHITE,
                   button, circle, fill_rrect, plate, poly, rgb, shade, text)
-from icons import check, cross, grid_icon, play
+from icons import check, cross, grid_icon, hand, play
 from menus import logo
 from registry import paints
 
@@ -47,26 +49,21 @@ def tips_start(ctx, w, h, name):
     button(ctx, w, h, shade(GREEN, 0.8) if pressed else GREEN, "START", size=34, icon=play)
 
 
-def hand(ctx, w, h, dy, ring):
-    """A hand pointing down with its index finger; dy lowers it for the tap frames."""
-    skin, edge = (255, 222, 190), INK
-    tip_x, tip_y = w * 0.42, h - 8 + dy - 10
+def pointer_frame(ctx, dy, ring):
+    """The tips screen's pointer; dy lowers it for the tap frames, ring marks the press."""
     if ring:
         ctx.new_path()
-        ctx.arc(tip_x, h - 10, 9, 0, 6.2832)
+        ctx.arc(22, 82, 11, 0, 2 * math.pi)
         rgb(ctx, ORANGE)
         ctx.set_line_width(3)
         ctx.stroke()
-    for grow, colour in ((2.5, edge), (0, skin)):
-        fill_rrect(ctx, tip_x - 7 - grow, 30 + dy - grow, 14 + 2 * grow, tip_y - 30 + 2 * grow, 7 + grow, colour)
-        fill_rrect(ctx, 8 - grow, 6 + dy - grow, 50 + 2 * grow, 36 + 2 * grow, 14 + grow, colour)
-    fill_rrect(ctx, tip_x - 4, tip_y - 12, 8, 7, 3, WHITE)
+    hand(ctx, 22, 80 + dy, 0.95)
 
 
 @paints("more/button000.png", "more/button001.png", "more/button002.png")
 def pointer(ctx, w, h, name):
     step = int(name[-5])
-    hand(ctx, w, h, (0, 6, 12)[step], step == 2)
+    pointer_frame(ctx, (-6, -2, 2)[step], step == 2)
 
 
 @paints("more/moregames.png")

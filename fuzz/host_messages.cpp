@@ -1,0 +1,41 @@
+// Fuzz target: arbitrary start messages, string messages and text queries from the host layer.
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include "game/host/GameManager.h"
+#include "game/host/NativeBridge.h"
+
+namespace {
+// The string codes with an effect, and one that has none.
+constexpr int kStringCodes[] = {16, 22, 23, 66, 67, 70, 71, 72, 99};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t selector = data[0];
+    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    switch (selector % 3) {
+        case 0:
+            NativeBridge::gameStart(reinterpret_cast<const int8_t*>(data + 1), size - 1);
+            break;
+        case 1: {
+            const int code = kStringCodes[(selector / 3) % std::size(kStringCodes)];
+            NativeBridge::receiveDataString(code, rest.c_str());
+            break;
+        }
+        default:
+            NativeBridge::getStr(rest.c_str());
+            break;
+    }
+    // Whatever arrived, the session's texts stay terminated within their capacities and the
+    // queries stay in range.
+    GameManager* session = GameManager::getInstance();
+    const int level = NativeBridge::getMapLevel();
+    if (std::string(session->getMyNationalCode()).size() >= GameManager::NATIONAL_CODE_CAPACITY ||
+        std::string(session->getEnemyName()).size() >= GameManager::ENEMY_NAME_CAPACITY ||
+        level < 3 || level > 6) {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+// NativeBridge: the entry points the host layer calls (numbered messages, the start message and
+// the value queries), as plain C++ functions that the JNI exports and the desktop host call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Calls made on the main thread take effect at once (the start-up answers arrive inside the
+// sending call); calls from any other thread are queued and applied at the start of the next
+// frame. The value queries may be called from any thread.
+class NativeBridge {
+  public:
+    // Start message: game mode, map level and maximum mine count; later bytes are ignored.
+    static constexpr size_t kStartMessageBytes = 3;
+    // Rows of the numbered board table a map level may name.
+    static constexpr int kFirstMapLevel = 1;
+    static constexpr int kLastMapLevel = 13;
+    // Delay of the one-shot callbacks that build scenes and dialogs.
+    static constexpr float kSceneChangeDelay = 0.01f;
+
+    static void receiveData(int code);
+    static void receiveDataII(int code, int a, int b);
+    // A null text is taken as empty.
+    static void receiveDataString(int code, const char* text);
+    // Rejected when shorter than kStartMessageBytes.
+    static void gameStart(const int8_t* bytes, size_t length);
+
+    static int getNetworkVersion();
+    // 3 in game mode 20, otherwise 4, 5 or 6 at random.
+    static int getMapLevel();
+    static int getMaxBomb();
+    static int getMode();
+    static void callbackAchievement(int number);
+    // The localised text of the key, or nullopt when the table has none.
+    static std::optional<std::string> getStr(const char* key);
+};

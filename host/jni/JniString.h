@@ -1,0 +1,23 @@
+// JniString: conversion of texts between the game's UTF-8 and the Java VM's UTF-16 strings.
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+#include <string_view>
+
+// The VM's own "UTF" functions use a modified encoding (NUL as two bytes, characters beyond
+// U+FFFF as two three-byte halves), so texts cross the boundary as UTF-16 instead.
+class JniString {
+  public:
+    // Invalid UTF-8 sequences become U+FFFD.
+    static std::u16string utf8ToUtf16(std::string_view utf8);
+    // Unpaired surrogates become U+FFFD.
+    static std::string utf16ToUtf8(std::u16string_view utf16);
+
+    // A new local reference, or nullptr (with no exception left pending) when the VM cannot make
+    // the string.
+    static jstring toJava(JNIEnv* env, std::string_view utf8);
+    // The text of a Java string; empty for null.
+    static std::string fromJava(JNIEnv* env, jstring text);
+};

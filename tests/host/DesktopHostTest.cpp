@@ -1,0 +1,142 @@
+// DesktopHost: locale parsing, the price settings, and the start-up queries answered inside the
+// sending call.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "game/consent/GdprManager.h"
+#include "game/host/Adapter.h"
+#include "game/host/GameManager.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace {
+
+using Locale = DesktopHost::Locale;
+
+TEST(DesktopHostLocale, Parse) {
+    const std::vector<std::pair<const char*, Locale>> cases = {
+        {"ko_KR.UTF-8", {"ko", "kr"}}, {"C", {"en", "none"}},         {"POSIX", {"en", "none"}},
+        {"", {"en", "none"}},          {"C.UTF-8", {"en", "none"}},   {"en_US", {"en", "us"}},
+        {"ja_JP.eucJP", {"ja", "jp"}}, {"sr_RS@latin", {"sr", "rs"}}, {"de", {"de", "none"}},
+        {"fil_PH", {"fil", "ph"}},     {"fr_FRA", {"fr", "none"}},    {"../x_KR", {"en", "none"}},
+        {"KO_kr", {"ko", "kr"}},       {"ko_K/", {"ko", "none"}},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(DesktopHost::parseLocale(name), expected) << name;
+    }
+}
+
+// Sets the locale variables for one test and puts the old values back.
+class LocaleEnvironment {
+  public:
+    using Values = std::map<std::string, const char*>;
+    explicit LocaleEnvironment(const Values& values) {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+            const auto it = values.find(name);
+            if (it == values.end()) {
+                unsetenv(name);
+            } else {
+                setenv(name, it->second, 1);
+            }
+        }
+    }
+    ~LocaleEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(DesktopHostLocale, EnvironmentPrecedence) {
+    {
+        const LocaleEnvironment env(LocaleEnvironment::Values{{"LANG", "ko_KR.UTF-8"}});
+        EXPECT_EQ(DesktopHost::localeFromEnvironment(), (Locale{"ko", "kr"}));
+    }
+    {
+        const LocaleEnvironment env(
+            LocaleEnvironment::Values{{"LC_ALL", ""}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "ko_KR"}});
+        EXPECT_EQ(DesktopHost::localeFromEnvironment(), (Locale{"ja", "jp"}));
+    }
+    {
+        const LocaleEnvironment env(LocaleEnvironment::Values{{"LC_ALL", "C"}, {"LANG", "ko_KR"}});
+        EXPECT_EQ(DesktopHost::localeFromEnvironment(), (Locale{"en", "none"}));
+    }
+    {
+        const LocaleEnvironment env(LocaleEnvironment::Values{});
+        EXPECT_EQ(DesktopHost::localeFromEnvironment(), (Locale{"en", "none"}));
+    }
+}
+
+TEST(DesktopHostPrices, SettingsFileOverridesDefaults) {
+    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + "host.ini";
+    {
+        std::ofstream out(path);
+        out << "# store prices\n price_hints_5 = 1,20 EUR \nprice_hints_60=9|99\nnonsense\n";
+    }
+    const DesktopHost::Prices prices = DesktopHost::readPrices(path);
+    EXPECT_EQ(prices.continueOne, DesktopHost::Prices{}.continueOne);
+    EXPECT_EQ(prices.fiveHints, "1,20 EUR");
+    EXPECT_EQ(prices.sixtyHints, "999");
+    EXPECT_EQ(DesktopHost::readPrices(path + ".missing"), DesktopHost::Prices{});
+}
+
+TEST(DesktopHostQueries, AnsweredInsideTheSendingCall) {
+    DesktopHost host({"ko", "kr"}, {"C1", "H5", "H60"}, "9.8.7");
+    Adapter* adapter = Adapter::getInstance();
+    adapter->setHostLink(&host);
+    GameManager* session = GameManager::getInstance();
+
+    adapter->send(71);
+    EXPECT_STREQ(session->getVersion(), "9.8.7");
+    adapter->send(66);
+    EXPECT_STREQ(session->getMyNationalCode(), "kr");
+    adapter->send(67);
+    EXPECT_TRUE(session->isKorLan());
+    adapter->send(72);
+    EXPECT_STREQ(session->getInappPrice(0), "C1");
+    EXPECT_STREQ(session->getInappPrice(1), "H5");
+    EXPECT_STREQ(session->getInappPrice(2), "H60");
+
+    // Messages it does not act on change nothing.
+    adapter->send(41);
+    adapter->send(74, 1, 0);
+    adapter->send(69, "{}");
+    adapter->send(64, "MAINMENU", "SELECT", "SHARED");
+    EXPECT_STREQ(session->getVersion(), "9.8.7");
+    adapter->setHostLink(nullptr);
+    session->setMyLanguage("en");
+}
+
+TEST(DesktopHostQueries, ConsentCountry) {
+    DesktopHost korean({"ko", "kr"}, {});
+    DesktopHost unknown({"en", "none"}, {});
+    EXPECT_EQ(korean.getCountry(), "KR");
+    EXPECT_EQ(unknown.getCountry(), "");
+    GdprManager::setHost(&korean);
+    EXPECT_EQ(GdprManager::getInstance()->gdpr_getDeviceCountry(), "KR");
+    GdprManager::setHost(nullptr);
+}
+
+TEST(DesktopHostQueries, BuildVersionFitsTheSession) {
+    const std::string version = DesktopHost::buildVersion();
+    EXPECT_FALSE(version.empty());
+    EXPECT_LT(version.size(), GameManager::VERSION_CAPACITY);
+}
+
+}  // namespace
