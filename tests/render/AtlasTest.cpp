@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/headless.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
 
@@ -18,14 +20,15 @@ namespace {
 const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
 
 class AtlasTest : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override { SpriteFrameCache::getInstance()->removeSpriteFrames(); }
     void TearDown() override { SpriteFrameCache::getInstance()->removeSpriteFrames(); }
 };
 
 TEST_P(AtlasTest, ReadsFramesOfEitherFormat) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/" + GetParam())) << cache->getLastError();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/" + GetParam()))
+        << cache->getLastError();
 
     const SpriteFrame* red = cache->getSpriteFrameByName("red.png");
     ASSERT_NE(red, nullptr);
@@ -47,7 +50,9 @@ TEST_P(AtlasTest, ReadsFramesOfEitherFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AtlasTest, ::testing::Values("atlas.plist", "atlas3.plist"),
-                         [](const auto& info) { return "Format" + std::to_string(info.index + 2); });
+                         [](const auto& info) {
+                             return "Format" + std::to_string(info.index + 2);
+                         });
 
 struct Malformed {
     const char* what;
@@ -78,13 +83,27 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"Truncated", "<?xml version=\"1.0\"?><plist><dict><key>frames</key><dict>"},
         Malformed{"NoFrames", PLIST("<key>metadata</key><dict/>")},
         Malformed{"FramesNotADict", PLIST("<key>frames</key><string>x</string>")},
-        Malformed{"BadRect",
-                  PLIST("<key>frames</key><dict>" FRAME("good.png", "{{0,0},{1,1}}")
-                            FRAME("a.png", "{{0,0},{two,1}}") "</dict>")},
+        Malformed{"BadRect", PLIST("<key>frames</key><dict>" FRAME("good.png", "{{0,0},{1,1}}")
+                                       FRAME("a.png", "{{0,0},{two,1}}") "</dict>")},
         Malformed{"RectOutsideTexture",
                   PLIST("<key>frames</key><dict>" FRAME("a.png", "{{1,1},{4,4}}") "</dict>")},
         Malformed{"NoRect", PLIST("<key>frames</key><dict><key>a.png</key><dict/></dict>")}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The game makes its batch from the image's name and its sprites from the atlas's frames: both
+// must land on one texture, or the batch splits into a call per sprite.
+TEST(AtlasFileTest, ABatchByImageNameSharesTheFramesTexture) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->setSearchPaths({kFixtures + "//"});
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist")) << cache->getLastError();
+    auto batch = SpriteBatchNode::create("atlas.png");
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->getTexture(), cache->getSpriteFrameByName("red.png")->texture.get());
+    files->setSearchPaths(saved);
+    cache->removeSpriteFrames();
+}
 
 TEST(AtlasFileTest, MissingFilesGiveAReason) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
@@ -122,7 +141,7 @@ TEST(AtlasDrawTest, RotatedAndTrimmedFramesLandTheRightWayRound) {
     cache->removeSpriteFrames();
 }
 
-TEST(AtlasDrawTest, ChangingTheFrameAsksForARedraw) {
+TEST(AtlasDrawTest, ChangingTheFrameAsksForARedrawAndAnimates) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/atlas.plist"));
     auto driver = HeadlessDriver::create();
@@ -138,6 +157,13 @@ TEST(AtlasDrawTest, ChangingTheFrameAsksForARedraw) {
     EXPECT_TRUE(sprite->setSpriteFrame("trimmed.png"));
     EXPECT_TRUE(Director::getInstance()->needsRedraw());
     EXPECT_EQ(sprite->getContentSize(), (Size{8, 8}));
+
+    sprite->runAction(Sprite::createFrameAnimation({"red.png", "turned.png"}, 0.1f));
+    driver->step();
+    EXPECT_EQ(sprite->getSpriteFrameName(), "red.png");
+    driver->stepSeconds(0.15f);
+    EXPECT_EQ(sprite->getSpriteFrameName(), "turned.png");
+    EXPECT_EQ(sprite->getContentSize(), (Size{8, 4}));
     cache->removeSpriteFrames();
 }
 
