@@ -27,6 +27,13 @@ public:
     virtual void setClipRect(std::optional<Rect> designRect) = 0;
     virtual void clear(Color4B color) = 0;
     virtual void present() = 0;
+
+    // The clip rectangle now in force (nodes that clip restore it after their children).
+    virtual std::optional<Rect> getClipRect() const { return std::nullopt; }
+    // The part of the design space that reaches the screen; geometry wholly outside it (or
+    // outside the clip rectangle) may be skipped by whoever submits it.
+    virtual Rect getViewRect() const { return {-1e9f, -1e9f, 2e9f, 2e9f}; }
+
     int getDrawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
 

@@ -1,0 +1,51 @@
+// App: the desktop application — a window that keeps the design aspect, input, audio, and the
+// frame loop that ticks the director at 1/60 s, draws only when something changed, and sleeps
+// until the next scheduled work when nothing runs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/renderer.h"
+#include "engine/types.h"
+
+namespace engine {
+
+class Scene;
+
+struct AppOptions {
+    std::string title = "Minegrid";
+    Size designSize{480, 800};
+    // Window size in screen points; 0 fits the design aspect into the display.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // Open the SDL_mixer audio device (a failure leaves the app silent).
+    bool audio = true;
+};
+
+class App {
+public:
+    // Empty handle when no window can be opened; the reason goes to *error.
+    static std::unique_ptr<App> create(const AppOptions& options, std::string* error = nullptr);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs the scene until the director ends or the window is closed; returns the exit status.
+    int run(std::unique_ptr<Scene> firstScene);
+    // Called once, right after the first frame is on screen: the place for heavy loading.
+    void setOnFirstPresent(std::function<void()> callback);
+    Renderer& getRenderer();
+
+private:
+    struct Impl;
+    explicit App(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Clears to the background and draws the director's running scene; resets the draw-call count
+// first so it tells what this frame cost.
+void drawRunningScene(Renderer& renderer, Color4B background = {0, 0, 0, 255});
+
+}  // namespace engine

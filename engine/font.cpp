@@ -1,0 +1,246 @@
+// Font and FontCache: SDL_ttf faces, and system-font lookup through fontconfig.
+#include "engine/font.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/file_utils.h"
+
+namespace engine {
+
+struct Font::Face {
+    TTF_Font* font = nullptr;
+    ~Face() {
+        if (font) TTF_CloseFont(font);
+    }
+};
+
+Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {}
+Font::~Font() = default;
+
+int Font::getLineHeight() const { return TTF_FontLineSkip(face_->font); }
+
+int Font::measureWidth(std::string_view utf8) const {
+    if (utf8.empty()) return 0;
+    int w = 0, h = 0;
+    const std::string text(utf8);
+    if (TTF_SizeUTF8(face_->font, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+Texture::Pixels Font::renderLine(std::string_view utf8) const {
+    Texture::Pixels out;
+    if (utf8.empty()) return out;
+    const std::string text(utf8);
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face_->font, text.c_str(), {255, 255, 255, 255});
+    if (!glyphs) return out;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(glyphs);
+    if (!rgba) return out;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4, src + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+namespace {
+
+bool isHangul(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+           (c >= 0xAC00 && c <= 0xD7AF);
+}
+
+bool isKanaOrKanji(char32_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+const char* langOf(Script script) {
+    switch (script) {
+        case Script::Hangul: return "ko";
+        case Script::Kana: return "ja";
+        case Script::Latin: break;
+    }
+    return "en";
+}
+
+// Installed with the Debian font packages the build sets up; used when fontconfig finds nothing.
+std::array<const char*, 3> fallbackPaths(Script script) {
+    switch (script) {
+        case Script::Hangul:
+            return {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                    "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf",
+                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+        case Script::Kana:
+            return {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+        case Script::Latin: break;
+    }
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+            "/usr/share/fonts/truetype/freefont/FreeSans.ttf"};
+}
+
+// The sample character a font must have to serve the script.
+char32_t sampleOf(Script script) {
+    switch (script) {
+        case Script::Hangul: return 0xD55C;  // HANGUL SYLLABLE HAN
+        case Script::Kana: return 0x3042;    // HIRAGANA LETTER A
+        case Script::Latin: break;
+    }
+    return 'A';
+}
+
+std::string fontconfigMatch(std::string_view family, Script script) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return {};
+    const std::string fam = family.empty() ? "sans-serif" : std::string(family);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fam.c_str()));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(langOf(script)));
+    FcCharSet* needed = FcCharSetCreate();
+    FcCharSetAddChar(needed, sampleOf(script));
+    FcPatternAddCharSet(pattern, FC_CHARSET, needed);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string path;
+    if (match) {
+        FcChar8* file = nullptr;
+        FcCharSet* has = nullptr;
+        const bool covers = FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                            FcCharSetHasChar(has, sampleOf(script));
+        if (covers && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            path = reinterpret_cast<const char*>(file);
+        }
+        FcPatternDestroy(match);
+    }
+    FcCharSetDestroy(needed);
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+}  // namespace
+
+char32_t decodeUtf8(std::string_view s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    const int extra = lead < 0x80           ? 0
+                      : (lead >> 5) == 0x6  ? 1
+                      : (lead >> 4) == 0xE  ? 2
+                      : (lead >> 3) == 0x1E ? 3
+                                            : -1;
+    if (extra < 0 || i + extra >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+Script dominantScript(std::string_view utf8) {
+    bool kana = false;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = decodeUtf8(utf8, i);
+        if (isHangul(c)) return Script::Hangul;
+        kana = kana || isKanaOrKanji(c);
+    }
+    return kana ? Script::Kana : Script::Latin;
+}
+
+FontCache* FontCache::getInstance() {
+    static FontCache instance;
+    return &instance;
+}
+
+FontCache::FontCache() = default;
+
+FontCache::~FontCache() {
+    fonts_.clear();
+    if (ttfReady_) TTF_Quit();
+    if (fontconfigUsed_) FcFini();
+}
+
+std::shared_ptr<Font> FontCache::open(const std::string& path, int pixelSize) {
+    if (pixelSize <= 0) {
+        lastError_ = "font size must be positive";
+        return nullptr;
+    }
+    const auto key = std::make_pair(path, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (!ttfReady_) {
+        if (TTF_Init() != 0) {
+            lastError_ = std::string("cannot start the font renderer: ") + TTF_GetError();
+            return nullptr;
+        }
+        ttfReady_ = true;
+    }
+    auto face = std::make_unique<Font::Face>();
+    face->font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!face->font) {
+        lastError_ = "cannot open font '" + path + "': " + TTF_GetError();
+        return nullptr;
+    }
+    auto font = std::make_shared<Font>(std::move(face));
+    fonts_.emplace(key, font);
+    return font;
+}
+
+std::shared_ptr<Font> FontCache::getFont(std::string_view file, int pixelSize) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) {
+        lastError_ = "font not found: " + std::string(file);
+        return nullptr;
+    }
+    return open(path, pixelSize);
+}
+
+std::string FontCache::systemFontPath(std::string_view family, Script script) {
+    const auto key = std::make_pair(std::string(family), script);
+    if (auto it = systemPaths_.find(key); it != systemPaths_.end()) return it->second;
+    fontconfigUsed_ = true;
+    std::string path = fontconfigMatch(family, script);
+    if (path.empty()) {
+        for (const char* candidate : fallbackPaths(script)) {
+            std::error_code ec;
+            if (std::filesystem::exists(candidate, ec)) {
+                path = candidate;
+                break;
+            }
+        }
+    }
+    systemPaths_.emplace(key, path);
+    return path;
+}
+
+std::shared_ptr<Font> FontCache::getSystemFont(std::string_view text, std::string_view family,
+                                               int pixelSize) {
+    const std::string path = systemFontPath(family, dominantScript(text));
+    if (path.empty()) {
+        lastError_ = "no system font installed";
+        return nullptr;
+    }
+    return open(path, pixelSize);
+}
+
+}  // namespace engine

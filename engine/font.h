@@ -1,0 +1,68 @@
+// Font: one TrueType face at one pixel size. FontCache opens each (file, size) once and shares
+// it, and resolves the "system font" through fontconfig with fallbacks for Hangul and Kana.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/texture.h"
+
+namespace engine {
+
+class Font {
+public:
+    struct Face;
+    explicit Font(std::unique_ptr<Face> face);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Distance between baselines of two lines.
+    int getLineHeight() const;
+    // Width of a line of UTF-8 text in pixels.
+    int measureWidth(std::string_view utf8) const;
+    // The line as white glyphs whose alpha is their coverage; width 0 for empty text.
+    Texture::Pixels renderLine(std::string_view utf8) const;
+
+private:
+    std::unique_ptr<Face> face_;
+};
+
+// Decodes the UTF-8 code point at byte `i` and moves `i` past it; a bad byte gives U+FFFD.
+char32_t decodeUtf8(std::string_view utf8, size_t& i);
+
+// Which scripts a text needs, for picking a system font that covers them.
+enum class Script { Latin, Hangul, Kana };
+Script dominantScript(std::string_view utf8);
+
+class FontCache {
+public:
+    static FontCache* getInstance();
+
+    // A font file (packaged name or full path) at a pixel size; empty handle when it cannot be
+    // opened, with the reason in getLastError().
+    std::shared_ptr<Font> getFont(std::string_view file, int pixelSize);
+    // The system font for this text (family may be empty or a family name), at a pixel size.
+    std::shared_ptr<Font> getSystemFont(std::string_view text, std::string_view family,
+                                        int pixelSize);
+    // The file fontconfig (or the built-in fallbacks) picks for a family and script; empty when
+    // no font is installed.
+    std::string systemFontPath(std::string_view family, Script script);
+    const std::string& getLastError() const { return lastError_; }
+
+private:
+    FontCache();
+    ~FontCache();
+    std::shared_ptr<Font> open(const std::string& path, int pixelSize);
+
+    std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts_;
+    std::map<std::pair<std::string, Script>, std::string> systemPaths_;
+    std::string lastError_;
+    bool ttfReady_ = false;
+    bool fontconfigUsed_ = false;
+};
+
+}  // namespace engine

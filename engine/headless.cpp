@@ -1,0 +1,180 @@
+// HeadlessDriver: an offscreen RGBA surface with a software SDL renderer (no video driver is
+// needed), and touches handed straight to the tracker in design coordinates.
+#include "engine/headless.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/app.h"
+#include "engine/director.h"
+#include "engine/event.h"
+#include "engine/scene.h"
+#include "engine/sdl/input.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace engine {
+
+struct HeadlessDriver::Impl {
+    SDL_Surface* surface = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    TouchTracker touches;
+    // The run ends with the driver: scenes, listeners and callbacks go too, so nothing that
+    // refers to a test's objects outlives them.
+    ~Impl() {
+        touches.cancelAll();
+        Director::getInstance()->purge();
+        renderer.reset();
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+HeadlessDriver::HeadlessDriver(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HeadlessDriver::~HeadlessDriver() = default;
+
+std::unique_ptr<HeadlessDriver> HeadlessDriver::create(Size design, std::string* error) {
+    if (design.width < 1 || design.height < 1) {
+        if (error) *error = "the design size must be positive";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(design.width),
+                                                   static_cast<int>(design.height), 32,
+                                                   SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* native = impl->surface ? SDL_CreateSoftwareRenderer(impl->surface) : nullptr;
+    impl->renderer = SdlRenderer::create(native, design);
+    if (!impl->renderer) {
+        if (error) *error = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+    Director::getInstance()->setDesignResolutionSize(design);
+    return std::unique_ptr<HeadlessDriver>(new HeadlessDriver(std::move(impl)));
+}
+
+void HeadlessDriver::runScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    Director* director = Director::getInstance();
+    impl_->touches.cancelAll();
+    if (director->getRunningScene()) {
+        director->replaceScene(std::move(scene));
+    } else {
+        director->runWithScene(std::move(scene));
+    }
+    step();
+}
+
+void HeadlessDriver::step(int frames) {
+    for (int i = 0; i < frames; ++i) Director::getInstance()->stepFrame(kFrame);
+}
+
+void HeadlessDriver::stepSeconds(float seconds) {
+    if (!(seconds > 0)) return;
+    step(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f)));
+}
+
+void HeadlessDriver::touchDown(int id, Vec2 at) { impl_->touches.began({{id, at}}); }
+void HeadlessDriver::touchMove(int id, Vec2 at) { impl_->touches.moved({{id, at}}); }
+void HeadlessDriver::touchUp(int id, Vec2 at) { impl_->touches.ended({{id, at}}); }
+
+void HeadlessDriver::tap(Vec2 at) {
+    touchDown(0, at);
+    step();
+    touchUp(0, at);
+    step();
+}
+
+void HeadlessDriver::drag(Vec2 from, Vec2 to, int steps) {
+    steps = std::max(1, steps);
+    touchDown(0, from);
+    step();
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        touchMove(0, from + (to - from) * t);
+        step();
+    }
+    touchUp(0, to);
+    step();
+}
+
+void HeadlessDriver::pinch(Vec2 center, float startDistance, float endDistance, int steps) {
+    steps = std::max(1, steps);
+    const auto points = [&](float distance) {
+        const float half = std::max(distance, 2.f) / 2;
+        return std::vector<TouchTracker::Point>{{InputMapper::kPinchIdA, center - Vec2{half, 0}},
+                                                {InputMapper::kPinchIdB, center + Vec2{half, 0}}};
+    };
+    impl_->touches.began(points(startDistance));
+    step();
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        impl_->touches.moved(points(startDistance + (endDistance - startDistance) * t));
+        step();
+    }
+    impl_->touches.ended(points(endDistance));
+    step();
+}
+
+void HeadlessDriver::pressBack() {
+    EventDispatcher::getInstance()->dispatchKeyPressed(KeyCode::Back);
+    EventDispatcher::getInstance()->dispatchKeyReleased(KeyCode::Back);
+    step();
+}
+
+namespace {
+
+Node* findFirst(Node* node, const std::function<bool(const Node&)>& match) {
+    if (!node) return nullptr;
+    if (match(*node)) return node;
+    for (Node* child : node->getChildren()) {
+        if (Node* found = findFirst(child, match)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Node* HeadlessDriver::findByTag(int tag) const {
+    return findFirst(Director::getInstance()->getRunningScene(),
+                     [tag](const Node& n) { return n.getTag() == tag; });
+}
+
+Node* HeadlessDriver::findByName(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    return findFirst(Director::getInstance()->getRunningScene(),
+                     [name](const Node& n) { return n.getName() == name; });
+}
+
+void HeadlessDriver::drawFrame() {
+    drawRunningScene(*impl_->renderer);
+    impl_->renderer->present();
+    Director::getInstance()->clearRedraw();
+}
+
+bool HeadlessDriver::screenshot(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        if (error) *error = "empty screenshot path";
+        return false;
+    }
+    drawFrame();
+    if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
+        if (error) *error = "cannot write '" + path + "': " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+Renderer& HeadlessDriver::getRenderer() { return *impl_->renderer; }
+
+Color4B HeadlessDriver::readPixel(int x, int y) const {
+    SDL_Surface* s = impl_->surface;
+    // Design y runs up; surface rows run down.
+    const int row = s->h - 1 - y;
+    if (x < 0 || x >= s->w || row < 0 || row >= s->h) return {0, 0, 0, 0};
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + row * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// HeadlessDriver: the app without a window, for tests and the command line. Draws with SDL's
+// software renderer into an offscreen design-sized image, steps the director's clock by hand,
+// and feeds touches and keys at design coordinates.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/renderer.h"
+#include "engine/types.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+class HeadlessDriver {
+public:
+    static constexpr float kFrame = 1.f / 60.f;
+
+    // Empty handle (and *error) when the offscreen renderer cannot be made.
+    static std::unique_ptr<HeadlessDriver> create(Size design = {480, 800},
+                                                  std::string* error = nullptr);
+    // Ends the run: the director is purged (scenes, listeners, callbacks).
+    ~HeadlessDriver();
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+    // Shows the scene (replacing the running one) and steps one frame so it has entered.
+    void runScene(std::unique_ptr<Scene> scene);
+    // Advances the director by whole 1/60 s frames.
+    void step(int frames = 1);
+    // Advances by at least this many seconds, in whole frames.
+    void stepSeconds(float seconds);
+
+    // A touch down and up at one point, one frame apart, then one more frame.
+    void tap(Vec2 at);
+    void tap(float x, float y) { tap(Vec2{x, y}); }
+    // Touch down at `from`, `steps` moves (one frame each) to `to`, touch up.
+    void drag(Vec2 from, Vec2 to, int steps = 10);
+    // Two touches about `center`, side by side, from one distance apart to another.
+    void pinch(Vec2 center, float startDistance, float endDistance, int steps = 10);
+    void pressBack();
+    // Lower level: one touch phase for touch `id`.
+    void touchDown(int id, Vec2 at);
+    void touchMove(int id, Vec2 at);
+    void touchUp(int id, Vec2 at);
+
+    // Depth-first search of the running scene; nullptr when none matches.
+    Node* findByTag(int tag) const;
+    Node* findByName(std::string_view name) const;
+
+    // Draws the running scene now.
+    void drawFrame();
+    // Draws, then writes the image as a PNG. False (and *error) when it cannot be written.
+    bool screenshot(const std::string& path, std::string* error = nullptr);
+    Renderer& getRenderer();
+    // The colour of one design-space pixel of the last drawn frame (for tests).
+    Color4B readPixel(int x, int y) const;
+
+private:
+    struct Impl;
+    explicit HeadlessDriver(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

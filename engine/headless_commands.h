@@ -1,0 +1,36 @@
+// Headless commands: the tap/wait/shot/back/drag/pinch steps the command line and script files
+// give the headless driver, their parsing, and running them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class HeadlessDriver;
+
+struct HeadlessCommand {
+    enum class Kind { Tap, Wait, Shot, Back, Drag, Pinch };
+    Kind kind = Kind::Wait;
+    std::vector<float> numbers;  // tap x,y; wait s; drag x1,y1,x2,y2; pinch x,y,d1,d2
+    std::string name;            // shot
+};
+
+// One command from its word ("tap", "wait", ...; a leading "--" is allowed) and its argument.
+// False (and *error) for an unknown word or a malformed argument.
+bool parseHeadlessCommand(std::string_view word, std::string_view argument,
+                          std::vector<HeadlessCommand>& out, std::string* error);
+// Words that take no argument.
+bool headlessCommandTakesArgument(std::string_view word);
+// A script: one command per line ("tap 240,400"), blank lines and '#' comments ignored.
+bool parseHeadlessScript(std::string_view text, std::vector<HeadlessCommand>& out,
+                         std::string* error);
+// Runs the commands; shots go to outDir/NAME.png and each written path is printed as
+// "wrote PATH". False (and *error) when a screenshot cannot be written.
+bool runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessCommand>& commands,
+                         const std::string& outDir, std::string* error);
+// The flags, for --help.
+const char* headlessCommandHelp();
+
+}  // namespace engine

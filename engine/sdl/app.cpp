@@ -1,0 +1,217 @@
+// App: the desktop frame loop. Fixed 1/60 s director ticks while something runs each frame;
+// otherwise the loop blocks in SDL_WaitEventTimeout until the next scheduled callback, so a
+// still screen costs no CPU. Frames are drawn only when the scene changed or the window did.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "engine/app.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/sdl/input.h"
+#include "engine/sdl/mixer_audio.h"
+#include "engine/sdl/window.h"
+
+namespace engine {
+namespace {
+
+// Stands in until the audio device opens, right after the first frame (opening it can take a
+// noticeable time); keeps the music asked for meanwhile so it starts then.
+class PendingAudio : public AudioBackend {
+public:
+    void playMusic(const std::string& path, bool loop) override { music = {path, loop}; }
+    void stopMusic() override { music.reset(); }
+    int playEffect(const std::string&, bool, float, float, float) override { return -1; }
+    void stopAllEffects() override {}
+    std::optional<std::pair<std::string, bool>> music;
+};
+
+}  // namespace
+
+struct App::Impl {
+    AppOptions options;
+    std::unique_ptr<SdlWindow> window;
+    TouchTracker touches;
+    InputMapper input{touches};
+    std::function<void()> onFirstPresent;
+    bool windowChanged = true;
+    bool presentedOnce = false;
+    bool quit = false;
+
+    PendingAudio* pendingAudio = nullptr;
+
+    void openAudio();
+    void syncWindowSize();
+    void handle(const SDL_Event& event);
+    void drawAndPresent();
+    // Runs the director for the time that passed (in one step when it was idle).
+    void advance(double elapsed, bool wasIdle);
+    // How long the loop may sleep: until the next tick when something runs every frame, until
+    // the next scheduled callback otherwise, forever when nothing is scheduled.
+    double secondsToWait() const;
+    double carried = 0;  // time not yet stepped, under one tick
+};
+
+App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+App::~App() {
+    impl_->touches.cancelAll();
+    Director::getInstance()->purge();
+    Audio::getInstance()->setBackend(nullptr);
+    impl_->window.reset();
+    IMG_Quit();
+}
+
+std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    impl->window = SdlWindow::create(options, error);
+    if (!impl->window) return nullptr;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+    if (options.audio) {
+        auto pending = std::make_unique<PendingAudio>();
+        impl->pendingAudio = pending.get();
+        Audio::getInstance()->setBackend(std::move(pending));
+    }
+    impl->syncWindowSize();
+    return std::unique_ptr<App>(new App(std::move(impl)));
+}
+
+Renderer& App::getRenderer() { return impl_->window->getRenderer(); }
+
+void App::setOnFirstPresent(std::function<void()> callback) {
+    impl_->onFirstPresent = std::move(callback);
+}
+
+void App::Impl::openAudio() {
+    Audio* audio = Audio::getInstance();
+    // The game may have installed a backend of its own meanwhile; leave it alone then.
+    if (!pendingAudio || audio->getBackend() != pendingAudio) return;
+    const auto music = pendingAudio->music;
+    pendingAudio = nullptr;
+    std::string error;
+    auto backend = MixerAudioBackend::create(&error);
+    if (!backend) {
+        std::fprintf(stderr, "minegrid: %s; playing without sound\n", error.c_str());
+        audio->setBackend(nullptr);
+        return;
+    }
+    if (music) backend->playMusic(music->first, music->second);
+    audio->setBackend(std::move(backend));
+}
+
+void App::Impl::syncWindowSize() {
+    window->getRenderer().updateOutputSize();
+    input.setWindowSize(window->getPointSize());
+    // Exact fit: the whole design space is stretched over the new window.
+    Director::getInstance()->setDesignResolutionSize(options.designSize);
+    windowChanged = true;
+}
+
+void App::Impl::handle(const SDL_Event& event) {
+    if (input.handle(event)) return;
+    if (event.type == SDL_QUIT) {
+        quit = true;
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: syncWindowSize(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED: windowChanged = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: touches.cancelAll(); break;
+        default: break;
+    }
+}
+
+void App::Impl::drawAndPresent() {
+    Director* director = Director::getInstance();
+    SdlRenderer& renderer = window->getRenderer();
+    drawRunningScene(renderer);
+    renderer.present();
+    director->clearRedraw();
+    windowChanged = false;
+    if (presentedOnce) return;
+    presentedOnce = true;
+    if (std::getenv("MINEGRID_REPORT_FIRST_FRAME")) {
+        // Wall-clock time, so a script that started the process can compute the delay.
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::fprintf(stderr, "first-frame %.6f\n",
+                     std::chrono::duration<double>(now).count());
+    }
+    openAudio();
+    if (onFirstPresent) {
+        auto callback = std::move(onFirstPresent);
+        callback();
+    }
+}
+
+void App::Impl::advance(double elapsed, bool wasIdle) {
+    Director* director = Director::getInstance();
+    if (!director->isAnimating()) {
+        carried = 0;
+        return;
+    }
+    const double tick = director->getAnimationInterval();
+    carried += elapsed;
+    const auto ticks = static_cast<long>(std::floor(carried / tick));
+    if (ticks <= 0) return;
+    carried -= static_cast<double>(ticks) * tick;
+    if (wasIdle) {
+        // Nothing ran each frame while the loop slept: one step covers the whole gap.
+        director->stepFrame(static_cast<float>(static_cast<double>(ticks) * tick));
+        return;
+    }
+    // Busy: whole ticks, but no long catch-up burst after a stall.
+    for (long i = 0; i < std::min(ticks, 4L); ++i) director->stepFrame(static_cast<float>(tick));
+}
+
+double App::Impl::secondsToWait() const {
+    Director* director = Director::getInstance();
+    if (!director->isAnimating()) return std::numeric_limits<double>::infinity();
+    const double next = director->secondsUntilNextWork();
+    if (next <= 0) return std::max(0.0, director->getAnimationInterval() - carried);
+    return std::max(0.0, next - carried);
+}
+
+int App::run(std::unique_ptr<Scene> firstScene) {
+    if (!firstScene) return 1;
+    Director* director = Director::getInstance();
+    director->runWithScene(std::move(firstScene));
+    Impl& self = *impl_;
+    // Paint at once: the window must show something before any heavy loading starts.
+    self.drawAndPresent();
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!self.quit && !director->isEnded()) {
+        const bool idle = !director->isAnimating() || director->secondsUntilNextWork() > 0;
+        const double wait = self.secondsToWait();
+        // Sleep until an event arrives or the next work is due; the event stays queued.
+        if (std::isinf(wait)) {
+            SDL_WaitEvent(nullptr);
+        } else if (wait > 0) {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
+        }
+        const auto now = Clock::now();
+        // Time passes before the events are handled, so an action started by a touch does
+        // not count the idle time before the touch.
+        self.advance(std::chrono::duration<double>(now - last).count(), idle);
+        last = now;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) self.handle(event);
+        if (director->needsRedraw() || self.windowChanged) self.drawAndPresent();
+    }
+    director->end();
+    return 0;
+}
+
+}  // namespace engine

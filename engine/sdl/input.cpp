@@ -1,0 +1,196 @@
+// Input: window positions become design-space touches through the director's frame mapping.
+#include "engine/sdl/input.h"
+
+#include "engine/director.h"
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+std::vector<Touch> TouchTracker::update(const std::vector<Point>& points, bool starting) {
+    std::vector<Touch> touches;
+    for (const auto& [id, location] : points) {
+        auto it = active_.find(id);
+        if (starting || it == active_.end()) {
+            Touch touch;
+            touch.id = id;
+            touch.location = touch.previousLocation = touch.startLocation = location;
+            it = active_.insert_or_assign(id, touch).first;
+        } else {
+            it->second.previousLocation = it->second.location;
+            it->second.location = location;
+        }
+        touches.push_back(it->second);
+    }
+    return touches;
+}
+
+void TouchTracker::began(const std::vector<Point>& points) {
+    if (points.empty()) return;
+    EventDispatcher::getInstance()->dispatchTouchesBegan(update(points, true));
+}
+
+void TouchTracker::moved(const std::vector<Point>& points) {
+    std::vector<Point> down;
+    for (const auto& p : points) {
+        if (isDown(p.first)) down.push_back(p);
+    }
+    if (down.empty()) return;
+    EventDispatcher::getInstance()->dispatchTouchesMoved(update(down, false));
+}
+
+void TouchTracker::ended(const std::vector<Point>& points) {
+    std::vector<Point> down;
+    for (const auto& p : points) {
+        if (isDown(p.first)) down.push_back(p);
+    }
+    if (down.empty()) return;
+    const std::vector<Touch> touches = update(down, false);
+    for (const auto& p : down) active_.erase(p.first);
+    EventDispatcher::getInstance()->dispatchTouchesEnded(touches);
+}
+
+void TouchTracker::cancelled(const std::vector<Point>& points) {
+    std::vector<Touch> touches;
+    for (const auto& [id, location] : points) {
+        if (auto it = active_.find(id); it != active_.end()) {
+            touches.push_back(it->second);
+            active_.erase(it);
+        }
+    }
+    if (!touches.empty()) EventDispatcher::getInstance()->dispatchTouchesCancelled(touches);
+}
+
+void TouchTracker::cancelAll() {
+    std::vector<Point> all;
+    for (const auto& [id, touch] : active_) all.emplace_back(id, touch.location);
+    cancelled(all);
+}
+
+namespace {
+
+Vec2 toDesign(float x, float y) {
+    return Director::getInstance()->convertFrameToDesign({x, y});
+}
+
+}  // namespace
+
+void InputMapper::setWindowSize(Size windowPoints) {
+    if (!(windowPoints.width > 0) || !(windowPoints.height > 0)) return;
+    window_ = windowPoints;
+    Director::getInstance()->setFrameSize(windowPoints);
+}
+
+std::vector<TouchTracker::Point> InputMapper::pinchPoints(float distance) const {
+    const float half = std::max(distance, 2.f) / 2;
+    return {{kPinchIdA, pinchCenter_ - Vec2{half, 0}}, {kPinchIdB, pinchCenter_ + Vec2{half, 0}}};
+}
+
+void InputMapper::pinchTo(float distance) { tracker_.moved(pinchPoints(distance)); }
+
+int InputMapper::fingerId(SDL_FingerID finger) {
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [id](const auto& entry) { return entry.second == id; })) {
+        ++id;
+    }
+    fingers_.emplace(finger, id);
+    return id;
+}
+
+bool InputMapper::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || mouseDown_ || pinchDrag_) return true;
+            pointer_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+            if (e.button.button == SDL_BUTTON_RIGHT ||
+                (e.button.button == SDL_BUTTON_LEFT && ctrl)) {
+                pinchDrag_ = true;
+                pinchCenter_ = pointer_;
+                tracker_.began(pinchPoints(kPinchStartDistance));
+            } else if (e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                tracker_.began({{0, pointer_}});
+            }
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            pointer_ = toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            if (mouseDown_) tracker_.moved({{0, pointer_}});
+            // Dragging up spreads the synthetic fingers (zoom in), dragging down closes them.
+            if (pinchDrag_) pinchTo(kPinchStartDistance + (pointer_.y - pinchCenter_.y));
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+            pointer_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (mouseDown_ && e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = false;
+                tracker_.ended({{0, pointer_}});
+            } else if (pinchDrag_) {
+                pinchDrag_ = false;
+                const float distance = kPinchStartDistance + (pointer_.y - pinchCenter_.y);
+                tracker_.ended(pinchPoints(distance));
+            }
+            return true;
+        case SDL_MOUSEWHEEL: {
+            if (mouseDown_ || pinchDrag_ || e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            float notches = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) return true;
+            // One short pinch per wheel event, in steps no larger than one notch.
+            pinchCenter_ = pointer_;
+            float distance = kPinchStartDistance;
+            tracker_.began(pinchPoints(distance));
+            const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(notches))));
+            for (int i = 0; i < steps; ++i) {
+                distance += notches * kWheelStep / steps;
+                pinchTo(distance);
+            }
+            tracker_.ended(pinchPoints(distance));
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 at = toDesign(e.tfinger.x * window_.width, e.tfinger.y * window_.height);
+            const int id = fingerId(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) tracker_.began({{id, at}});
+            if (e.type == SDL_FINGERMOTION) tracker_.moved({{id, at}});
+            if (e.type == SDL_FINGERUP) {
+                tracker_.ended({{id, at}});
+                fingers_.erase(e.tfinger.fingerId);
+            }
+            return true;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0) EventDispatcher::getInstance()->dispatchKeyPressed(keyCodeFor(e.key.keysym.sym));
+            return true;
+        case SDL_KEYUP:
+            EventDispatcher::getInstance()->dispatchKeyReleased(keyCodeFor(e.key.keysym.sym));
+            return true;
+        default:
+            return false;
+    }
+}
+
+KeyCode keyCodeFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_MENU: return KeyCode::Menu;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        default: return KeyCode::Other;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Input: turns SDL mouse, finger, wheel and key events into engine touches and keys in the
+// design space. The mouse's left button is touch 0; fingers are real multi-touch; the wheel and
+// a Ctrl+drag or right-drag make a two-finger pinch around the pointer.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/event.h"
+
+namespace engine {
+
+// Keeps each touch's start and previous location and hands every phase to the dispatcher.
+class TouchTracker {
+public:
+    using Point = std::pair<int, Vec2>;  // touch id, design location
+    void began(const std::vector<Point>& points);
+    void moved(const std::vector<Point>& points);
+    void ended(const std::vector<Point>& points);
+    void cancelled(const std::vector<Point>& points);
+    // Cancels every touch still down (the window lost focus, or the app is shutting down).
+    void cancelAll();
+    bool isDown(int id) const { return active_.count(id) != 0; }
+
+private:
+    std::vector<Touch> update(const std::vector<Point>& points, bool starting);
+    std::map<int, Touch> active_;
+};
+
+class InputMapper {
+public:
+    // Touch ids handed out: 0 the mouse, 1.. the fingers, these two the synthetic pinch.
+    static constexpr int kPinchIdA = 1000;
+    static constexpr int kPinchIdB = 1001;
+    // Distance between the synthetic fingers when a pinch starts, and the distance one wheel
+    // notch adds or removes.
+    static constexpr float kPinchStartDistance = 40.f;
+    static constexpr float kWheelStep = 10.f;
+
+    explicit InputMapper(TouchTracker& tracker) : tracker_(tracker) {}
+
+    // Window size in the units of mouse events (not output pixels on high-density screens);
+    // the director maps positions in that frame to the design space.
+    void setWindowSize(Size windowPoints);
+    // Returns true when the event was an input event it handled.
+    bool handle(const SDL_Event& event);
+
+private:
+    void pinchTo(float distance);
+    std::vector<TouchTracker::Point> pinchPoints(float distance) const;
+    int fingerId(SDL_FingerID finger);
+
+    TouchTracker& tracker_;
+    Size window_{480, 800};
+    bool mouseDown_ = false;
+    bool pinchDrag_ = false;
+    Vec2 pinchCenter_;
+    Vec2 pointer_;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+// The engine key for an SDL key; Escape, Backspace and the phone's back key are Back.
+KeyCode keyCodeFor(SDL_Keycode key);
+
+}  // namespace engine

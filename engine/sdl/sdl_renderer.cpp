@@ -1,0 +1,154 @@
+// SdlRenderer: maps design-space vertices to output pixels, uploads textures on first use and
+// releases them with the renderer (or when their engine texture goes away).
+#include "engine/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/texture.h"
+
+namespace engine {
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* native, Size design) {
+    if (!native || design.width <= 0 || design.height <= 0) return nullptr;
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(native, design));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* native, Size design) : native_(native) {
+    mapping_.design = design;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(native_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    SDL_SetRenderDrawBlendMode(native_, SDL_BLENDMODE_BLEND);
+    updateOutputSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.native);
+    SDL_DestroyRenderer(native_);
+}
+
+void SdlRenderer::updateOutputSize() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(native_, &w, &h);
+    mapping_.pixels = {static_cast<float>(w), static_cast<float>(h)};
+    applyClip();
+}
+
+Rect SdlRenderer::getViewRect() const {
+    return {0, 0, mapping_.design.width, mapping_.design.height};
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+    if (auto it = textures_.find(texture.getId()); it != textures_.end()) return it->second.native;
+    const Texture::Pixels* pixels = texture.pixelsForUpload();
+    if (!pixels) return nullptr;
+    SDL_Texture* native = SDL_CreateTexture(native_, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_STATIC, pixels->width,
+                                            pixels->height);
+    if (!native) return nullptr;
+    SDL_UpdateTexture(native, nullptr, pixels->rgba.data(), pixels->width * 4);
+    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(native, texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    texture.releasePixelsIfReloadable();
+    textures_[texture.getId()] = {texture.weak_from_this(), native};
+    return native;
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                std::span<const int> indices) {
+    if (vertices.empty() || clipEmpty_) return;
+    SDL_Texture* native = nullptr;
+    if (texture) {
+        native = textureFor(*texture);
+        if (!native) return;
+    }
+    const float sx = mapping_.scaleX(), sy = mapping_.scaleY();
+    const float designH = mapping_.design.height;
+    // The software renderer copies quads to whole-pixel rectangles; snapping the corners first
+    // makes neighbouring quads share their edges instead of leaving hairline gaps.
+    const auto snap = [this](float p) { return software_ ? std::round(p) : p; };
+    scratch_.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        scratch_[i] = {{snap(v.position.x * sx), snap((designH - v.position.y) * sy)},
+                       {v.color.r, v.color.g, v.color.b, v.color.a},
+                       {v.uv.x, v.uv.y}};
+    }
+    if (!native) {
+        // Opaque fills need no blending, which the software renderer does per pixel.
+        const bool opaque = std::all_of(vertices.begin(), vertices.end(),
+                                        [](const Vertex& v) { return v.color.a == 255; });
+        SDL_SetRenderDrawBlendMode(native_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    countDrawCall();
+    SDL_RenderGeometry(native_, native, scratch_.data(), static_cast<int>(scratch_.size()),
+                       indices.empty() ? nullptr : indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::setClipRect(std::optional<Rect> designRect) {
+    clip_ = designRect;
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    clipEmpty_ = false;
+    if (!clip_) {
+        SDL_RenderSetClipRect(native_, nullptr);
+        return;
+    }
+    const Rect px = mapping_.toPixels(*clip_);
+    const int x0 = static_cast<int>(std::lround(px.getMinX()));
+    const int y0 = static_cast<int>(std::lround(px.getMinY()));
+    const int x1 = static_cast<int>(std::lround(px.getMaxX()));
+    const int y1 = static_cast<int>(std::lround(px.getMaxY()));
+    // SDL treats an empty clip rectangle as no clipping; nothing may be drawn instead.
+    if (x1 <= x0 || y1 <= y0) {
+        clipEmpty_ = true;
+        return;
+    }
+    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(native_, &rect);
+}
+
+void SdlRenderer::clear(Color4B color) {
+    SDL_RenderSetClipRect(native_, nullptr);
+    SDL_SetRenderDrawColor(native_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(native_);
+    applyClip();
+}
+
+void SdlRenderer::present() {
+    SDL_RenderPresent(native_);
+    dropDeadTextures();
+}
+
+void SdlRenderer::dropDeadTextures() {
+    std::erase_if(textures_, [](const auto& entry) {
+        if (!entry.second.owner.expired()) return false;
+        SDL_DestroyTexture(entry.second.native);
+        return true;
+    });
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path, std::string* error) {
+    const int w = static_cast<int>(mapping_.pixels.width);
+    const int h = static_cast<int>(mapping_.pixels.height);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(native_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                   shot->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok && error) *error = "cannot write '" + path + "': " + SDL_GetError();
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+}  // namespace engine

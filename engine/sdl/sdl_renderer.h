@@ -1,0 +1,62 @@
+// SdlRenderer: the Renderer backend over an SDL_Renderer (hardware or software), drawing
+// geometry with SDL_RenderGeometry and keeping one SDL texture per engine texture.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/renderer.h"
+#include "engine/sdl/view_mapping.h"
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+public:
+    // Takes ownership of `native`. Empty handle for a null renderer.
+    static std::unique_ptr<SdlRenderer> create(SDL_Renderer* native, Size design);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices) override;
+    void setClipRect(std::optional<Rect> designRect) override;
+    std::optional<Rect> getClipRect() const override { return clip_; }
+    Rect getViewRect() const override;
+    void clear(Color4B color) override;
+    void present() override;
+
+    // Re-reads the output size after the window changed; the design space keeps filling it.
+    void updateOutputSize();
+    const ViewMapping& getMapping() const { return mapping_; }
+    // Writes what was last drawn as a PNG. Returns false and sets *error on failure.
+    bool saveScreenshot(const std::string& path, std::string* error = nullptr);
+    SDL_Renderer* getNative() const { return native_; }
+    bool isSoftware() const { return software_; }
+
+private:
+    SdlRenderer(SDL_Renderer* native, Size design);
+    SDL_Texture* textureFor(const Texture& texture);
+    void applyClip();
+    void dropDeadTextures();
+
+    struct Uploaded {
+        std::weak_ptr<const Texture> owner;
+        SDL_Texture* native = nullptr;
+    };
+
+    SDL_Renderer* native_;
+    ViewMapping mapping_;
+    bool software_ = false;
+    std::optional<Rect> clip_;
+    bool clipEmpty_ = false;
+    std::map<uint64_t, Uploaded> textures_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// SdlWindow: renderer choice and the window's default size.
+#include "engine/sdl/window.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+// A machine without a DRM render node or an NVIDIA device only has GL through a software
+// rasteriser, which costs far more memory and CPU than SDL's own software renderer.
+bool machineHasGpu() {
+    if (const char* choice = std::getenv("MINEGRID_RENDERER")) {
+        return std::string_view(choice) != "software";
+    }
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+}
+
+void setCommonHints() {
+    // Touches and mouse stay apart: the input mapper makes its own touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+}  // namespace
+
+Size fitWindowToDisplay(Size design, Size usable) {
+    if (design.width <= 0 || design.height <= 0) return design;
+    if (usable.width <= 0 || usable.height <= 0) return design;
+    float height = usable.height * 0.9f;
+    float width = height * design.width / design.height;
+    if (width > usable.width * 0.9f) {
+        width = usable.width * 0.9f;
+        height = width * design.height / design.width;
+    }
+    return {std::floor(width), std::floor(height)};
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::create(const AppOptions& options, std::string* error) {
+    const auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (options.designSize.width <= 0 || options.designSize.height <= 0) {
+        if (error) *error = "the design size must be positive";
+        return nullptr;
+    }
+    const bool gpu = machineHasGpu();
+    setCommonHints();
+    if (!gpu) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
+
+    Size size{static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)};
+    if (size.width <= 0 || size.height <= 0) {
+        SDL_Rect usable{};
+        Size available = options.designSize;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            available = {static_cast<float>(usable.w), static_cast<float>(usable.h)};
+        }
+        size = fitWindowToDisplay(options.designSize, available);
+    }
+    std::unique_ptr<SdlWindow> self(new SdlWindow());
+    self->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
+                                     static_cast<int>(size.height),
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!self->window_) return fail("cannot open the window");
+    SDL_Renderer* native = nullptr;
+    if (gpu) {
+        native = SDL_CreateRenderer(self->window_, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (!native) native = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!native) return fail("cannot create a renderer");
+    self->renderer_ = SdlRenderer::create(native, options.designSize);
+    return self;
+}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Size SdlWindow::getPointSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace engine

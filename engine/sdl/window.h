@@ -1,0 +1,38 @@
+// SdlWindow: the resizable desktop window and its renderer. Uses a GPU renderer when the
+// machine has a GPU and SDL's software renderer otherwise, with hints that keep the software
+// path light on memory.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace engine {
+
+class SdlWindow {
+public:
+    // Starts SDL video; empty handle (and *error) when no window or renderer can be made.
+    static std::unique_ptr<SdlWindow> create(const AppOptions& options, std::string* error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* getNative() const { return window_; }
+    SdlRenderer& getRenderer() const { return *renderer_; }
+    // Size in the units of mouse events.
+    Size getPointSize() const;
+
+private:
+    SdlWindow() = default;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+// Largest window of the design's aspect that fits in 90% of the display's usable area.
+Size fitWindowToDisplay(Size design, Size usable);
+
+}  // namespace engine

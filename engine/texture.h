@@ -1,0 +1,59 @@
+// Texture: an RGBA image in memory, uploaded to the renderer that first draws it. Textures are
+// shared (std::shared_ptr); each has a serial id by which backends key their own copies.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace engine {
+
+class Texture : public std::enable_shared_from_this<Texture> {
+public:
+    // Straight (not premultiplied) RGBA, 4 bytes per pixel, rows top to bottom.
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+    };
+
+    // Decodes a PNG or WebP file (a full path). Empty handle when it cannot be read; the reason
+    // is left in *error when given.
+    static std::shared_ptr<Texture> createFromFile(const std::string& fullPath,
+                                                   std::string* error = nullptr);
+    // Takes the pixels; empty handle when the sizes do not match the data.
+    static std::shared_ptr<Texture> createFromPixels(Pixels pixels, std::string* error = nullptr);
+
+    uint64_t getId() const { return id_; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const {
+        return {static_cast<float>(width_), static_cast<float>(height_)};
+    }
+    const std::string& getPath() const { return path_; }
+    // Smooth (linear) sampling when scaled; on by default.
+    void setSmooth(bool on) { smooth_ = on; }
+    bool isSmooth() const { return smooth_; }
+
+    // For backends: the pixels to upload. A texture read from a file may have dropped them after
+    // an upload; they are then decoded again. Null when that fails.
+    const Pixels* pixelsForUpload() const;
+    // For backends, after an upload: frees the memory copy when it can be read again from file.
+    void releasePixelsIfReloadable() const;
+
+private:
+    Texture(Pixels pixels, std::string path);
+
+    uint64_t id_;
+    int width_;
+    int height_;
+    std::string path_;
+    bool smooth_ = true;
+    mutable std::unique_ptr<Pixels> pixels_;
+};
+
+}  // namespace engine

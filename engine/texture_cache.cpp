@@ -1,0 +1,51 @@
+// TextureCache: keyed by the resolved full path so two spellings of one file share a texture.
+#include "engine/texture_cache.h"
+
+#include "engine/file_utils.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache instance;
+    return &instance;
+}
+
+std::string TextureCache::resolve(std::string_view file) const {
+    return FileUtils::getInstance()->fullPathForFilename(file);
+}
+
+std::shared_ptr<Texture> TextureCache::addImage(std::string_view file) {
+    if (file.empty()) {
+        lastError_ = "empty image name";
+        return nullptr;
+    }
+    const std::string path = resolve(file);
+    if (path.empty()) {
+        lastError_ = "image not found: " + std::string(file);
+        return nullptr;
+    }
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    std::string error;
+    auto texture = Texture::createFromFile(path, &error);
+    if (!texture) {
+        lastError_ = error;
+        return nullptr;
+    }
+    textures_.emplace(path, texture);
+    return texture;
+}
+
+std::shared_ptr<Texture> TextureCache::getTextureForKey(std::string_view file) const {
+    auto it = textures_.find(resolve(file));
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTextureForKey(std::string_view file) { textures_.erase(resolve(file)); }
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+}  // namespace engine

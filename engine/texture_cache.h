@@ -1,0 +1,36 @@
+// TextureCache: image files decoded once and shared by every sprite that shows them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/texture.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    // A packaged file name or a full path. Empty handle when the file is missing or not an
+    // image; getLastError() then says why.
+    std::shared_ptr<Texture> addImage(std::string_view file);
+    // The texture already loaded for this file, or an empty handle.
+    std::shared_ptr<Texture> getTextureForKey(std::string_view file) const;
+    void removeTextureForKey(std::string_view file);
+    // Drops every texture nobody else holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    const std::string& getLastError() const { return lastError_; }
+
+private:
+    TextureCache() = default;
+    std::string resolve(std::string_view file) const;
+
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::string lastError_;
+};
+
+}  // namespace engine

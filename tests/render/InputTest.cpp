@@ -1,0 +1,116 @@
+// Window input: pixels of a stretched window map to design coordinates (origin bottom-left),
+// the mouse is touch 0, the wheel makes a two-finger pinch, Escape and Backspace are Back.
+#include <gtest/gtest.h>
+
+#include "engine/director.h"
+#include "engine/event.h"
+#include "engine/sdl/input.h"
+#include "engine/sdl/view_mapping.h"
+#include "engine/sdl/window.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(ViewMappingTest, StretchesTheDesignOverTheOutput) {
+    const ViewMapping wide{{480, 800}, {960, 400}};  // twice as wide, half as tall
+    EXPECT_EQ(wide.toPixels(Vec2{240, 600}), (Vec2{480, 100}));
+    EXPECT_EQ(wide.toPixels(Rect{0, 700, 100, 100}), (Rect{0, 0, 200, 50}));
+}
+
+TEST(WindowSizeTest, KeepsTheDesignAspectInsideTheDisplay) {
+    EXPECT_EQ(fitWindowToDisplay({480, 800}, {1920, 1080}), (Size{583, 972}));
+    EXPECT_EQ(fitWindowToDisplay({480, 800}, {400, 1000}), (Size{360, 600}));
+}
+
+class InputMapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mapper.setWindowSize({960, 400});
+        auto listener = std::make_unique<EventListenerTouchAllAtOnce>();
+        listener->onTouchesBegan = [this](const std::vector<Touch>& t) { began.push_back(t); };
+        listener->onTouchesMoved = [this](const std::vector<Touch>& t) { moved.push_back(t); };
+        listener->onTouchesEnded = [this](const std::vector<Touch>& t) { ended.push_back(t); };
+        touches = EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
+            std::move(listener), -5);
+        keys = EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
+            std::make_unique<EventListenerKeyboard>(), -6);
+        static_cast<EventListenerKeyboard*>(keys)->onKeyPressed = [this](KeyCode k) {
+            pressed.push_back(k);
+        };
+    }
+    void TearDown() override {
+        EventDispatcher::getInstance()->removeEventListener(touches);
+        EventDispatcher::getInstance()->removeEventListener(keys);
+        Director::getInstance()->setFrameSize({480, 800});
+    }
+
+    SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+
+    TouchTracker tracker;
+    InputMapper mapper{tracker};
+    std::vector<std::vector<Touch>> began, moved, ended;
+    std::vector<KeyCode> pressed;
+    EventListener* touches = nullptr;
+    EventListener* keys = nullptr;
+};
+
+TEST_F(InputMapperTest, LeftButtonIsTouchZeroInDesignCoordinates) {
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 480, 100));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 960;
+    motion.motion.y = 400;
+    mapper.handle(motion);
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 960, 400));
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_EQ(began[0][0].id, 0);
+    EXPECT_EQ(began[0][0].getLocation(), (Vec2{240, 600}));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0][0].getLocation(), (Vec2{480, 0}));
+    EXPECT_EQ(moved[0][0].getStartLocation(), (Vec2{240, 600}));
+    ASSERT_EQ(ended.size(), 1u);
+}
+
+TEST_F(InputMapperTest, WheelPinchesTwoTouchesAroundThePointer) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 480;
+    motion.motion.y = 200;
+    mapper.handle(motion);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = 1;
+    wheel.wheel.y = 1;
+    mapper.handle(wheel);
+    ASSERT_EQ(began.size(), 1u);
+    ASSERT_EQ(began[0].size(), 2u);
+    const Vec2 center = (began[0][0].getLocation() + began[0][1].getLocation()) * 0.5f;
+    EXPECT_EQ(center, (Vec2{240, 400}));
+    ASSERT_FALSE(moved.empty());
+    const auto& last = moved.back();
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_GT(last[0].getLocation().distance(last[1].getLocation()),
+              began[0][0].getLocation().distance(began[0][1].getLocation()));
+    EXPECT_EQ(ended.size(), 1u);
+    EXPECT_FALSE(tracker.isDown(InputMapper::kPinchIdA));
+}
+
+TEST_F(InputMapperTest, EscapeAndBackspaceAreBack) {
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        mapper.handle(e);
+    }
+    EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Back, KeyCode::Other}));
+}
+
+}  // namespace
