@@ -24,10 +24,9 @@ public:
                                            std::function<void(Node&, const Frame&)> show) {
         if (!show) return nullptr;
         auto shared = std::make_shared<const std::vector<Frame>>(std::move(frames));
-        return create(shared->size(), delayPerFrame,
-                      [shared, show = std::move(show)](Node& node, size_t i) {
-                          show(node, (*shared)[i]);
-                      });
+        return create(
+            shared->size(), delayPerFrame,
+            [shared, show = std::move(show)](Node& node, size_t i) { show(node, (*shared)[i]); });
     }
 
     Animate(size_t frameCount, float delayPerFrame, ShowFrame showFrame);

@@ -158,7 +158,8 @@ void Repeat::update(float t) {
     while (target_ && completed_ < times_) {
         const bool finishes = t >= 1 || now + kTimeEpsilon >= round * (completed_ + 1);
         if (!finishes) {
-            inner_->update(static_cast<float>(std::clamp((now - round * completed_) / round, 0.0, 1.0)));
+            inner_->update(
+                static_cast<float>(std::clamp((now - round * completed_) / round, 0.0, 1.0)));
             return;
         }
         inner_->update(1.f);

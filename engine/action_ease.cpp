@@ -36,7 +36,9 @@ std::unique_ptr<Ease> makeEase(std::unique_ptr<FiniteTimeAction> inner, float ra
 std::unique_ptr<EaseIn> EaseIn::create(std::unique_ptr<FiniteTimeAction> inner, float rate) {
     return makeEase<EaseIn>(std::move(inner), rate);
 }
-float EaseIn::ease(float t) const { return std::pow(t, getRate()); }
+float EaseIn::ease(float t) const {
+    return std::pow(t, getRate());
+}
 std::unique_ptr<Action> EaseIn::clone() const {
     auto copy = std::make_unique<EaseIn>(inner() ? inner()->cloneFinite() : nullptr, getRate());
     copy->setTag(getTag());
@@ -46,7 +48,9 @@ std::unique_ptr<Action> EaseIn::clone() const {
 std::unique_ptr<EaseOut> EaseOut::create(std::unique_ptr<FiniteTimeAction> inner, float rate) {
     return makeEase<EaseOut>(std::move(inner), rate);
 }
-float EaseOut::ease(float t) const { return std::pow(t, 1.f / getRate()); }
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1.f / getRate());
+}
 std::unique_ptr<Action> EaseOut::clone() const {
     auto copy = std::make_unique<EaseOut>(inner() ? inner()->cloneFinite() : nullptr, getRate());
     copy->setTag(getTag());

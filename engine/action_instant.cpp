@@ -27,7 +27,9 @@ std::unique_ptr<Action> CallFunc::clone() const {
     return copy;
 }
 
-std::unique_ptr<RemoveSelf> RemoveSelf::create() { return std::make_unique<RemoveSelf>(); }
+std::unique_ptr<RemoveSelf> RemoveSelf::create() {
+    return std::make_unique<RemoveSelf>();
+}
 
 void RemoveSelf::update(float t) {
     if (t >= 1 && target_) target_->removeFromParent();

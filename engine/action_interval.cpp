@@ -8,7 +8,10 @@
 namespace engine {
 
 namespace {
-float lerp(float from, float to, float t) { return from + (to - from) * t; }
+// Exactly `to` at t == 1, which from + (to - from) * t need not give in floating point.
+float lerp(float from, float to, float t) {
+    return t >= 1 ? to : from + (to - from) * t;
+}
 }  // namespace
 
 std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 position) {
@@ -20,8 +23,7 @@ void MoveTo::startWithTarget(Node* target) {
 }
 void MoveTo::update(float t) {
     if (!target_) return;
-    // t == 1 lands exactly on the end point, free of rounding.
-    target_->setPosition(t >= 1 ? end_ : Vec2{lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)});
+    target_->setPosition(Vec2{lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)});
 }
 std::unique_ptr<Action> MoveTo::clone() const {
     auto copy = std::make_unique<MoveTo>(getDuration(), end_);
@@ -59,8 +61,8 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 void ScaleTo::update(float t) {
     if (!target_) return;
-    target_->setScaleX(t >= 1 ? endX_ : lerp(startX_, endX_, t));
-    target_->setScaleY(t >= 1 ? endY_ : lerp(startY_, endY_, t));
+    target_->setScaleX(lerp(startX_, endX_, t));
+    target_->setScaleY(lerp(startY_, endY_, t));
 }
 std::unique_ptr<Action> ScaleTo::clone() const {
     auto copy = std::make_unique<ScaleTo>(getDuration(), endX_, endY_);
@@ -116,8 +118,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 void FadeTo::update(float t) {
     if (!target_) return;
-    const float value = std::round(lerp(start_, end_, t));
-    target_->setOpacity(t >= 1 ? end_ : static_cast<uint8_t>(value));
+    target_->setOpacity(static_cast<uint8_t>(std::round(lerp(start_, end_, t))));
 }
 std::unique_ptr<Action> FadeTo::clone() const {
     auto copy = std::make_unique<FadeTo>(getDuration(), end_);
@@ -125,7 +126,9 @@ std::unique_ptr<Action> FadeTo::clone() const {
     return copy;
 }
 
-std::unique_ptr<FadeIn> FadeIn::create(float duration) { return std::make_unique<FadeIn>(duration); }
+std::unique_ptr<FadeIn> FadeIn::create(float duration) {
+    return std::make_unique<FadeIn>(duration);
+}
 std::unique_ptr<Action> FadeIn::clone() const {
     auto copy = std::make_unique<FadeIn>(getDuration());
     copy->setTag(getTag());

@@ -64,6 +64,7 @@ public:
     // True on the thread that first created the director.
     bool isMainThread() const;
     // Called (on the posting thread) after each runOnMainThread, so a sleeping loop can wake up.
+    // Set it before other threads start posting; it must itself be safe to call from any thread.
     void setWakeCallback(std::function<void()> wake);
 
     // Idle-friendly loop support. Something visible changed since clearRedraw() (every visible

@@ -82,8 +82,8 @@ std::vector<std::string> wrapLines(std::string_view text, float maxWidth,
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        const std::string_view para =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view para = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (maxWidth <= 0 || para.empty()) {
             lines.emplace_back(para);
         } else {
@@ -95,7 +95,9 @@ std::vector<std::string> wrapLines(std::string_view text, float maxWidth,
     return lines;
 }
 
-Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+Label::Label() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 std::unique_ptr<Label> Label::createWithSystemFont(std::string_view text, std::string_view family,
                                                    float size, Size dimensions, TextHAlignment h,

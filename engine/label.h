@@ -24,17 +24,20 @@ std::vector<std::string> wrapLines(std::string_view text, float maxWidth,
                                    const std::function<int(std::string_view)>& measure);
 
 class Label : public Node {
-public:
+  public:
     Label();
 
     // family: a family name or empty for the default sans-serif face.
-    static std::unique_ptr<Label> createWithSystemFont(
-        std::string_view text, std::string_view family, float size, Size dimensions = {},
-        TextHAlignment h = TextHAlignment::Left, TextVAlignment v = TextVAlignment::Top);
+    static std::unique_ptr<Label> createWithSystemFont(std::string_view text,
+                                                       std::string_view family, float size,
+                                                       Size dimensions = {},
+                                                       TextHAlignment h = TextHAlignment::Left,
+                                                       TextVAlignment v = TextVAlignment::Top);
     // A font file that cannot be opened falls back to the system font; getFontError() says why.
-    static std::unique_ptr<Label> createWithTTF(
-        std::string_view text, std::string_view fontFile, float size, Size dimensions = {},
-        TextHAlignment h = TextHAlignment::Left, TextVAlignment v = TextVAlignment::Top);
+    static std::unique_ptr<Label> createWithTTF(std::string_view text, std::string_view fontFile,
+                                                float size, Size dimensions = {},
+                                                TextHAlignment h = TextHAlignment::Left,
+                                                TextVAlignment v = TextVAlignment::Top);
 
     void setString(std::string_view text);
     const std::string& getString() const { return text_; }
@@ -64,7 +67,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
 
-private:
+  private:
     static std::unique_ptr<Label> create(std::string_view text, std::string_view fontFile,
                                          std::string_view family, float size, Size dimensions,
                                          TextHAlignment h, TextVAlignment v);

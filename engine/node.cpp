@@ -53,6 +53,12 @@ void Node::removeFromParent() {
 
 void Node::removeChild(Node* child) {
     if (!child || child->parent_ != this) return;
+    // Removing a node from inside its own entry or exit (or a descendant's) waits until that
+    // walk is over, so the walk never runs on a half-detached subtree.
+    if (child->transitioning_) {
+        child->removeWhenSettled_ = true;
+        return;
+    }
     markDirty();
     // onExit runs while the child is still attached, as it may look at its parent.
     if (child->running_) child->setRunningRecursive(false);
@@ -122,7 +128,8 @@ void Node::onEnter() {}
 void Node::onExit() {}
 
 void Node::setRunningRecursive(bool running) {
-    if (running_ == running) return;
+    if (running_ == running || transitioning_) return;
+    transitioning_ = true;
     if (running) {
         running_ = true;
         markDirty();
@@ -137,6 +144,11 @@ void Node::setRunningRecursive(bool running) {
         if (child->parent_ == this) child->setRunningRecursive(running);
     }
     if (!running) running_ = false;
+    transitioning_ = false;
+    if (removeWhenSettled_) {
+        removeWhenSettled_ = false;
+        removeFromParent();
+    }
 }
 
 void Node::cleanupRecursive() {

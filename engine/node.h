@@ -46,6 +46,7 @@ public:
     Node* getChildByName(std::string_view name) const;
     // Children in drawing order: (local z-order, order of arrival).
     const std::vector<Node*>& getChildren() const;
+    size_t getChildrenCount() const { return owned_.size(); }
     Node* getParent() const { return parent_; }
 
     void setLocalZOrder(int z);
@@ -85,7 +86,10 @@ public:
     uint8_t getDisplayedOpacity() const;
     void setColor(Color3B c);
     Color3B getColor() const { return color_; }
-    void setGlobalZOrder(float z) { globalZOrder_ = z; }
+    void setGlobalZOrder(float z) {
+        globalZOrder_ = z;
+        markDirty();
+    }
     float getGlobalZOrder() const { return globalZOrder_; }
 
     AffineTransform getNodeToParentTransform() const;
@@ -176,6 +180,8 @@ private:
     bool cascadeOpacity_ = false;
     Color3B color_ = Color3B::WHITE;
     bool running_ = false;
+    bool transitioning_ = false;      // inside setRunningRecursive
+    bool removeWhenSettled_ = false;  // removal asked for during the transition
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;

@@ -18,7 +18,7 @@ struct Vertex {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // One geometry submission; texture nullptr draws untextured colour.
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
@@ -37,10 +37,10 @@ public:
     int getDrawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
 
-protected:
+  protected:
     void countDrawCall() { ++drawCalls_; }
 
-private:
+  private:
     int drawCalls_ = 0;
 };
 

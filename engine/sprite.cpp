@@ -19,11 +19,17 @@ std::unique_ptr<Sprite> failed(std::string reason) {
 
 }  // namespace
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-const std::string& Sprite::getLastError() { return lastErrorStorage(); }
+const std::string& Sprite::getLastError() {
+    return lastErrorStorage();
+}
 
-std::unique_ptr<Sprite> Sprite::create() { return std::make_unique<Sprite>(); }
+std::unique_ptr<Sprite> Sprite::create() {
+    return std::make_unique<Sprite>();
+}
 
 std::unique_ptr<Sprite> Sprite::createWithColor(Color3B color, Size size) {
     auto sprite = create();

@@ -15,7 +15,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite();
 
     // Untextured: a rectangle of the node's colour, sized by setContentSize.
@@ -52,7 +52,7 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentWorld,
                uint8_t parentOpacity) override;
 
-private:
+  private:
     bool isBatched() const;
 
     std::optional<SpriteFrame> frame_;

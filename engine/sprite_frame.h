@@ -30,8 +30,10 @@ struct SpriteFrame {
     static SpriteFrame fromRect(std::shared_ptr<Texture> texture, Rect rect);
 };
 
+class PlistValue;
+
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache* getInstance();
 
     // Loads every frame of an atlas (a packaged property list) and its texture, named in the
@@ -46,9 +48,10 @@ public:
     void removeSpriteFrames();
     const std::string& getLastError() const { return lastError_; }
 
-private:
+  private:
     SpriteFrameCache() = default;
     bool fail(std::string reason);
+    bool addFrames(const PlistValue& root, std::shared_ptr<Texture> texture);
 
     std::map<std::string, SpriteFrame, std::less<>> frames_;
     std::string lastError_;

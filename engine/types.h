@@ -13,6 +13,10 @@ struct Vec2 {
     constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
+    constexpr Vec2 operator-() const { return {-x, -y}; }
+    constexpr Vec2& operator+=(Vec2 o) { return *this = *this + o; }
+    constexpr Vec2& operator-=(Vec2 o) { return *this = *this - o; }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const;
     float distance(Vec2 o) const { return (*this - o).length(); }
@@ -23,6 +27,7 @@ struct Size {
     float height = 0.f;
     constexpr Size() = default;
     constexpr Size(float w, float h) : width(w), height(h) {}
+    constexpr Size operator*(float s) const { return {width * s, height * s}; }
     constexpr bool operator==(const Size&) const = default;
 };
 

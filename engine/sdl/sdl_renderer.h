@@ -16,7 +16,7 @@
 namespace engine {
 
 class SdlRenderer : public Renderer {
-public:
+  public:
     // Takes ownership of `native`. Empty handle for a null renderer.
     static std::unique_ptr<SdlRenderer> create(SDL_Renderer* native, Size design);
     ~SdlRenderer() override;
@@ -39,7 +39,7 @@ public:
     SDL_Renderer* getNative() const { return native_; }
     bool isSoftware() const { return software_; }
 
-private:
+  private:
     SdlRenderer(SDL_Renderer* native, Size design);
     SDL_Texture* textureFor(const Texture& texture);
     void applyClip();

@@ -1,38 +1,273 @@
-// GameUILayer: tool mode switching, counters and lives of the HUD.
+// GameUILayer: building the HUD of each mode, the clock, counters, lives, zoom indicator, tool
+// and hint buttons, touch and back-key handling, and the end of the round.
 #include "game/hud/GameUILayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <vector>
 
+#include "engine/actions.h"
+#include "engine/event.h"
+#include "engine/label.h"
+#include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
 #include "game/board/GameScene.h"
+#include "game/host/Adapter.h"
+#include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
+#include "game/hud/PausePopup.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/shell/Popup.h"
+#include "game/shell/SafeareaManager.h"
 #include "game/storage/SoundManager.h"
 
-std::unique_ptr<GameUILayer> GameUILayer::create() {
-    return std::make_unique<GameUILayer>();
+namespace {
+
+constexpr int STAGE_MODE = 0;
+constexpr int TIME_ATTACK_MODE = 10;
+constexpr int HOST_MSG_SCREEN_SHOWN = 41;
+constexpr int HOST_MSG_SCREEN_NAME = 65;
+constexpr int MAX_SHOWN_HINTS = 99;
+constexpr float TOP_BAR_Y = 691.f;
+constexpr float ZOOM_TRAVEL = 245.f;
+constexpr const char* CLOCK_KEY = "timer";
+
+constexpr engine::Color4B BLACK{0, 0, 0, 255};
+constexpr engine::Color4B NAME_COLOUR{117, 108, 99, 255};
+constexpr engine::Color3B BACKGROUND{250, 248, 239};
+
+const std::vector<std::string> HEART_BREAK_FRAMES = {
+    "multi_heart.png",   "multi_heart00.png", "multi_heart01.png",
+    "multi_heart02.png", "multi_heart03.png", "multi_heart04.png",
+};
+
+GameManager& session() {
+    return *GameManager::getInstance();
 }
 
-GameUILayer::GameUILayer() {
-    GameManager::getInstance()->setMyLife(START_LIVES);
+void play(SOUND_LIST sound) {
+    SoundManager::Instance()->playSound(sound);
+}
+
+std::unique_ptr<engine::Label> makeLabel(const char* text, float size, engine::Vec2 at,
+                                         engine::Color4B colour) {
+    auto label = engine::Label::createWithSystemFont(text, "", size);
+    label->setPosition(at);
+    label->setTextColor(colour);
+    return label;
+}
+
+// The flag file of a national code; codes that are not two letters never become a path.
+std::string flagFile(const char* code) {
+    if (!code || !isValidCountryCode(code)) return "flag/none.png";
+    return std::string("flag/") + code + ".png";
+}
+
+std::unique_ptr<engine::Sprite> flagSprite(const char* code) {
+    auto flag = engine::Sprite::create(flagFile(code));
+    return flag ? std::move(flag) : engine::Sprite::create("flag/none.png");
+}
+
+}  // namespace
+
+std::unique_ptr<GameUILayer> GameUILayer::create() {
+    std::unique_ptr<GameUILayer> layer(new GameUILayer());
+    layer->build();
+    return layer;
 }
 
 GameUILayer::~GameUILayer() {
     if (GameScene::_UILayer == this) GameScene::_UILayer = nullptr;
 }
 
+// --- building ---------------------------------------------------------------------------------
+
+void GameUILayer::build() {
+    online_ = session().isNetwork();
+    const int mode = session().getGameMode();
+    session().setMyLife(LIVES);
+
+    auto background = engine::Sprite::createWithColor(BACKGROUND, {480.f, 800.f});
+    background->setPosition(240.f, 400.f);
+    const engine::Vec2 bgScale = SafeareaManager::getInstance()->getBgScale();
+    background->setScaleX(bgScale.x);
+    background->setScaleY(bgScale.y);
+    addChild(std::move(background), 0);
+
+    SoundManager::Instance()->playBgm(BGM_LIST::NONE);
+    const char* screen = online_              ? "SCREEN_MULTI"
+                         : mode != STAGE_MODE ? "SCREEN_MASTER"
+                                              : "SCREEN_SINGLE";
+    Adapter::getInstance()->send(HOST_MSG_SCREEN_NAME, screen);
+    Adapter::getInstance()->send(HOST_MSG_SCREEN_SHOWN);
+
+    // Every atlas sprite of the HUD goes through one batch; without the atlas image the sprites
+    // still get a parent so that the HUD's state works the same.
+    std::unique_ptr<engine::Node> batch = engine::SpriteBatchNode::create("main.png", 29);
+    if (!batch) batch = std::make_unique<engine::Node>();
+    batch_ = addChild(std::move(batch), 10);
+
+    if (online_) {
+        buildOnlineBar();
+    } else {
+        if (mode == TIME_ATTACK_MODE) {
+            buildTimeAttackBar();
+        } else {
+            buildStageBar();
+        }
+        buildOfflineCounters();
+    }
+    buildCommon();
+
+    refreshItemCount();
+    buttonSprites_[digButton_] = 0;
+    buttonSprites_[hintButton_] = 0;
+    scheduleUpdate();
+}
+
+void GameUILayer::buildOnlineBar() {
+    addToBatch("top_multi.png", 204.f, TOP_BAR_Y, 0);
+    myMineLabel_ = addChild(makeLabel("0", 24.f, {145.f, 688.f}, BLACK), 20);
+    auto myMinus = makeLabel("-1", 20.f, {}, BLACK);
+    myMinus->setOpacity(0);
+    myMinusLabel_ = addChild(std::move(myMinus), 75);
+    enemyMineLabel_ = addChild(makeLabel("0", 24.f, {285.f, 688.f}, BLACK), 20);
+    auto enemyMinus = makeLabel("-1", 24.f, {}, BLACK);
+    enemyMinus->setOpacity(0);
+    enemyMinusLabel_ = addChild(std::move(enemyMinus), 75);
+
+    for (int i = 0; i < LIVES; ++i) {
+        const auto offset = static_cast<float>(21 * i);
+        myHearts_[static_cast<size_t>(i)] = addToBatch("multi_heart.png", 22.f + offset, 682.f, 20);
+        enemyHearts_[static_cast<size_t>(i)] =
+            addToBatch("multi_heart.png", 388.f - offset, 682.f, 20);
+    }
+    addFlag(session().getMyNationalCode(), 183.f, TOP_BAR_Y);
+    addFlag(session().getEnemyNationalCode(), 224.f, TOP_BAR_Y);
+
+    addChild(makeLabel("ME", 15.f, {25.f, 698.f}, NAME_COLOUR), 20);
+    auto enemyName = makeLabel(session().getEnemyName(), 15.f, {395.f, 698.f}, NAME_COLOUR);
+    enemyName->setAnchorPoint({1.f, 0.5f});
+    addChild(std::move(enemyName), 20);
+
+    boomSprite_ = addToBatch("multi_boom.png", 260.f, TOP_BAR_Y, 20);
+    boomSprite_->setOpacity(0);
+}
+
+void GameUILayer::buildStageBar() {
+    addToBatch("top_single.png", 204.f, TOP_BAR_Y, 0);
+    const std::string level = std::to_string(PlayerInfo::getInstance()->getCurrentLevel());
+    auto stage = makeLabel(level.c_str(), 25.f, {100.f, TOP_BAR_Y}, {255, 255, 255, 255});
+    stage->setAnchorPoint({0.f, 0.5f});
+    addChild(std::move(stage), 15);
+}
+
+void GameUILayer::buildTimeAttackBar() {
+    addToBatch("top_best.png", 204.f, TOP_BAR_Y, 0);
+    const int timeClass = PlayerInfo::getInstance()->getCurrentLevel() - TIME_ATTACK_MODE;
+    const std::string best =
+        formatBestTime(PlayerInfo::getInstance()->getTimeAttackClearTime(timeClass));
+    // One sprite per character of "mm:ss.hh"; the hundredths sit lower and smaller.
+    struct Place {
+        float x;
+        float y;
+        float scale;
+    };
+    constexpr std::array<Place, 8> PLACES = {{{90.f, 691.f, 1.f},
+                                              {105.f, 691.f, 1.f},
+                                              {115.f, 691.f, 1.f},
+                                              {125.f, 691.f, 1.f},
+                                              {140.f, 691.f, 1.f},
+                                              {150.f, 691.f, 1.f},
+                                              {158.f, 690.f, 0.8f},
+                                              {167.f, 690.f, 0.8f}}};
+    for (size_t i = 0; i < PLACES.size() && i < best.size(); ++i) {
+        const char c = best[i];
+        const std::string frame = c == ':'   ? "time_colon00.png"
+                                  : c == '.' ? "time_colon01.png"
+                                             : std::string("time_num") + c + ".png";
+        engine::Sprite* place = addToBatch(frame.c_str(), PLACES[i].x, PLACES[i].y, 15);
+        place->setScale(PLACES[i].scale);
+    }
+}
+
+void GameUILayer::buildOfflineCounters() {
+    constexpr engine::Color4B WHITE{255, 255, 255, 255};
+    auto counter = makeLabel("0", 20.f, {282.f, TOP_BAR_Y}, WHITE);
+    counter->setAnchorPoint({1.f, 0.5f});
+    myMineLabel_ = addChild(std::move(counter), 20);
+    auto minus = makeLabel("-1", 20.f, {}, WHITE);
+    minus->setOpacity(0);
+    myMinusLabel_ = addChild(std::move(minus), 75);
+    auto clock = makeLabel(formatPlayTime(0.f).c_str(), 20.f, {386.f, TOP_BAR_Y}, WHITE);
+    clock->setAnchorPoint({1.f, 0.5f});
+    timerLabel_ = addChild(std::move(clock), 20);
+}
+
+void GameUILayer::buildCommon() {
+    auto bar = frameSprite("zoom000.png");
+    bar->setPosition(240.f, 625.f);
+    bar->setOpacity(0);
+    zoomBar_ = addChild(std::move(bar), 55);
+    auto fill = frameSprite("zoom001.png");
+    const engine::Size barSize = zoomBar_->getContentSize();
+    fill->setPosition(barSize.width / 2.f, barSize.height / 2.f);
+    fill->setOpacity(0);
+    zoomFill_ = zoomBar_->addChild(std::move(fill));
+    auto knob = frameSprite("zoom002.png");
+    knob->setPosition(knob->getContentSize().width / 2.f, zoomFill_->getContentSize().height / 2.f);
+    knob->setOpacity(0);
+    zoomKnob_ = zoomFill_->addChild(std::move(knob));
+
+    engine::Sprite* pause = addToBatch("pause.png", 439.f, TOP_BAR_Y, 10, TAG_PAUSE_BUTTON);
+    buttonSprites_[pause] = 0;
+    digButton_ = addToBatch("button_dig.png", 310.f, 40.f, 10, TAG_DIG_BUTTON_IN_DIG);
+    hintButton_ = addToBatch("button_hint.png", 70.f, 40.f, 10, TAG_HINT_BUTTON);
+    hintCountLabel_ = addChild(makeLabel("0", 30.f, {107.f, 28.f}, {255, 255, 255, 255}), 15);
+}
+
+std::unique_ptr<engine::Sprite> GameUILayer::frameSprite(const char* frame) {
+    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    return sprite ? std::move(sprite) : engine::Sprite::create();
+}
+
+engine::Sprite* GameUILayer::addToBatch(const char* frame, float x, float y, int z, int tag) {
+    auto sprite = frameSprite(frame);
+    sprite->setPosition(x, y);
+    return batch_->addChild(std::move(sprite), z, tag);
+}
+
+void GameUILayer::addFlag(const char* nationalCode, float x, float y) {
+    auto flag = flagSprite(nationalCode);
+    if (!flag) return;
+    flag->setPosition(x, y);
+    addChild(std::move(flag), 20);
+}
+
+// --- tool mode --------------------------------------------------------------------------------
+
 void GameUILayer::setDig() {
     if (toolMode_ == TOOL_HINT) return;
-    SoundManager::Instance()->playSound(SOUND_LIST::COMMAND);
+    play(SOUND_LIST::COMMAND);
     toolMode_ = TOOL_DIG;
     returnToolMode_ = TOOL_DIG;
-    digButtonTag_ = TAG_DIG_BUTTON_IN_DIG;
+    digButton_->setTag(TAG_DIG_BUTTON_IN_DIG);
+    showToolButton();
 }
 
 void GameUILayer::setFlag() {
     if (toolMode_ == TOOL_HINT) return;
-    SoundManager::Instance()->playSound(SOUND_LIST::FLAG);
+    play(SOUND_LIST::FLAG);
     toolMode_ = TOOL_FLAG;
     returnToolMode_ = TOOL_FLAG;
-    digButtonTag_ = TAG_DIG_BUTTON_IN_FLAG;
+    digButton_->setTag(TAG_DIG_BUTTON_IN_FLAG);
+    showToolButton();
+}
+
+void GameUILayer::showToolButton() {
+    digButton_->setSpriteFrame(getDigButtonFrame());
 }
 
 void GameUILayer::armHint() {
@@ -46,34 +281,319 @@ void GameUILayer::returnFromHint() {
 }
 
 void GameUILayer::bottomButtonEnable(bool enable) {
-    digButtonOpacity_ = enable ? BUTTON_OPAQUE : BUTTON_DIMMED;
-    hintButtonOpacity_ = digButtonOpacity_;
+    const uint8_t opacity = enable ? BUTTON_OPAQUE : BUTTON_DIMMED;
+    digButton_->setOpacity(opacity);
+    hintButton_->setOpacity(opacity);
+}
+
+uint8_t GameUILayer::getDigButtonOpacity() const {
+    return digButton_->getOpacity();
+}
+
+uint8_t GameUILayer::getHintButtonOpacity() const {
+    return hintButton_->getOpacity();
+}
+
+int GameUILayer::getDigButtonTag() const {
+    return digButton_->getTag();
 }
 
 const char* GameUILayer::getDigButtonFrame() const {
-    return digButtonTag_ == TAG_DIG_BUTTON_IN_FLAG ? "button_flag.png" : "button_dig.png";
+    return getDigButtonTag() == TAG_DIG_BUTTON_IN_FLAG ? "button_flag.png" : "button_dig.png";
 }
 
+// --- counters and lives -----------------------------------------------------------------------
+
 void GameUILayer::setMyMineCount(int count) {
+    const int previous = getShownMyMines();
     myMineCount_ = count;
-    shownMyMines_ = std::max(count, 0);
-    GameManager::getInstance()->setLeftMine(count);
-    GameManager::getInstance()->setMyMineCount(count);
+    showMineCount(myMineLabel_, myMinusLabel_, previous, count);
+    session().setLeftMine(count);
+    session().setMyMineCount(count);
+}
+
+int GameUILayer::getShownMyMines() const {
+    return std::max(myMineCount_, 0);
 }
 
 void GameUILayer::setEnemyMineCount(int count) {
+    const int previous = getShownEnemyMines();
     enemyMineCount_ = count;
-    shownEnemyMines_ = std::max(count, 0);
+    showMineCount(enemyMineLabel_, enemyMinusLabel_, previous, count);
+}
+
+int GameUILayer::getShownEnemyMines() const {
+    return std::max(enemyMineCount_, 0);
+}
+
+void GameUILayer::showMineCount(engine::Label* label, engine::Label* minus, int previousShown,
+                                int count) {
+    if (!label) return;
+    label->setString(std::to_string(count));
+    if (count >= previousShown || !minus) return;
+    // The "-1" starts just under the counter's centre and sinks by half its height as it fades.
+    const engine::Size labelSize = label->getContentSize();
+    const float minusHalfHeight = minus->getContentSize().height / 2.f;
+    minus->stopAllActions();
+    minus->setOpacity(255);
+    minus->setPosition(label->getPositionX() - labelSize.width / 2.f,
+                       label->getPositionY() - labelSize.height / 2.f - minusHalfHeight);
+    minus->runAction(engine::Sequence::create(engine::MoveBy::create(0.4f, {0.f, -minusHalfHeight}),
+                                              engine::FadeOut::create(0.4f)));
 }
 
 void GameUILayer::setMyLifeAnimation(int lives) {
-    if (lives < 0) return;
-    myLives_ = lives;
-    GameManager::getInstance()->setMyLife(lives);
+    if (lives < 0 || lives >= LIVES) return;
+    breakHeart(myHearts_[static_cast<size_t>(lives)]);
+    session().setMyLife(lives);
 }
 
 void GameUILayer::setEnemyLifeAnimation(int lives) {
-    if (lives < 0) return;
-    SoundManager::Instance()->playSound(SOUND_LIST::YOU_BOOM);
-    enemyLives_ = lives;
+    if (lives < 0 || lives >= LIVES) return;
+    play(SOUND_LIST::YOU_BOOM);
+    breakHeart(enemyHearts_[static_cast<size_t>(lives)]);
+    if (!boomSprite_) return;
+    boomSprite_->stopAllActions();
+    boomSprite_->setScale(1.f);
+    const auto up = [] { return engine::ScaleTo::create(0.1f, 1.1f); };
+    const auto down = [] { return engine::ScaleTo::create(0.1f, 1.f); };
+    if (lives > 0) {
+        boomSprite_->runAction(engine::Sequence::create(engine::FadeIn::create(0.f), up(), down(),
+                                                        up(), down(), up(), down(),
+                                                        engine::FadeOut::create(0.f)));
+    } else {
+        // After the opponent's last life the marker keeps pulsing.
+        boomSprite_->setOpacity(255);
+        boomSprite_->runAction(
+            engine::RepeatForever::create(engine::Sequence::create(up(), down())));
+    }
+}
+
+void GameUILayer::breakHeart(engine::Sprite* heart) {
+    if (!heart) return;
+    auto animation = engine::Animate::create<std::string>(
+        HEART_BREAK_FRAMES, 0.1f, [](engine::Node& node, const std::string& frame) {
+            static_cast<engine::Sprite&>(node).setSpriteFrame(frame);
+        });
+    heart->runAction(engine::Sequence::create(std::move(animation), engine::FadeOut::create(0.f)));
+}
+
+int GameUILayer::getMyLives() const {
+    return session().getMyLife();
+}
+
+int GameUILayer::getEnemyLives() const {
+    return session().getEnemyLife();
+}
+
+engine::Sprite* GameUILayer::getMyHeart(int index) const {
+    return index >= 0 && index < LIVES ? myHearts_[static_cast<size_t>(index)] : nullptr;
+}
+
+engine::Sprite* GameUILayer::getEnemyHeart(int index) const {
+    return index >= 0 && index < LIVES ? enemyHearts_[static_cast<size_t>(index)] : nullptr;
+}
+
+void GameUILayer::setScalePanel(float ratio) {
+    ratio = std::clamp(ratio, 0.f, 1.f);
+    for (engine::Sprite* part : {zoomBar_, zoomFill_, zoomKnob_}) {
+        part->stopAllActions();
+        part->setOpacity(255);
+    }
+    zoomBar_->runAction(engine::FadeOut::create(1.5f));
+    zoomFill_->runAction(engine::FadeOut::create(1.f));
+    zoomKnob_->runAction(engine::FadeOut::create(1.5f));
+    zoomKnob_->setPositionX(ratio * ZOOM_TRAVEL + zoomKnob_->getContentSize().width / 2.f);
+}
+
+// --- clock ------------------------------------------------------------------------------------
+
+void GameUILayer::callback_gamestart() {
+    if (!online_) startClock();
+}
+
+void GameUILayer::pauseGame() {
+    stopClock();
+}
+
+void GameUILayer::resumeGame() {
+    if (!online_) startClock();
+}
+
+void GameUILayer::startClock() {
+    schedule([this](float dt) { timer(dt); }, 0.f, CLOCK_KEY);
+}
+
+void GameUILayer::stopClock() {
+    unschedule(CLOCK_KEY);
+}
+
+bool GameUILayer::isClockRunning() const {
+    return isScheduled(CLOCK_KEY);
+}
+
+void GameUILayer::timer(float dt) {
+    playTime_ += dt;
+    if (timerLabel_) timerLabel_->setString(formatPlayTime(playTime_));
+}
+
+std::string GameUILayer::formatPlayTime(float seconds) {
+    if (seconds >= CLOCK_LIMIT) return "99:59";
+    const int whole = static_cast<int>(std::max(seconds, 0.f));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
+    return text;
+}
+
+std::string GameUILayer::formatBestTime(float seconds) {
+    if (seconds >= CLOCK_LIMIT) return "99:99.99";
+    seconds = std::max(seconds, 0.f);
+    const int minutes = static_cast<int>(seconds / 60.f);
+    const int secondOfMinute = static_cast<int>(std::fmod(seconds, 60.f));
+    const int hundredths = static_cast<int>((seconds - std::floor(seconds)) * 100.f);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d.%02d", minutes, secondOfMinute, hundredths);
+    return text;
+}
+
+// --- hints ------------------------------------------------------------------------------------
+
+void GameUILayer::refreshItemCount() {
+    shownHintCount_ = PlayerInfo::getInstance()->getHintItem();
+    hintCountLabel_->setString(std::to_string(std::min(shownHintCount_, MAX_SHOWN_HINTS)));
+    const bool any = shownHintCount_ > 0;
+    hintButton_->setSpriteFrame(any ? "button_hint.png" : "buy_item.png");
+    hintCountLabel_->setOpacity(any ? 255 : 0);
+}
+
+void GameUILayer::update(float) {
+    if (PlayerInfo::getInstance()->getHintItem() != shownHintCount_) refreshItemCount();
+}
+
+void GameUILayer::pressHintButton() {
+    if (toolMode_ == TOOL_HINT || getChildByTag(TAG_RESULT_POPUP)) return;
+    play(SOUND_LIST::ITEM_USE);
+    PlayerInfo& player = *PlayerInfo::getInstance();
+    const int items = player.getHintItem();
+    if (items < 1) {
+        // With no item left the hint shop (or, once, the like offer) opens here when those
+        // popups exist; until then the press only sounds.
+        return;
+    }
+    // The item is spent when the hint is armed, not when the board uses it.
+    armHint();
+    player.setHintItem(items - 1);
+    refreshItemCount();
+}
+
+// --- round end --------------------------------------------------------------------------------
+
+void GameUILayer::finishGame(float) {
+    if (getChildByTag(TAG_RESULT_POPUP)) return;
+    // The pause menu goes first: leaving the screen it would start the clock again.
+    removeChildByTag(TAG_PAUSE_POPUP);
+    if (!online_) {
+        stopClock();
+        PlayerInfo::getInstance()->setClearTime(playTime_);
+    }
+    digButton_->setOpacity(0);
+    hintButton_->setOpacity(0);
+}
+
+void GameUILayer::setContinue() {
+    if (!online_) startClock();
+    bottomButtonEnable(true);
+    refreshItemCount();
+}
+
+// --- buttons, touches and keys ----------------------------------------------------------------
+
+void GameUILayer::callback_btn(int code) {
+    if (code == 0) return;
+    play(SOUND_LIST::BUTTON);
+    switch (code) {
+        case TAG_PAUSE_BUTTON:
+            if (!getChildByTag(TAG_PAUSE_POPUP)) {
+                popup::open(*this, PausePopup::create(), TAG_PAUSE_POPUP);
+            }
+            break;
+        case TAG_DIG_BUTTON_IN_FLAG:
+            setDig();
+            break;
+        case TAG_DIG_BUTTON_IN_DIG:
+            setFlag();
+            break;
+        case TAG_HINT_BUTTON:
+            pressHintButton();
+            break;
+        default:
+            break;
+    }
+}
+
+void GameUILayer::onEnter() {
+    // The touch is not swallowed: the board's own listener sees every touch as well.
+    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
+    touch->onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
+    touch->onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
+    touch->onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
+    touchListener_ = addEventListener(std::move(touch));
+
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode key) {
+        // The open popup handles the back key itself.
+        if (key == engine::KeyCode::Back && !popup::hasOpenPopup(*this))
+            callback_btn(TAG_PAUSE_BUTTON);
+    };
+    keyListener_ = addEventListener(std::move(keys));
+}
+
+void GameUILayer::onExit() {
+    removeEventListener(touchListener_);
+    removeEventListener(keyListener_);
+    touchListener_ = nullptr;
+    keyListener_ = nullptr;
+}
+
+bool GameUILayer::isInside(const engine::Sprite& button, const engine::Touch& touch) const {
+    const engine::Vec2 point = convertToNodeSpace(touch.getLocation());
+    const engine::Vec2 centre = button.getPosition();
+    const engine::Size size = button.getContentSize();
+    return std::abs(point.x - centre.x) <= size.width / 2.f &&
+           std::abs(point.y - centre.y) <= size.height / 2.f;
+}
+
+void GameUILayer::releaseLook(engine::Sprite& button) const {
+    const bool staysDimmed = toolMode_ == TOOL_HINT && button.getTag() != TAG_PAUSE_BUTTON;
+    if (!staysDimmed) button.setOpacity(BUTTON_OPAQUE);
+}
+
+bool GameUILayer::onTouchBegan(const engine::Touch& touch) {
+    for (const auto& [button, unused] : buttonSprites_) {
+        if (!isInside(*button, touch)) continue;
+        if (pressedButton_) releaseLook(*pressedButton_);
+        pressedButton_ = button;
+        pressedTag_ = button->getTag();
+        button->setOpacity(BUTTON_DIMMED);
+    }
+    return true;
+}
+
+void GameUILayer::onTouchMoved(const engine::Touch& touch) {
+    if (!pressedButton_) return;
+    if (isInside(*pressedButton_, touch)) {
+        pressedButton_->setOpacity(BUTTON_DIMMED);
+    } else {
+        releaseLook(*pressedButton_);
+    }
+}
+
+void GameUILayer::onTouchEnded(const engine::Touch& touch) {
+    if (!pressedButton_) return;
+    engine::Sprite* button = pressedButton_;
+    const int tag = pressedTag_;
+    releaseLook(*button);
+    pressedButton_ = nullptr;
+    pressedTag_ = 0;
+    if (isInside(*button, touch)) callback_btn(tag);
 }

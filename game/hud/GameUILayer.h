@@ -1,87 +1,221 @@
-// GameUILayer: the in-game HUD that frames a round. It owns the tool mode, the shown mine
-// counters and lives, and the state of the dig/flag and hint buttons that the board's rules drive.
+// GameUILayer: the in-game HUD that frames a round: the top bar of the mode, the mine counters,
+// the clock, the online lives and flags, the zoom indicator and the pause, tool and hint buttons.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/scene.h"
 
+namespace engine {
+class EventListener;
+class Label;
+class Sprite;
+struct Touch;
+}  // namespace engine
+
 class GameScene;
 
-// The drawing of the HUD (top bar, labels, hearts, zoom indicator, the button sprites) is built
-// from this state; the operations here are the ones the board calls.
+// The HUD is the parent of the whole round: the board (z-order 50) and every in-game popup
+// (z-order 100, tags 100 to 120). It owns the tool mode the board reads on every tap. What the
+// sprites and labels show follows from the tool mode, the counts handed in by the board and the
+// player's progress.
 class GameUILayer : public engine::Layer {
   public:
     static constexpr int TOOL_DIG = 0;
     static constexpr int TOOL_FLAG = 1;
     static constexpr int TOOL_HINT = 2;
-    // The tool button's tag is the button code it sends: 4 in dig mode (switch to flag), 2 in
-    // flag mode (switch to dig).
-    static constexpr int TAG_DIG_BUTTON_IN_DIG = 4;
+
+    // Button codes; a button's tag is the code it sends. The tool button sends 4 in dig mode
+    // (switch to flag) and 2 in flag mode (switch to dig).
+    static constexpr int TAG_PAUSE_BUTTON = 1;
     static constexpr int TAG_DIG_BUTTON_IN_FLAG = 2;
+    static constexpr int TAG_HINT_BUTTON = 3;
+    static constexpr int TAG_DIG_BUTTON_IN_DIG = 4;
+
+    // Tags of the popups the HUD opens or looks for (all at the popups' z-order 100).
+    static constexpr int TAG_PAUSE_POPUP = 104;
+    static constexpr int TAG_START_POPUP = 107;
+    static constexpr int TAG_RESULT_POPUP = 108;
+
     static constexpr uint8_t BUTTON_OPAQUE = 255;
     static constexpr uint8_t BUTTON_DIMMED = 100;
+    // The clock stops reading at 99:59 from this many seconds on.
+    static constexpr float CLOCK_LIMIT = 6000.f;
 
+    // Builds the HUD for the session's mode (online, stage or time attack), stops the music and
+    // tells the host which screen is shown. Frames missing from the atlas leave empty sprites.
     static std::unique_ptr<GameUILayer> create();
-    // The round starts with three lives shown, which the session records.
-    GameUILayer();
     // Clears GameScene::_UILayer when it still points here.
     ~GameUILayer() override;
 
     void setGameScene(GameScene* scene) { gameScene_ = scene; }
     GameScene* getGameScene() const { return gameScene_; }
 
+    // --- tool mode ----------------------------------------------------------------------------
     // 0 dig, 1 flag, 2 hint armed.
     int getToolMode() const { return toolMode_; }
     // The dig or flag mode a used hint returns to.
     int getReturnToolMode() const { return returnToolMode_; }
-    // Switch the tool; neither works while a hint is armed. Each plays its sound.
+    // Switch the tool, with its sound; neither works while a hint is armed.
     void setDig();
     void setFlag();
-    // Arms the hint: the next cell tap is a hint, the remembered mode is kept and both bottom
-    // buttons are dimmed.
+    // Makes the next cell tap a hint: the remembered mode is kept and both bottom buttons dim.
+    // Spends nothing; the hint button spends the item before it arms.
     void armHint();
     // After the board used the hint: back to the remembered mode, both bottom buttons opaque.
     void returnFromHint();
     // Opacity 255 (true) or 100 (false) on the tool and hint buttons.
     void bottomButtonEnable(bool enable);
-    uint8_t getDigButtonOpacity() const { return digButtonOpacity_; }
-    uint8_t getHintButtonOpacity() const { return hintButtonOpacity_; }
-    int getDigButtonTag() const { return digButtonTag_; }
+    engine::Sprite* getDigButton() const { return digButton_; }
+    engine::Sprite* getHintButton() const { return hintButton_; }
+    uint8_t getDigButtonOpacity() const;
+    uint8_t getHintButtonOpacity() const;
+    int getDigButtonTag() const;
+    // The frame the tool button shows for its tag.
     const char* getDigButtonFrame() const;
 
-    // Own counter: shows `count` (negative too) and records it in the session as the left-mine
-    // and own mine count.
+    // --- counters and lives -------------------------------------------------------------------
+    // Own counter: shows `count` (negative too), floats "-1" when it drops below the last shown
+    // count (taken as 0 when that was negative), and records `count` in the session as the
+    // left-mine and own mine count.
     void setMyMineCount(int count);
     // The number the own counter shows.
     int getMyMineCount() const { return myMineCount_; }
-    // The last shown own count, never below 0; a count below it drops the counter.
-    int getShownMyMines() const { return shownMyMines_; }
+    // The last shown own count, never below 0.
+    int getShownMyMines() const;
+    // The same for the opponent's counter, without a session update.
     void setEnemyMineCount(int count);
     int getEnemyMineCount() const { return enemyMineCount_; }
-    int getShownEnemyMines() const { return shownEnemyMines_; }
+    int getShownEnemyMines() const;
 
-    // A life was lost; `lives` is the number left, 0 to 2. Negative counts are ignored. The own
-    // variant records the lives in the session; the enemy's plays the opponent's mine sound.
+    // A life was lost; `lives` is the number left, 0 to 2, and names the heart that breaks.
+    // Other counts are ignored. The own variant records the lives in the session; the enemy's
+    // plays the opponent's mine sound and pulses the boom marker (for good at the last life).
     void setMyLifeAnimation(int lives);
     void setEnemyLifeAnimation(int lives);
-    int getMyLives() const { return myLives_; }
-    int getEnemyLives() const { return enemyLives_; }
+    // The lives as the session holds them.
+    int getMyLives() const;
+    int getEnemyLives() const;
+
+    // Shows the zoom indicator for a zoom ratio in 0..1 and fades it out again.
+    void setScalePanel(float ratio);
+
+    // --- clock --------------------------------------------------------------------------------
+    // End of the start banner: starts the clock unless the round is online.
+    void callback_gamestart();
+    // A popup covers the round: the clock stops.
+    void pauseGame();
+    // The popup left: the clock runs again (never online).
+    void resumeGame();
+    // The clock, every frame while it runs.
+    void timer(float dt);
+    bool isClockRunning() const;
+    float getPlayTime() const { return playTime_; }
+    // "%02d:%02d" of whole minutes and seconds; "99:59" from CLOCK_LIMIT on.
+    static std::string formatPlayTime(float seconds);
+    // A best time as "mm:ss.hh"; negative (no best) reads as 0, CLOCK_LIMIT and more as
+    // "99:99.99".
+    static std::string formatBestTime(float seconds);
+
+    // --- hints --------------------------------------------------------------------------------
+    // Shows the player's hint items (capped at 99) and the buy face when none is left.
+    void refreshItemCount();
+    // Picks up items granted meanwhile (host messages change the progress, not the HUD).
+    void update(float dt) override;
+
+    // --- round end ----------------------------------------------------------------------------
+    // Scheduled by the board 1.4 s after a win or a loss: closes the pause menu, stops the clock
+    // and stores the clear time (not online), and hides the bottom buttons.
+    void finishGame(float dt);
+    // After a bought continue: the clock runs again (not online), the bottom buttons are opaque
+    // and the hint count is re-read.
+    void setContinue();
+
+    // --- buttons and keys ---------------------------------------------------------------------
+    // 1 pause, 2 dig, 3 hint, 4 flag; 0 and other codes do nothing.
+    void callback_btn(int code);
+
+    void onEnter() override;
+    void onExit() override;
+
+    // --- what is on screen (for the board's view and tests) -----------------------------------
+    engine::Label* getMyMineLabel() const { return myMineLabel_; }
+    engine::Label* getMyMinusLabel() const { return myMinusLabel_; }
+    engine::Label* getEnemyMineLabel() const { return enemyMineLabel_; }
+    engine::Label* getEnemyMinusLabel() const { return enemyMinusLabel_; }
+    engine::Label* getTimerLabel() const { return timerLabel_; }
+    engine::Label* getHintCountLabel() const { return hintCountLabel_; }
+    engine::Sprite* getMyHeart(int index) const;
+    engine::Sprite* getEnemyHeart(int index) const;
+    engine::Sprite* getBoomSprite() const { return boomSprite_; }
+    engine::Sprite* getZoomBar() const { return zoomBar_; }
+    engine::Sprite* getZoomFill() const { return zoomFill_; }
+    engine::Sprite* getZoomKnob() const { return zoomKnob_; }
 
   private:
-    static constexpr int START_LIVES = 3;
+    static constexpr int LIVES = 3;
+
+    GameUILayer() = default;
+    void build();
+    void buildOnlineBar();
+    void buildStageBar();
+    void buildTimeAttackBar();
+    void buildOfflineCounters();
+    void buildCommon();
+    // A sprite of an atlas frame, or an empty one when the atlas lacks the frame.
+    static std::unique_ptr<engine::Sprite> frameSprite(const char* frame);
+    engine::Sprite* addToBatch(const char* frame, float x, float y, int z, int tag = -1);
+    void addFlag(const char* nationalCode, float x, float y);
+
+    void startClock();
+    void stopClock();
+    void showMineCount(engine::Label* label, engine::Label* minus, int previousShown, int count);
+    void breakHeart(engine::Sprite* heart);
+    void showToolButton();
+    void pressHintButton();
+
+    bool onTouchBegan(const engine::Touch& touch);
+    void onTouchMoved(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch);
+    bool isInside(const engine::Sprite& button, const engine::Touch& touch) const;
+    // The look of a button no longer under the finger: opaque, except that the bottom buttons
+    // stay dimmed while a hint is armed.
+    void releaseLook(engine::Sprite& button) const;
 
     GameScene* gameScene_ = nullptr;
+    bool online_ = false;
     int toolMode_ = TOOL_DIG;
     int returnToolMode_ = TOOL_DIG;
-    int digButtonTag_ = TAG_DIG_BUTTON_IN_DIG;
-    uint8_t digButtonOpacity_ = BUTTON_OPAQUE;
-    uint8_t hintButtonOpacity_ = BUTTON_OPAQUE;
+    float playTime_ = 0.f;
     int myMineCount_ = 0;
-    int shownMyMines_ = 0;
     int enemyMineCount_ = 0;
-    int shownEnemyMines_ = 0;
-    int myLives_ = START_LIVES;
-    int enemyLives_ = START_LIVES;
+    int shownHintCount_ = 0;
+
+    // The three touchable buttons, in address order as the touch walk visits them.
+    std::map<engine::Sprite*, int> buttonSprites_;
+    engine::Sprite* pressedButton_ = nullptr;
+    int pressedTag_ = 0;
+
+    engine::Node* batch_ = nullptr;
+    engine::Sprite* digButton_ = nullptr;
+    engine::Sprite* hintButton_ = nullptr;
+    engine::Label* hintCountLabel_ = nullptr;
+    engine::Label* myMineLabel_ = nullptr;
+    engine::Label* enemyMineLabel_ = nullptr;
+    engine::Label* myMinusLabel_ = nullptr;
+    engine::Label* enemyMinusLabel_ = nullptr;
+    engine::Label* timerLabel_ = nullptr;
+    std::array<engine::Sprite*, LIVES> myHearts_{};
+    std::array<engine::Sprite*, LIVES> enemyHearts_{};
+    engine::Sprite* boomSprite_ = nullptr;
+    engine::Sprite* zoomBar_ = nullptr;
+    engine::Sprite* zoomFill_ = nullptr;
+    engine::Sprite* zoomKnob_ = nullptr;
+
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
 };

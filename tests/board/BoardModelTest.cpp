@@ -207,10 +207,9 @@ TEST_F(BoardModelTest, SceneHoldsTheHudWithTheBoardInside) {
     auto* hudLayer = dynamic_cast<GameUILayer*>(scene->getChildren()[0]);
     ASSERT_NE(hudLayer, nullptr);
     EXPECT_EQ(GameScene::_UILayer, hudLayer);
-    ASSERT_EQ(hudLayer->getChildren().size(), 1u);
-    auto* board = dynamic_cast<GameScene*>(hudLayer->getChildren()[0]);
+    GameScene* board = hudLayer->getGameScene();
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(hudLayer->getGameScene(), board);
+    EXPECT_EQ(board->getParent(), hudLayer);
     EXPECT_EQ(board->getLocalZOrder(), 50);
     EXPECT_EQ(board->getPosition(), (engine::Vec2{240.f, 369.f}));
     EXPECT_EQ(board->getAnchorPoint(), (engine::Vec2{0.5f, 0.5f}));

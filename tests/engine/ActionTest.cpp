@@ -18,7 +18,8 @@ class ActionTest : public enginetest::EngineTest {};
 
 TEST_F(ActionTest, SequenceCarriesOvershootIntoTheNextPartAndEndsExactly) {
     Node* node = add();
-    node->runAction(Sequence::create(MoveBy::create(1, Vec2{10, 0}), MoveBy::create(1, Vec2{0, 10})));
+    node->runAction(
+        Sequence::create(MoveBy::create(1, Vec2{10, 0}), MoveBy::create(1, Vec2{0, 10})));
     step(0.75f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 7.5f);
     step(0.75f);  // 0.25 s finishes the first part, 0.5 s goes into the second
@@ -65,8 +66,8 @@ TEST_F(ActionTest, EasingReshapesProgressWithItsRate) {
         float rate, time, expectedX;
     };
     const Case cases[] = {
-        {Kind::In, 2, 0.5f, 25},      {Kind::In, 3, 0.5f, 12.5f},   {Kind::In, 1, 0.3f, 30},
-        {Kind::Out, 2, 0.25f, 50},    {Kind::InOut, 2, 0.25f, 12.5f}, {Kind::InOut, 2, 0.75f, 87.5f},
+        {Kind::In, 2, 0.5f, 25},    {Kind::In, 3, 0.5f, 12.5f},     {Kind::In, 1, 0.3f, 30},
+        {Kind::Out, 2, 0.25f, 50},  {Kind::InOut, 2, 0.25f, 12.5f}, {Kind::InOut, 2, 0.75f, 87.5f},
         {Kind::InOut, 2, 1.f, 100},
     };
     for (const Case& c : cases) {
@@ -87,9 +88,8 @@ TEST_F(ActionTest, EasingReshapesProgressWithItsRate) {
 
 TEST_F(ActionTest, RepeatRunsExactlyNTimesFromTheCurrentState) {
     Node* node = add();
-    node->runAction(Repeat::create(Sequence::create(MoveBy::create(0.5f, Vec2{1, 0}),
-                                                    RotateBy::create(0, 90)),
-                                   3));
+    node->runAction(Repeat::create(
+        Sequence::create(MoveBy::create(0.5f, Vec2{1, 0}), RotateBy::create(0, 90)), 3));
     step(0.1f, 12);
     EXPECT_NEAR(node->getPositionX(), 2.4f, 1e-4);
     EXPECT_FLOAT_EQ(node->getRotation(), 180.f);
@@ -131,10 +131,10 @@ TEST_F(ActionTest, AnimateShowsEachFrameForItsDelayAndEndsOnTheLast) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 
     std::string frames;
-    node->runAction(Repeat::create(
-        Animate::create<std::string>({"x", "y"}, 0.5f,
-                                     [&](Node&, const std::string& f) { frames += f; }),
-        2));
+    node->runAction(
+        Repeat::create(Animate::create<std::string>(
+                           {"x", "y"}, 0.5f, [&](Node&, const std::string& f) { frames += f; }),
+                       2));
     step(0.25f, 8);
     EXPECT_EQ(frames, "xyxy");
     EXPECT_EQ(Animate::create(0, 0.1f, [](Node&, size_t) {}), nullptr);
@@ -151,7 +151,8 @@ TEST_F(ActionTest, ZeroLengthFadesApplyOnTheFirstStep) {
     const Case cases[] = {
         {"fade out", 255, [] { return std::unique_ptr<FiniteTimeAction>(FadeOut::create(0)); }, 0},
         {"fade in", 0, [] { return std::unique_ptr<FiniteTimeAction>(FadeIn::create(0)); }, 255},
-        {"fade to", 200, [] { return std::unique_ptr<FiniteTimeAction>(FadeTo::create(0, 77)); }, 77},
+        {"fade to", 200, [] { return std::unique_ptr<FiniteTimeAction>(FadeTo::create(0, 77)); },
+         77},
         {"negative duration", 255,
          [] { return std::unique_ptr<FiniteTimeAction>(FadeTo::create(-1, 9)); }, 9},
     };
@@ -167,16 +168,64 @@ TEST_F(ActionTest, ZeroLengthFadesApplyOnTheFirstStep) {
     }
 }
 
-TEST_F(ActionTest, PropertyActionsEndOnExactValues) {
-    Node* node = add();
-    node->setScale(2);
-    node->runAction(Spawn::create(ScaleBy::create(0.3f, 1.5f), RotateBy::create(0.3f, -45),
-                                  Sequence::create(DelayTime::create(0.1f), ScaleTo::create(0, 2, 3),
-                                                   ScaleTo::create(0.2f, 0.5f))));
-    step(0.1f, 3);
-    EXPECT_FLOAT_EQ(node->getScaleX(), 0.5f);  // the last writer in the spawn wins
-    EXPECT_FLOAT_EQ(node->getScaleY(), 0.5f);
-    EXPECT_FLOAT_EQ(node->getRotation(), -45.f);
+TEST_F(ActionTest, PropertyActionsEndOnExactValuesAfterFloatSteps) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<FiniteTimeAction> (*make)();
+        Vec2 position;
+        float scaleX, scaleY, rotation;
+    };
+    // Every node starts at (0.3, 0.9), scale 0.1, rotation 0.1; 0.7 s in steps of 0.1f.
+    const Case cases[] = {
+        {"move to",
+         [] {
+             return std::unique_ptr<FiniteTimeAction>(MoveTo::create(0.7f, {0.1f, 0.7f}));
+         },
+         {0.1f, 0.7f},
+         0.1f,
+         0.1f,
+         0.1f},
+        {"move by",
+         [] {
+             return std::unique_ptr<FiniteTimeAction>(MoveBy::create(0.7f, {0.1f, 0.7f}));
+         },
+         {0.3f + 0.1f, 0.9f + 0.7f},
+         0.1f,
+         0.1f,
+         0.1f},
+        {"scale to",
+         [] { return std::unique_ptr<FiniteTimeAction>(ScaleTo::create(0.7f, 0.7f, 0.3f)); },
+         {0.3f, 0.9f},
+         0.7f,
+         0.3f,
+         0.1f},
+        {"scale by",
+         [] { return std::unique_ptr<FiniteTimeAction>(ScaleBy::create(0.7f, 3.f)); },
+         {0.3f, 0.9f},
+         0.1f * 3.f,
+         0.1f * 3.f,
+         0.1f},
+        {"rotate by",
+         [] { return std::unique_ptr<FiniteTimeAction>(RotateBy::create(0.7f, 0.7f)); },
+         {0.3f, 0.9f},
+         0.1f,
+         0.1f,
+         0.1f + 0.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* node = add();
+        node->setPosition(0.3f, 0.9f);
+        node->setScale(0.1f);
+        node->setRotation(0.1f);
+        node->runAction(c.make());
+        step(0.1f, 7);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(node->getPosition(), c.position);
+        EXPECT_EQ(node->getScaleX(), c.scaleX);
+        EXPECT_EQ(node->getScaleY(), c.scaleY);
+        EXPECT_EQ(node->getRotation(), c.rotation);
+    }
 }
 
 TEST_F(ActionTest, ActionMayStopOrRemoveItsOwnNode) {
@@ -190,9 +239,8 @@ TEST_F(ActionTest, ActionMayStopOrRemoveItsOwnNode) {
 
     Node* parent = add();
     Node* child = add(parent);
-    child->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
-                                          parent->removeFromParent();
-                                      }),
+    child->runAction(Sequence::create(DelayTime::create(0.1f),
+                                      CallFunc::create([&] { parent->removeFromParent(); }),
                                       CallFunc::create([&] { moved = true; })));
     step(0.1f, 3);
     EXPECT_FALSE(moved);
@@ -209,7 +257,8 @@ TEST_F(ActionTest, ActionsWaitOffTheRunningSceneAndStopWithTheirNode) {
     detached->runAction(MoveTo::create(1, Vec2{10, 0}));
     step(0.5f);
     EXPECT_EQ(detached->getPosition(), (Vec2{0, 0}));
-    EXPECT_EQ(Director::getInstance()->secondsUntilNextWork(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Director::getInstance()->secondsUntilNextWork(),
+              std::numeric_limits<double>::infinity());
     Node* node = scene_->addChild(std::move(detached));
     EXPECT_EQ(Director::getInstance()->secondsUntilNextWork(), 0);
     step(0.5f);

@@ -146,6 +146,61 @@ TEST_F(NodeTest, EntersParentFirstAndExitsBeforeDeferredDestruction) {
     EXPECT_EQ(log, (std::vector<std::string>{"exit p", "exit c", "~p", "~c"}));
 }
 
+// Removes a node (itself or an ancestor) from inside onEnter or onExit.
+class RemovingNode : public LoggingNode {
+public:
+    using LoggingNode::LoggingNode;
+    Node* victimOnEnter = nullptr;
+    Node* victimOnExit = nullptr;
+    void onEnter() override {
+        LoggingNode::onEnter();
+        if (victimOnEnter) victimOnEnter->removeFromParent();
+    }
+    void onExit() override {
+        LoggingNode::onExit();
+        if (victimOnExit) victimOnExit->removeFromParent();
+    }
+};
+
+TEST_F(NodeTest, RemovalFromInsideEnterOrExitWaitsForTheWalkToFinish) {
+    enum class Who { Self, Parent };
+    struct Case {
+        const char* what;
+        Who who;
+        bool onEnter;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"child removes itself on entering",
+         Who::Self,
+         true,
+         {"enter p", "enter c", "enter g", "exit c", "exit g", "~c", "~g"}},
+        {"child removes its parent on entering",
+         Who::Parent,
+         true,
+         {"enter p", "enter c", "enter g", "exit p", "exit c", "exit g", "~p", "~c", "~g"}},
+        {"child removes itself on exiting",
+         Who::Self,
+         false,
+         {"enter p", "enter c", "enter g", "exit p", "exit c", "exit g", "~c", "~g", "~p"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        auto parent = std::make_unique<LoggingNode>(&log, "p");
+        auto* child = parent->addChild(std::make_unique<RemovingNode>(&log, "c"));
+        child->addChild(std::make_unique<LoggingNode>(&log, "g"));
+        Node* victim = c.who == Who::Self ? static_cast<Node*>(child) : parent.get();
+        (c.onEnter ? child->victimOnEnter : child->victimOnExit) = victim;
+        Node* p = scene_->addChild(std::move(parent));
+        if (!c.onEnter) p->removeFromParent();
+        step(0);
+        EXPECT_EQ(log, c.expected);
+        scene_->removeAllChildren();
+        step(0);
+    }
+}
+
 TEST_F(NodeTest, NodeMayRemoveItsParentFromItsOwnCallback) {
     Node* parent = add();
     Node* child = add(parent);

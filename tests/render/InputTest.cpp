@@ -24,7 +24,7 @@ TEST(WindowSizeTest, KeepsTheDesignAspectInsideTheDisplay) {
 }
 
 class InputMapperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         mapper.setWindowSize({960, 400});
         auto listener = std::make_unique<EventListenerTouchAllAtOnce>();

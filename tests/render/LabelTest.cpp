@@ -33,14 +33,13 @@ TEST_P(WrapTest, BreaksWhereExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrapTest,
-    ::testing::Values(
-        WrapCase{"NoLimit", "one two three", 0, {"one two three"}},
-        WrapCase{"BetweenWords", "one two three", 70, {"one two", "three"}},
-        WrapCase{"ExactFit", "abc def", 70, {"abc def"}},
-        WrapCase{"Newlines", "a\n\nb", 100, {"a", "", "b"}},
-        WrapCase{"LongWordIsCut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
-        WrapCase{"BetweenCjkCharacters", "가나다라마", 30, {"가나다", "라마"}},
-        WrapCase{"KanaAfterLatin", "ok こんにちは", 50, {"ok こん", "にちは"}}),
+    ::testing::Values(WrapCase{"NoLimit", "one two three", 0, {"one two three"}},
+                      WrapCase{"BetweenWords", "one two three", 70, {"one two", "three"}},
+                      WrapCase{"ExactFit", "abc def", 70, {"abc def"}},
+                      WrapCase{"Newlines", "a\n\nb", 100, {"a", "", "b"}},
+                      WrapCase{"LongWordIsCut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
+                      WrapCase{"BetweenCjkCharacters", "가나다라마", 30, {"가나다", "라마"}},
+                      WrapCase{"KanaAfterLatin", "ok こんにちは", 50, {"ok こん", "にちは"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelTest, WithoutABoxTheContentIsTheText) {
@@ -83,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AlignTest,
     ::testing::Values(AlignCase{"LeftTop", TextHAlignment::Left, TextVAlignment::Top, -1, 1},
                       AlignCase{"Centred", TextHAlignment::Center, TextVAlignment::Center, 0, 0},
-                      AlignCase{"RightBottom", TextHAlignment::Right, TextVAlignment::Bottom, 1, -1}),
+                      AlignCase{"RightBottom", TextHAlignment::Right, TextVAlignment::Bottom, 1,
+                                -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelTest, HangulAndKanaGetFontsThatHaveThem) {

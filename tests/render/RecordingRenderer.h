@@ -14,15 +14,15 @@ struct DrawCall {
 };
 
 class RecordingRenderer : public engine::Renderer {
-public:
+  public:
     // Each entry: a draw call or a clip change, in the order they happened.
     using Entry = std::variant<DrawCall, std::optional<engine::Rect>>;
 
     void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
                        std::span<const int> indices) override {
         countDrawCall();
-        entries.push_back(DrawCall{texture, {vertices.begin(), vertices.end()},
-                                   {indices.begin(), indices.end()}});
+        entries.push_back(DrawCall{
+            texture, {vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}});
     }
     void setClipRect(std::optional<engine::Rect> rect) override {
         clip = rect;

@@ -269,6 +269,11 @@ none: fill S | rect W .06 .08 .88 .84 | rect S .12 .16 .76 .68
 """
 
 
+MAPLE = [(0, -1), (.15, -.65), (.35, -.75), (.3, -.3), (.6, -.5), (.55, -.35), (.9, -.4), (.75, -.1), (.85, 0),
+         (.45, .25), (.5, .4), (.08, .35), (.08, .8), (-.08, .8), (-.08, .35), (-.5, .4), (-.45, .25), (-.85, 0),
+         (-.75, -.1), (-.9, -.4), (-.55, -.35), (-.6, -.5), (-.3, -.3), (-.35, -.75), (-.15, -.65)]
+
+
 def codes():
     return [row.split(":", 1)[0].strip() for row in SPEC.strip().splitlines()]
 
@@ -475,7 +480,8 @@ def layer(ctx, op, args):
     elif op == "star":
         star_shape(ctx, f[0] * W, f[1] * H, f[2] * H, c)
     elif op == "leaf":
-        star_shape(ctx, f[0] * W, f[1] * H, f[2] * H, c, points=7, inner=0.55)
+        x, y, r = f[0] * W, f[1] * H, f[2] * H
+        poly(ctx, [(x + px * r, y + py * r) for px, py in MAPLE], c)
     elif op == "pentagram":
         star_shape(ctx, f[0] * W, f[1] * H, f[2] * H, c, inner=0.6)
     elif op == "diamond":

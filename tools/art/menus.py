@@ -79,7 +79,7 @@ def logo(ctx, cx, top, width):
     for k, kind in enumerate(LOGO_TILES):
         tile(ctx, x0 + k * s * 1.1, top + (k % 2) * s * 0.12, s, kind)
     text(ctx, "MINEGRID", cx, top + s * 1.9, width * 0.2, CORAL, max_w=width,
-         outline=(WHITE, width * 0.018), shadow=CORAL_DARK)
+         outline=(CORAL_DARK, width * 0.008), shadow=CORAL_DARK)
 
 
 @paints("title.png")

@@ -1,0 +1,108 @@
+// PausePopup: the pause menu's buttons and actions, and its back key.
+#include "game/hud/PausePopup.h"
+
+#include "engine/event.h"
+#include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
+#include "game/hud/GameUILayer.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/shell/Popup.h"
+#include "game/storage/SoundManager.h"
+
+namespace {
+
+GameUILayer* hudOf(const engine::Node& popup) {
+    return dynamic_cast<GameUILayer*>(popup.getParent());
+}
+
+}  // namespace
+
+std::unique_ptr<PausePopup> PausePopup::create() {
+    std::unique_ptr<PausePopup> popup(new PausePopup());
+    popup->build();
+    return popup;
+}
+
+void PausePopup::build() {
+    popup::addDimmer(*this);
+    std::unique_ptr<engine::Node> batch = engine::SpriteBatchNode::create("main.png", 29);
+    if (!batch) batch = std::make_unique<engine::Node>();
+    buttons_ = addChild(std::move(batch), 10);
+
+    struct Entry {
+        int code;
+        const char* frame;
+        float y;
+    };
+    const Entry entries[] = {
+        {BUTTON_SOUND, soundFrame(PlayerInfo::getInstance()->isSound()), 505.f},
+        {BUTTON_MENU, "pause_menu.png", 405.f},
+        {BUTTON_RETRY, "pause_retry.png", 305.f},
+        {BUTTON_CONTINUE, "pause_continue.png", 205.f},
+    };
+    for (const Entry& entry : entries) {
+        auto sprite = engine::Sprite::createWithSpriteFrameName(entry.frame);
+        if (!sprite) sprite = engine::Sprite::create();
+        sprite->setPosition(240.f, entry.y);
+        buttonMap_.add(buttons_->addChild(std::move(sprite), 10, entry.code), entry.code);
+    }
+}
+
+const char* PausePopup::soundFrame(bool on) {
+    return on ? "pause_soundon.png" : "pause_soundoff.png";
+}
+
+engine::Sprite* PausePopup::getButton(int code) const {
+    return dynamic_cast<engine::Sprite*>(buttons_->getChildByTag(code));
+}
+
+void PausePopup::callback_btn(engine::Sprite* button, int code) {
+    if (code == 0) return;
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    switch (code) {
+        case BUTTON_SOUND: {
+            PlayerInfo& player = *PlayerInfo::getInstance();
+            player.setSound(!player.isSound());
+            if (button) button->setSpriteFrame(soundFrame(player.isSound()));
+            // The round stays silent: switching on starts no music.
+            if (!player.isSound()) SoundManager::Instance()->stopAllSound();
+            break;
+        }
+        case BUTTON_MENU:
+        case BUTTON_RETRY:
+            // The leave and restart questions open here once the choice dialog exists.
+            break;
+        case BUTTON_CONTINUE:
+            removeFromParent();
+            break;
+        default:
+            break;
+    }
+}
+
+void PausePopup::onEnter() {
+    if (GameUILayer* hud = hudOf(*this)) hud->pauseGame();
+
+    touchListener_ =
+        addEventListener(buttonMap_.makeTouchListener([this](int code, engine::Node* node) {
+            callback_btn(dynamic_cast<engine::Sprite*>(node), code);
+        }));
+
+    // Heard after the HUD, which ignores the key while this popup is open.
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode key) {
+        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
+        SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+        removeFromParent();
+    };
+    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
+        std::move(keys), popup::kKeyPriority);
+}
+
+void PausePopup::onExit() {
+    if (GameUILayer* hud = hudOf(*this)) hud->resumeGame();
+    removeEventListener(touchListener_);
+    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
+    touchListener_ = nullptr;
+    keyListener_ = nullptr;
+}

@@ -1,0 +1,47 @@
+// PausePopup: the pause menu over a round: sound switch, leave, restart and continue. While it is
+// on screen the HUD's clock stands still.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene.h"
+#include "game/shell/ButtonMap.h"
+
+namespace engine {
+class EventListener;
+class Sprite;
+}  // namespace engine
+
+// A child of the HUD at z-order 100, tag 104. Touches are swallowed; a press dims the button
+// under the finger and acts when the finger is lifted on it. The back key closes the menu unless
+// a question (a child tagged 100 to 120) is open on it.
+class PausePopup : public engine::Layer {
+  public:
+    static constexpr int BUTTON_SOUND = 1;
+    static constexpr int BUTTON_MENU = 2;
+    static constexpr int BUTTON_RETRY = 3;
+    static constexpr int BUTTON_CONTINUE = 4;
+
+    static std::unique_ptr<PausePopup> create();
+
+    // The action of a button; `button` is the pressed sprite and `code` its tag.
+    void callback_btn(engine::Sprite* button, int code);
+    // The sprite of a button code, or nullptr.
+    engine::Sprite* getButton(int code) const;
+
+    // Entering stops the HUD's clock and registers the listeners; leaving restarts the clock.
+    void onEnter() override;
+    void onExit() override;
+
+  private:
+    PausePopup() = default;
+    void build();
+    static const char* soundFrame(bool on);
+
+    // The four buttons: layer point, centred rectangles, the last hit in map order is pressed
+    // and its own tag is the code.
+    ButtonMap buttonMap_{ButtonMap::Variant::C, *this};
+    engine::Node* buttons_ = nullptr;
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
+};

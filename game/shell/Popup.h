@@ -1,0 +1,43 @@
+// Popup: the conventions every popup shares: the z-order and tag range it is opened under, the
+// test for an open popup, the dimmer below its contents and its key-listener priorities.
+#pragma once
+
+#include <memory>
+
+#include "engine/node.h"
+
+namespace engine {
+class Sprite;
+}  // namespace engine
+
+namespace popup {
+
+// A popup is added to its opener at this z-order with a tag from kFirstTag to kLastTag.
+inline constexpr int kZOrder = 100;
+inline constexpr int kFirstTag = 100;
+inline constexpr int kLastTag = 120;
+
+// Fixed key-listener priorities: choice dialogs above every other button-map popup, so a dialog
+// opened over a popup hears the back key after it and the popup can ignore it.
+inline constexpr int kKeyPriority = 1;
+inline constexpr int kChoiceKeyPriority = 2;
+
+inline constexpr int kDimmerOpacity = 165;
+
+// True when `node` has a child tagged kFirstTag to kLastTag. Screens and the popups that open
+// nested popups ignore the back key then.
+bool hasOpenPopup(const engine::Node& node);
+
+// Adds `child` to `opener` at kZOrder with the popup's tag and returns it.
+template <class T>
+T* open(engine::Node& opener, std::unique_ptr<T> child, int tag) {
+    return opener.addChild(std::move(child), kZOrder, tag);
+}
+
+// A black 480 x 800 rectangle at opacity 165 centred on the screen and scaled by the background
+// scale; null when it cannot be made.
+std::unique_ptr<engine::Sprite> makeDimmer();
+// Adds the dimmer as the popup's first child, at z-order 0, and returns it.
+engine::Sprite* addDimmer(engine::Node& popup);
+
+}  // namespace popup

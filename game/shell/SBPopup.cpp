@@ -1,0 +1,61 @@
+// SBPopup: listener registration with the shared key priority, and the key rule of nested popups.
+#include "game/shell/SBPopup.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/event.h"
+#include "game/shell/KeyEventGate.h"
+
+int SBPopup::_popupGravity = 0;
+std::vector<SBPopup*> SBPopup::openPopups_;
+
+SBPopup::SBPopup() = default;
+
+void SBPopup::addButton(Button* button) {
+    buttons_.add(button);
+}
+
+void SBPopup::callback_btn(Button*, TAG_BTN) {}
+
+void SBPopup::cancelTouch() {
+    buttons_.cancel();
+}
+
+void SBPopup::onEnter() {
+    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](const engine::Touch& t) {
+        buttons_.touchBegan(t.getLocation());
+        return true;
+    };
+    touch->onTouchMoved = [this](const engine::Touch& t) { buttons_.touchMoved(t.getLocation()); };
+    touch->onTouchEnded = [this](const engine::Touch& t) { buttons_.touchEnded(t.getLocation()); };
+    touchListener_ = addEventListener(std::move(touch));
+
+    keyGateOpener_ = KeyEventGate::addOpener();
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    --_popupGravity;
+    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
+        std::move(keys), _popupGravity);
+    openPopups_.push_back(this);
+}
+
+void SBPopup::onExit() {
+    removeEventListener(touchListener_);
+    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
+    engine::EventDispatcher::getInstance()->removeEventListener(keyGateOpener_);
+    touchListener_ = keyListener_ = keyGateOpener_ = nullptr;
+    ++_popupGravity;
+    std::erase(openPopups_, this);
+}
+
+void SBPopup::onKeyReleased(engine::KeyCode key) {
+    // The newest popup takes the key and keeps it from the others. Judged by the order of entry
+    // rather than by priority: when an older popup closes first, a popup opened afterwards gets
+    // the same priority as one still open, and the dispatcher would ask the older listener first.
+    // The gate stops an older popup from taking the same event after the newest closed on it.
+    if (openPopups_.empty() || openPopups_.back() != this || !KeyEventGate::take()) return;
+    if (key == engine::KeyCode::Back) callback_btn(nullptr, TAG_BTN::BACK);
+}

@@ -1,0 +1,136 @@
+// HelpPopup: the layout, the pages, the button actions and the pausing of the round below.
+#include "game/storage/HelpPopup.h"
+
+#include <string>
+#include <string_view>
+
+#include "engine/nine_slice_sprite.h"
+#include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
+#include "game/shell/Popup.h"
+#include "game/storage/PausableRound.h"
+#include "game/storage/SoundManager.h"
+
+namespace {
+
+struct Page {
+    std::string_view text;
+    std::string_view picture;
+};
+constexpr Page kPages[HelpPopup::PAGE_COUNT] = {
+    {"text_scale.png", "tutorial_scale.png"},
+    {"text_move.png", "tutorial_move.png"},
+    {"text_open.png", "tutorial_open.png"},
+    {"text_item.png", "tutorial_item.png"},
+};
+constexpr float kDotX[HelpPopup::PAGE_COUNT] = {180, 220, 260, 300};
+constexpr float kDotY = 190;
+constexpr int kBatchCapacity = 29;
+constexpr int kCloseZOrder = 2;
+constexpr int kPageZOrder = 10;
+
+// A sprite of an atlas frame added to `parent`, or null when the frame is missing.
+engine::Sprite* addFrame(engine::Node& parent, std::string_view frame, engine::Vec2 at, int z,
+                         std::string name) {
+    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!sprite) return nullptr;
+    sprite->setPosition(at);
+    sprite->setName(std::move(name));
+    return parent.addChild(std::move(sprite), z);
+}
+
+}  // namespace
+
+std::unique_ptr<HelpPopup> HelpPopup::create() {
+    return std::make_unique<HelpPopup>();
+}
+
+HelpPopup::HelpPopup() : buttons_(ButtonMap::Variant::A, *this) {
+    build();
+}
+
+void HelpPopup::build() {
+    popup::addDimmer(*this);
+
+    if (auto panel = engine::NineSliceSprite::createWithSpriteFrameName("popup.png")) {
+        panel->setContentSize({390, 470});
+        panel->setAnchorPoint({0.5f, 0.5f});
+        panel->setPosition(240, 310);
+        panel->setName("panel");
+        buttons_.add(addChild(std::move(panel), 0), TAG_PANEL);
+    }
+
+    auto madeBatch = engine::SpriteBatchNode::create("main.png", kBatchCapacity);
+    engine::Node* batch = this;
+    if (madeBatch) batch = addChild(std::move(madeBatch));
+    buttons_.add(addFrame(*batch, "popup_close.png", {440, 550}, kCloseZOrder, "closeButton"),
+                 TAG_CLOSE);
+    topicText_ = addFrame(*batch, kPages[0].text, {240, 490}, kPageZOrder, "topicText");
+    topicPicture_ = addFrame(*batch, kPages[0].picture, {240, 330}, kPageZOrder, "topicPicture");
+    for (int i = 0; i < PAGE_COUNT; ++i) {
+        dots_[i] = addFrame(*batch, i == 0 ? "spot01.png" : "spot00.png", {kDotX[i], kDotY},
+                            kPageZOrder, "dot" + std::to_string(i));
+    }
+    buttons_.add(addFrame(*batch, "button_help_next.png", {240, 125}, kPageZOrder, "nextButton"),
+                 TAG_NEXT);
+}
+
+void HelpPopup::setPageInfo(int page) {
+    if (page < 0 || page >= PAGE_COUNT) return;
+    page_ = page;
+    if (topicText_) topicText_->setSpriteFrame(kPages[page].text);
+    if (topicPicture_) topicPicture_->setSpriteFrame(kPages[page].picture);
+    for (int i = 0; i < PAGE_COUNT; ++i) {
+        if (dots_[i]) dots_[i]->setSpriteFrame(i == page ? "spot01.png" : "spot00.png");
+    }
+}
+
+void HelpPopup::setGameoverPopup() {
+    gameoverPopup_ = true;
+}
+
+void HelpPopup::setTouchObjectOpacity(engine::Node* node, float opacity) {
+    buttons_.setTouchObjectOpacity(node, opacity);
+}
+
+void HelpPopup::callback_btn(int tag) {
+    if (tag == TAG_PANEL) return;
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    if (tag == TAG_CLOSE) {
+        close();
+    } else if (tag == TAG_NEXT) {
+        if (page_ + 1 >= PAGE_COUNT) {
+            close();
+        } else {
+            setPageInfo(page_ + 1);
+        }
+    }
+}
+
+void HelpPopup::close() {
+    removeFromParent();
+}
+
+void HelpPopup::onEnter() {
+    if (!gameoverPopup_) {
+        pausedRound_ = dynamic_cast<PausableRound*>(getParent());
+        if (pausedRound_) pausedRound_->pauseGame();
+    }
+    touchListener_ = addEventListener(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode key) {
+        if (key == engine::KeyCode::Back) callback_btn(TAG_NEXT);
+    };
+    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
+        std::move(keys), popup::kKeyPriority);
+}
+
+void HelpPopup::onExit() {
+    removeEventListener(touchListener_);
+    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
+    touchListener_ = keyListener_ = nullptr;
+    if (!pausedRound_) return;
+    pausedRound_->resumeGame();
+    pausedRound_ = nullptr;
+}

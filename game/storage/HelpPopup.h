@@ -1,0 +1,60 @@
+// HelpPopup: the four-page tutorial over the game board (zooming, moving, opening cells, hints),
+// paged with the next button or the back key and closed with the close button or after the last
+// page.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/event.h"
+#include "engine/scene.h"
+#include "game/shell/ButtonMap.h"
+
+namespace engine {
+class Sprite;
+}
+class PausableRound;
+
+class HelpPopup : public engine::Layer {
+  public:
+    static constexpr int PAGE_COUNT = 4;
+    // Map tags: the panel takes touches without a look; close and next dim while pressed.
+    static constexpr int TAG_PANEL = 1;
+    static constexpr int TAG_CLOSE = 2;
+    static constexpr int TAG_NEXT = 3;
+
+    // Takes its frames from the sprite-frame cache (the atlas "main.plist"); a missing frame
+    // leaves that element out. Open it over the round's screen at z-order 100 with tag 110: while
+    // it is on screen a parent that is a PausableRound is paused.
+    static std::unique_ptr<HelpPopup> create();
+    HelpPopup();
+
+    // Shows page 0 to 3: its caption, its picture and its dot. Other numbers are ignored.
+    void setPageInfo(int page);
+    int getPage() const { return page_; }
+    // Opened from the result popup: the round is over, so it is neither paused nor resumed. Call
+    // it before adding the popup to its parent.
+    void setGameoverPopup();
+    bool isGameoverPopup() const { return gameoverPopup_; }
+
+    void callback_btn(int tag);
+    void setTouchObjectOpacity(engine::Node* node, float opacity);
+
+    void onEnter() override;
+    void onExit() override;
+
+  private:
+    void build();
+    void close();
+
+    ButtonMap buttons_;
+    int page_ = 0;
+    bool gameoverPopup_ = false;
+    // The round that entering paused, so leaving resumes exactly what was paused.
+    PausableRound* pausedRound_ = nullptr;
+    engine::Sprite* topicText_ = nullptr;
+    engine::Sprite* topicPicture_ = nullptr;
+    std::array<engine::Sprite*, PAGE_COUNT> dots_{};
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
+};

@@ -1,0 +1,216 @@
+// HelpScene: the layout, the random pair of tips, the button looks and the hand-over.
+#include "game/storage/HelpScene.h"
+
+#include <ctime>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/nine_slice_sprite.h"
+#include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
+#include "engine/texture_cache.h"
+#include "game/host/Adapter.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/shell/SafeareaManager.h"
+#include "game/storage/SoundManager.h"
+
+std::function<void()> HelpScene::onStart;
+
+namespace {
+
+struct ButtonFiles {
+    std::string_view normal;
+    std::string_view pressed;
+};
+constexpr ButtonFiles kMoreFiles{"more/button_more_v00.png", "more/button_more_v01.png"};
+constexpr ButtonFiles kStartFiles{"more/button_start_v_e00.png", "more/button_start_v_e01.png"};
+constexpr std::string_view kPointerFiles[] = {"more/button000.png", "more/button001.png",
+                                              "more/button002.png", "more/button001.png"};
+constexpr engine::Rect kPointerFrame{0, 0, 66, 96};
+constexpr float kPointerFrameSeconds = 0.1f;
+constexpr float kPulseSeconds = 0.4f;
+constexpr engine::Rect kBarCaps{0, 0, 100, 90};
+constexpr engine::Size kBarSize{480, 90};
+constexpr int kBatchCapacity = 29;
+
+engine::Sprite* addFile(engine::Node& parent, std::string_view file, engine::Vec2 at, int z,
+                        const char* name = "") {
+    auto sprite = engine::Sprite::create(file);
+    if (!sprite) return nullptr;
+    sprite->setPosition(at);
+    sprite->setName(name);
+    return parent.addChild(std::move(sprite), z);
+}
+
+engine::Sprite* addFrame(engine::Node& parent, std::string_view frame, engine::Vec2 at,
+                         const char* name) {
+    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!sprite) return nullptr;
+    sprite->setPosition(at);
+    sprite->setName(name);
+    return parent.addChild(std::move(sprite));
+}
+
+void addBar(engine::Node& parent, std::string_view file, engine::Vec2 anchor, engine::Vec2 at) {
+    auto bar = engine::NineSliceSprite::create(file, kBarCaps);
+    if (!bar) return;
+    bar->setContentSize(kBarSize);
+    bar->setAnchorPoint(anchor);
+    bar->setPosition(at);
+    parent.addChild(std::move(bar), 1);
+}
+
+// Grows by (1.03, 1) and back, then by (1, 1.05) and back, for ever. The way back returns to the
+// starting scale exactly, so the pulse never drifts.
+std::unique_ptr<engine::Action> pulse(const engine::Node& button) {
+    const float x = button.getScaleX();
+    const float y = button.getScaleY();
+    return engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleBy::create(kPulseSeconds, 1.03f, 1.f),
+                                 engine::ScaleTo::create(kPulseSeconds, x, y),
+                                 engine::ScaleBy::create(kPulseSeconds, 1.f, 1.05f),
+                                 engine::ScaleTo::create(kPulseSeconds, x, y)));
+}
+
+}  // namespace
+
+bool HelpScene::isDue() {
+    return PlayerInfo::getInstance()->getTipScreenCount() <= LAST_TIP_SCREEN_COUNT;
+}
+
+std::unique_ptr<engine::Scene> HelpScene::scene() {
+    auto scene = std::make_unique<engine::Scene>();
+    auto layer = std::make_unique<HelpScene>();
+    const engine::Vec2 scale = SafeareaManager::getInstance()->getScreenScale();
+    layer->setScaleX(scale.x);
+    layer->setScaleY(scale.y);
+    scene->addChild(std::move(layer));
+    return scene;
+}
+
+HelpScene::HelpScene() {
+    PlayerInfo::getInstance()->setTipScreenCount();
+    Adapter::getInstance()->send(HOST_MSG_FULL_SCREEN);
+    std::minstd_rand draw(static_cast<unsigned>(std::time(nullptr)));
+    itemTips_ = draw() % 2 == 1;
+    build();
+}
+
+void HelpScene::build() {
+    if (engine::Sprite* background = addFile(*this, "more/board_v.png", {240, 400}, 0)) {
+        const engine::Vec2 scale = SafeareaManager::getInstance()->getBgScale();
+        background->setScaleX(scale.x);
+        background->setScaleY(scale.y);
+    }
+    addBar(*this, "more/top.png", {0.5f, 1}, {240, 800});
+    addBar(*this, "more/bottom.png", {0.5f, 0}, {240, 0});
+    addFile(*this, "tip/tip.png", {240, 555}, 5);
+    addFile(*this, "tip/tip.png", {240, 250}, 5);
+
+    addFile(*this, itemTips_ ? "tip/tip_item.png" : "tip/tip_scale.png", {240, 680}, 15,
+            "upperTipText");
+    addFile(*this, itemTips_ ? "tip/tip_open.png" : "tip/tip_move.png", {240, 375}, 15,
+            "lowerTipText");
+    auto madeBatch = engine::SpriteBatchNode::create("main.png", kBatchCapacity);
+    engine::Node* batch = this;
+    if (madeBatch) batch = addChild(std::move(madeBatch), 10);
+    addFrame(*batch, itemTips_ ? "tutorial_item.png" : "tutorial_scale.png", {240, 540},
+             "upperTipPicture");
+    addFrame(*batch, itemTips_ ? "tutorial_open.png" : "tutorial_move.png", {240, 235},
+             "lowerTipPicture");
+
+    moreButton_ = addFile(*this, kMoreFiles.normal, {60, 45}, 10, "moreButton");
+    startButton_ = addFile(*this, kStartFiles.normal, {290, 45}, 10, "startButton");
+    if (startButton_) {
+        startButton_->runAction(pulse(*startButton_));
+        addPointer();
+    }
+}
+
+void HelpScene::addPointer() {
+    std::vector<engine::SpriteFrame> frames;
+    for (std::string_view file : kPointerFiles) {
+        auto texture = engine::TextureCache::getInstance()->addImage(file);
+        if (!texture) return;
+        frames.push_back(engine::SpriteFrame::fromRect(texture, kPointerFrame));
+    }
+    auto pointer = engine::Sprite::createWithSpriteFrame(frames.front());
+    if (!pointer) return;
+    pointer->setPosition(startButton_->getPosition() + engine::Vec2{-120, 15});
+    pointer->setName("pointer");
+    auto animate = engine::Animate::create<engine::SpriteFrame>(
+        std::move(frames), kPointerFrameSeconds,
+        [](engine::Node& node, const engine::SpriteFrame& frame) {
+            static_cast<engine::Sprite&>(node).setSpriteFrame(frame);
+        });
+    pointer->runAction(engine::RepeatForever::create(std::move(animate)));
+    addChild(std::move(pointer), 15);
+}
+
+int HelpScene::tagOf(const engine::Sprite* button) const {
+    return button == moreButton_ ? TAG_MORE : TAG_START;
+}
+
+engine::Sprite* HelpScene::buttonAt(engine::Vec2 point) const {
+    const engine::Vec2 local = convertToNodeSpace(point);
+    for (engine::Sprite* button : {moreButton_, startButton_}) {
+        if (button && button->getBoundingBox().containsPoint(local)) return button;
+    }
+    return nullptr;
+}
+
+void HelpScene::setTouchEffect(engine::Sprite* button, bool pressed) {
+    if (!button) return;
+    const ButtonFiles& files = tagOf(button) == TAG_MORE ? kMoreFiles : kStartFiles;
+    auto texture =
+        engine::TextureCache::getInstance()->addImage(pressed ? files.pressed : files.normal);
+    if (texture) button->setSpriteFrame(engine::SpriteFrame::whole(texture));
+}
+
+void HelpScene::callback_btn(int tag) {
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    if (tag == TAG_MORE) {
+        Adapter::getInstance()->send(HOST_MSG_MORE_GAMES);
+        return;
+    }
+    if (tag != TAG_START || leaving_ || !onStart) return;
+    // The hand-over replaces this scene between frames; a second press before then must not
+    // hand over twice.
+    leaving_ = true;
+    onStart();
+}
+
+void HelpScene::onEnter() {
+    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](const engine::Touch& t) {
+        pressed_ = buttonAt(t.getLocation());
+        setTouchEffect(pressed_, true);
+        return true;
+    };
+    touch->onTouchMoved = [this](const engine::Touch& t) {
+        if (pressed_) setTouchEffect(pressed_, buttonAt(t.getLocation()) == pressed_);
+    };
+    touch->onTouchEnded = [this](const engine::Touch& t) {
+        engine::Sprite* button = pressed_;
+        pressed_ = nullptr;
+        if (!button) return;
+        setTouchEffect(button, false);
+        if (buttonAt(t.getLocation()) == button) callback_btn(tagOf(button));
+    };
+    touchListener_ = addEventListener(std::move(touch));
+
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode key) {
+        if (key == engine::KeyCode::Back) callback_btn(TAG_START);
+    };
+    keyListener_ = addEventListener(std::move(keys));
+}
+
+void HelpScene::onExit() {
+    removeEventListener(touchListener_);
+    removeEventListener(keyListener_);
+    touchListener_ = keyListener_ = nullptr;
+}

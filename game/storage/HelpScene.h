@@ -1,0 +1,60 @@
+// HelpScene: the tips screen shown at start-up during the first runs: two tips drawn at random,
+// a pulsing start button with a pointing hand, and a button to the maker's other games.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/event.h"
+#include "engine/scene.h"
+
+namespace engine {
+class Sprite;
+}
+
+class HelpScene : public engine::Layer {
+  public:
+    static constexpr int TAG_MORE = 1;
+    static constexpr int TAG_START = 2;
+    // Host message asking the host to show the maker's other games.
+    static constexpr int HOST_MSG_MORE_GAMES = 28;
+    static constexpr int HOST_MSG_FULL_SCREEN = 41;
+    // The tips are shown while they have been shown this many times or fewer.
+    static constexpr int LAST_TIP_SCREEN_COUNT = 4;
+
+    // Where the start button and the back key lead: the start-up code sets it to the hand-over
+    // into the next scene (cross-promotion when it has content, otherwise the main menu). Called
+    // once per tips screen; while empty the start button does nothing but play its sound.
+    static std::function<void()> onStart;
+
+    // True while the tips are still due at start-up (shown 4 times or fewer).
+    static bool isDue();
+
+    // A new scene holding only the tips layer, scaled by the screen scale.
+    static std::unique_ptr<engine::Scene> scene();
+    // Counts the showing (saved) and tells the host that a full screen is shown.
+    HelpScene();
+
+    void callback_btn(int tag);
+    // Shows the pressed or the normal picture of the more (tag 1) or start (tag 2) button.
+    void setTouchEffect(engine::Sprite* button, bool pressed);
+    // Which pair the random draw chose: item above open, or scale above move.
+    bool showsItemTips() const { return itemTips_; }
+
+    void onEnter() override;
+    void onExit() override;
+
+  private:
+    void build();
+    void addPointer();
+    engine::Sprite* buttonAt(engine::Vec2 point) const;
+    int tagOf(const engine::Sprite* button) const;
+
+    bool itemTips_ = false;
+    bool leaving_ = false;
+    engine::Sprite* moreButton_ = nullptr;
+    engine::Sprite* startButton_ = nullptr;
+    engine::Sprite* pressed_ = nullptr;
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
+};

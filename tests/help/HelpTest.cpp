@@ -1,0 +1,245 @@
+// The tutorial popup and the tips screen: paging and closing, what closing does to the round,
+// touches that hit no button, the tips counter, the buttons and the hand-over, the animations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame.h"
+#include "engine/texture_cache.h"
+#include "game/host/Adapter.h"
+#include "game/host/RecordingHostLink.h"
+#include "game/storage/HelpPopup.h"
+#include "game/storage/HelpScene.h"
+#include "game/storage/PausableRound.h"
+#include "tests/shell/ShellFixture.h"
+
+using engine::Node;
+using engine::Sprite;
+
+namespace {
+
+constexpr int kHelpTag = 110;
+constexpr engine::Vec2 kNext{240, 125};
+constexpr engine::Vec2 kClose{440, 550};
+
+// The round's screen: counts pauses and resumes, and the touches that reach it.
+class Round : public engine::Layer, public PausableRound {
+  public:
+    void pauseGame() override { ++pauses; }
+    void resumeGame() override { ++resumes; }
+    int pauses = 0;
+    int resumes = 0;
+};
+
+class HelpTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist"));
+        Adapter::getInstance()->setHostLink(&link);
+        round = scene_->addChild(std::make_unique<Round>());
+        auto listener = std::make_unique<engine::EventListenerTouchOneByOne>();
+        listener->onTouchBegan = [this](const engine::Touch&) { return ++roundTouches, true; };
+        round->addEventListener(std::move(listener));
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        Adapter::getInstance()->setHostLink(nullptr);
+        HelpScene::onStart = nullptr;
+    }
+
+    HelpPopup* openHelp(bool fromResult = false) {
+        auto help = HelpPopup::create();
+        if (fromResult) help->setGameoverPopup();
+        return round->addChild(std::move(help), 100, kHelpTag);
+    }
+    bool helpOpen() const { return driver->findByTag(kHelpTag) != nullptr; }
+    std::string frameOf(const char* name) const {
+        auto* sprite = dynamic_cast<Sprite*>(driver->findByName(name));
+        return sprite ? sprite->getSpriteFrameName() : "";
+    }
+    std::string dots() const {
+        std::string shown;
+        for (const char* dot : {"dot0", "dot1", "dot2", "dot3"}) {
+            shown += frameOf(dot) == "spot01.png" ? '*' : '.';
+        }
+        return shown;
+    }
+
+    RecordingHostLink link;
+    Round* round = nullptr;
+    int roundTouches = 0;
+};
+
+TEST_F(HelpTest, NextAndBackKeyPageThroughAndCloseAfterTheLastPage) {
+    struct Page {
+        const char* text;
+        const char* picture;
+        const char* dots;
+    };
+    const Page pages[] = {{"text_scale.png", "tutorial_scale.png", "*..."},
+                          {"text_move.png", "tutorial_move.png", ".*.."},
+                          {"text_open.png", "tutorial_open.png", "..*."},
+                          {"text_item.png", "tutorial_item.png", "...*"}};
+    for (bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "next button");
+        openHelp();
+        driver->step();
+        takeButtonSounds();
+        for (const Page& page : pages) {
+            SCOPED_TRACE(page.text);
+            ASSERT_TRUE(helpOpen());
+            EXPECT_EQ(frameOf("topicText"), page.text);
+            EXPECT_EQ(frameOf("topicPicture"), page.picture);
+            EXPECT_EQ(dots(), page.dots);
+            backKey ? driver->pressBack() : driver->tap(kNext);
+            EXPECT_EQ(takeButtonSounds(), 1);
+        }
+        EXPECT_FALSE(helpOpen());
+    }
+    EXPECT_EQ(round->pauses, 2);
+    EXPECT_EQ(round->resumes, 2);
+}
+
+TEST_F(HelpTest, CloseButtonClosesAndResumesTheRound) {
+    openHelp();
+    driver->step();
+    EXPECT_EQ(round->pauses, 1);
+    EXPECT_EQ(round->resumes, 0);
+    driver->tap(kClose);
+    EXPECT_FALSE(helpOpen());
+    EXPECT_EQ(round->resumes, 1);
+}
+
+TEST_F(HelpTest, TouchesAwayFromTheButtonsDoNothingAndStayInThePopup) {
+    HelpPopup* help = openHelp();
+    driver->step();
+    takeButtonSounds();
+    driver->tap(100, 300);  // the panel
+    driver->tap(20, 700);   // the dimmed area
+    EXPECT_TRUE(helpOpen());
+    EXPECT_EQ(help->getPage(), 0);
+    EXPECT_EQ(takeButtonSounds(), 0);
+    EXPECT_EQ(roundTouches, 0);
+    EXPECT_EQ(driver->findByName("panel")->getOpacity(), 255);
+
+    // The next button over the panel is the one pressed, and it dims while held.
+    driver->touchDown(0, kNext);
+    EXPECT_EQ(driver->findByName("nextButton")->getOpacity(), 100);
+    EXPECT_EQ(driver->findByName("panel")->getOpacity(), 255);
+    driver->touchUp(0, kNext);
+    EXPECT_EQ(help->getPage(), 1);
+}
+
+TEST_F(HelpTest, PopupFromTheResultPopupLeavesTheRoundAlone) {
+    openHelp(true);
+    driver->step();
+    driver->tap(kClose);
+    EXPECT_FALSE(helpOpen());
+    EXPECT_EQ(round->pauses, 0);
+    EXPECT_EQ(round->resumes, 0);
+
+    // Marked only after it opened: it resumes the round it paused, so the round is not stuck.
+    HelpPopup* late = openHelp();
+    driver->step();
+    late->setGameoverPopup();
+    driver->tap(kClose);
+    EXPECT_EQ(round->pauses, 1);
+    EXPECT_EQ(round->resumes, 1);
+}
+
+TEST_F(HelpTest, TipsScreenCountsEachShowingUntilItIsNoLongerDue) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    for (int showing = 0; showing < 6; ++showing) {
+        const int before = player->getTipScreenCount();
+        EXPECT_EQ(HelpScene::isDue(), before <= 4);
+        link.clear();
+        driver->runScene(HelpScene::scene());
+        EXPECT_EQ(player->getTipScreenCount(), before + 1);
+        EXPECT_EQ(link.numbers(), std::vector<int>{41});
+    }
+    EXPECT_FALSE(HelpScene::isDue());
+}
+
+TEST_F(HelpTest, TipsShowOneMatchingPairOfTextsAndPictures) {
+    driver->runScene(HelpScene::scene());
+    auto* tips = dynamic_cast<HelpScene*>(driver->findByName("startButton")->getParent());
+    ASSERT_NE(tips, nullptr);
+    const bool item = tips->showsItemTips();
+    EXPECT_EQ(frameOf("upperTipPicture"), item ? "tutorial_item.png" : "tutorial_scale.png");
+    EXPECT_EQ(frameOf("lowerTipPicture"), item ? "tutorial_open.png" : "tutorial_move.png");
+}
+
+TEST_F(HelpTest, TipsButtonsShowTheirPressedPictureAndAct) {
+    int handOvers = 0;
+    HelpScene::onStart = [&] { ++handOvers; };
+    driver->runScene(HelpScene::scene());
+    auto* more = dynamic_cast<Sprite*>(driver->findByName("moreButton"));
+    auto texture = [](const char* file) {
+        return engine::TextureCache::getInstance()->addImage(file).get();
+    };
+    link.clear();
+    takeButtonSounds();
+
+    driver->touchDown(0, {60, 45});
+    EXPECT_EQ(more->getTexture(), texture("more/button_more_v01.png"));
+    driver->touchMove(0, {60, 400});
+    EXPECT_EQ(more->getTexture(), texture("more/button_more_v00.png"));
+    driver->touchUp(0, {60, 400});
+    EXPECT_TRUE(link.numbers().empty());
+
+    driver->tap(60, 45);
+    EXPECT_EQ(link.numbers(), std::vector<int>{28});
+    EXPECT_EQ(handOvers, 0);
+
+    driver->tap(290, 45);
+    driver->pressBack();  // already leaving: no second hand-over
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_EQ(takeButtonSounds(), 3);
+}
+
+TEST_F(HelpTest, BackKeyHandsOverLikeTheStartButton) {
+    int handOvers = 0;
+    HelpScene::onStart = [&] { ++handOvers; };
+    driver->runScene(HelpScene::scene());
+    driver->pressBack();
+    EXPECT_EQ(handOvers, 1);
+}
+
+TEST_F(HelpTest, StartButtonPulsesAndThePointerPointsAtIt) {
+    driver->runScene(HelpScene::scene());
+    Node* start = driver->findByName("startButton");
+    auto* pointer = dynamic_cast<Sprite*>(driver->findByName("pointer"));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->getPosition(), (engine::Vec2{170, 60}));
+
+    std::vector<const engine::Texture*> shown;
+    for (int frame = 0; frame < 4; ++frame) {
+        shown.push_back(pointer->getTexture());
+        driver->stepSeconds(0.1f);
+    }
+    auto file = [](const char* name) {
+        return engine::TextureCache::getInstance()->addImage(name).get();
+    };
+    const std::vector<const engine::Texture*> expected = {
+        file("more/button000.png"), file("more/button001.png"), file("more/button002.png"),
+        file("more/button001.png")};
+    EXPECT_EQ(shown, expected);
+
+    // 0.4 s after the start the button is widest; 1.2 s after, tallest; at 1.6 s back to rest.
+    const float seconds[] = {0.4f, 0.8f, 1.2f, 1.6f};
+    const engine::Vec2 scales[] = {{1.03f, 1}, {1, 1}, {1, 1.05f}, {1, 1}};
+    float elapsed = 0.4f - 1.f / 60;  // the frames stepped above and by runScene
+    for (int i = 0; i < 4; ++i) {
+        driver->stepSeconds(seconds[i] - elapsed);
+        elapsed = seconds[i];
+        EXPECT_NEAR(start->getScaleX(), scales[i].x, 0.005f) << seconds[i];
+        EXPECT_NEAR(start->getScaleY(), scales[i].y, 0.005f) << seconds[i];
+    }
+}
+
+}  // namespace
