@@ -178,8 +178,8 @@ TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
         int quickPlayStage;
     };
     const Case cases[] = {
-        {0, 0, true, 0},    {4, 7, true, 0},         {5, 7, false, 8},
-        {9, 0, false, 1},   {6, 1000, false, 1000},
+        {0, 0, true, 1},  {4, 7, true, 8},  {5, 7, false, 8}, {9, 0, false, 1},
+        {6, 1000, false, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("tips shown " + std::to_string(c.tipScreenCount) + ", cleared " +
@@ -192,8 +192,11 @@ TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
         stepSeconds(0.15f);  // just past 2.0 s
         EXPECT_TRUE(sent(IntroScene::HOST_MSG_HAND_OVER));
         if (c.tips) {
-            EXPECT_NE(shown<HelpScene>(), nullptr);
-            continue;
+            HelpScene* tips = shown<HelpScene>();
+            ASSERT_NE(tips, nullptr);
+            // Its start button leads on as the splash would have from the sixth start.
+            tips->callback_btn(HelpScene::TAG_START);
+            engine::Director::getInstance()->stepFrame(kFrame);
         }
         // The main menu is not built yet: a quick-play round of the next stage stands in.
         ASSERT_NE(shown<GameUILayer>(), nullptr);
