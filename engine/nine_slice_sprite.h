@@ -15,7 +15,8 @@ namespace engine {
 class NineSliceSprite : public Node {
   public:
     // capInsets: the centre rectangle in the frame's pixels (top-left origin); an empty rectangle
-    // takes the middle third each way. The content size starts as the frame's size.
+    // takes the middle third each way. The content size starts as the frame's size. A trimmed
+    // frame is sliced as its trimmed rectangle (pack nine-slice art untrimmed).
     NineSliceSprite(SpriteFrame frame, Rect capInsets);
 
     // Empty handle when the frame name is unknown or the file unreadable.

@@ -33,6 +33,8 @@ class Renderer {
     // The part of the design space that reaches the screen; geometry wholly outside it (or
     // outside the clip rectangle) may be skipped by whoever submits it.
     virtual Rect getViewRect() const { return {-1e9f, -1e9f, 2e9f, 2e9f}; }
+    // Output pixels per design unit (the larger of the two axes); text is rendered this sharp.
+    virtual float getPixelScale() const { return 1.f; }
 
     int getDrawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }

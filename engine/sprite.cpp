@@ -82,6 +82,15 @@ void Sprite::setSpriteFrame(const SpriteFrame& frame) {
     markDirty();
 }
 
+std::unique_ptr<Animate> Sprite::createFrameAnimation(std::vector<std::string> frameNames,
+                                                      float delayPerFrame) {
+    return Animate::create<std::string>(std::move(frameNames), delayPerFrame,
+                                        [](Node& node, const std::string& name) {
+                                            if (auto* sprite = dynamic_cast<Sprite*>(&node))
+                                                sprite->setSpriteFrame(name);
+                                        });
+}
+
 void Sprite::setFlippedX(bool on) {
     if (flipX_ == on) return;
     flipX_ = on;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/action_animate.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
 #include "engine/sprite_frame.h"
@@ -38,6 +39,11 @@ class Sprite : public Node {
     const std::optional<SpriteFrame>& getSpriteFrame() const { return frame_; }
     const std::string& getSpriteFrameName() const { return frameName_; }
     const Texture* getTexture() const { return frame_ ? frame_->texture.get() : nullptr; }
+
+    // A frame animation for a sprite: each named frame of the cache for delayPerFrame seconds,
+    // ending on the last. Empty handle for no names or a negative delay; run it on a Sprite.
+    static std::unique_ptr<Animate> createFrameAnimation(std::vector<std::string> frameNames,
+                                                         float delayPerFrame);
 
     void setFlippedX(bool on);
     void setFlippedY(bool on);

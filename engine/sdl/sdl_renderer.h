@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@ class SdlRenderer : public Renderer {
     void setClipRect(std::optional<Rect> designRect) override;
     std::optional<Rect> getClipRect() const override { return clip_; }
     Rect getViewRect() const override;
+    float getPixelScale() const override { return std::max(mapping_.scaleX(), mapping_.scaleY()); }
     void clear(Color4B color) override;
     void present() override;
 

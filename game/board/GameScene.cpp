@@ -1,5 +1,5 @@
-// GameScene: board set-up from the tables and level files, mine placement, and the rules that
-// open, flag and hint cells and end the game.
+// GameScene: board set-up from the tables and level files, mine placement, the rules that open,
+// flag and hint cells, the touch hand-over to them, and the course of the round.
 #include "game/board/GameScene.h"
 
 #include <algorithm>
@@ -10,12 +10,17 @@
 #include <random>
 #include <utility>
 
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/event.h"
 #include "engine/file_utils.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/hud/GameStartPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/SafeareaManager.h"
+#include "game/storage/HelpPopup.h"
 #include "game/storage/SoundManager.h"
 
 GameUILayer* GameScene::_UILayer = nullptr;
@@ -40,6 +45,15 @@ constexpr int TOOL_DIG = 0;
 constexpr int TOOL_FLAG = 1;
 constexpr int TOOL_HINT = 2;
 constexpr int TIME_ATTACK_MODE = 10;
+constexpr int STAGE_MODE = 0;
+constexpr const char* FINISH_KEY = "finishGame";
+
+// End animation: a quick zoom toward the last tapped cell, a pause, a slow return to rest.
+constexpr float END_ZOOM_FACTOR = 1.5f;
+constexpr float END_ZOOM_TIME = 0.2f;
+constexpr float END_HOLD_TIME = 0.2f;
+constexpr float END_RETURN_TIME = 1.0f;
+constexpr float END_RETURN_EASE = 2.0f;
 
 struct Band {
     int lastStage;
@@ -87,10 +101,10 @@ std::unique_ptr<engine::Scene> GameScene::scene() {
     hud->setScaleY(screenScale.y);
     auto board = std::make_unique<GameScene>();
     board->setAnchorPoint({0.5f, 0.5f});
-    board->setPosition(240.f, 369.f);
+    board->setPosition(BoardView::REST_POSITION);
     hud->setGameScene(board.get());
     GameUILayer* hudInScene = scene->addChild(std::move(hud));
-    hudInScene->addChild(std::move(board), Z_ORDER_IN_HUD);
+    hudInScene->addChild(std::move(board), Z_ORDER_IN_HUD)->showStartPopup();
     return scene;
 }
 
@@ -120,6 +134,8 @@ GameScene::GameScene() {
     if (isStage()) loadMapData(level);
     for (int c = 0; c < columns_; ++c)
         for (int r = 0; r < rows_; ++r) initializeMineCell(c, r);
+
+    view_.build();
 
     if (isStage()) {
         mineCount_ = static_cast<int>(std::count_if(cellStore_.begin(), cellStore_.end(),
@@ -468,11 +484,12 @@ void GameScene::setWinGame() {
     session().setWin(true);
     if (online_) Adapter::getInstance()->send(HOST_MSG_WIN);
     if (_UILayer) _UILayer->setMyMineCount(0);
-    touchEnabled_ = false;
+    setTouchEnabled(false);
     won_ = true;
     for (MineCell& cell : cellStore_) {
         if (cell.state != CellState::Opened && !cell.isMine()) setState(cell, CellState::Opened);
     }
+    runEndAnimation();
 }
 
 void GameScene::setLoseGame() {
@@ -482,7 +499,7 @@ void GameScene::setLoseGame() {
         if (_UILayer) _UILayer->setEnemyMineCount(0);
         session().setEnemyMineCount(0);
     }
-    touchEnabled_ = false;
+    setTouchEnabled(false);
     for (MineCell& cell : cellStore_) {
         if (cell.state == CellState::Flagged && !cell.isMine()) {
             setState(cell, CellState::WrongFlag);
@@ -490,6 +507,7 @@ void GameScene::setLoseGame() {
             setState(cell, CellState::MissedMine);
         }
     }
+    runEndAnimation();
 }
 
 void GameScene::update(float) {
@@ -514,6 +532,7 @@ void GameScene::update(float) {
         }
     }
     if (hudToolMode() != toolMode_) setBoardState(hudToolMode());
+    view_.refresh();
 }
 
 const char* GameScene::getCellFrameName(const MineCell* cell) const {
@@ -532,4 +551,139 @@ void GameScene::showMinesLeft() {
 
 int GameScene::hudToolMode() const {
     return _UILayer ? _UILayer->getToolMode() : TOOL_DIG;
+}
+
+// --- touch ----------------------------------------------------------------------------------
+
+void GameScene::selectCell(MineCell* cell) {
+    clickEffect(false, selectedCell_);
+    selectedCell_ = cell;
+    clickEffect(true, cell);
+}
+
+void GameScene::cancelCellSelect() {
+    clickEffect(false, selectedCell_);
+    selectedCell_ = nullptr;
+}
+
+void GameScene::tapSelectedCell() {
+    MineCell* cell = selectedCell_;
+    if (!cell) return;
+    const int column = static_cast<int>(cell->column);
+    const int row = static_cast<int>(cell->row);
+    lastTouchPos_ = view_.cellCentre(column, row);
+    touchCell(column, row);
+    // Whatever the action did, nothing stays pressed once the finger is up.
+    clickEffect(false, cell);
+    selectedCell_ = nullptr;
+}
+
+void GameScene::onEnter() {
+    auto listener = std::make_unique<engine::EventListenerTouchAllAtOnce>();
+    listener->onTouchesBegan = [this](const std::vector<engine::Touch>& t) { touch_.began(t); };
+    listener->onTouchesMoved = [this](const std::vector<engine::Touch>& t) { touch_.moved(t); };
+    listener->onTouchesEnded = [this](const std::vector<engine::Touch>& t) { touch_.ended(t); };
+    listener->onTouchesCancelled = [this](const std::vector<engine::Touch>& t) {
+        touch_.cancelled(t);
+    };
+    touchListener_ = addEventListener(std::move(listener));
+    touchListener_->setEnabled(touchEnabled_);
+}
+
+void GameScene::onExit() {
+    removeEventListener(touchListener_);
+    touchListener_ = nullptr;
+    touch_.reset();
+    selectedCell_ = nullptr;
+}
+
+void GameScene::setTouchEnabled(bool enabled) {
+    touchEnabled_ = enabled;
+    if (touchListener_) touchListener_->setEnabled(enabled);
+    if (enabled) return;
+    // The listener hears nothing more of a gesture under way; forget it so that no stale touch
+    // or selection is used once touch is back (after a continue).
+    touch_.reset();
+    cancelCellSelect();
+}
+
+// --- course of the round --------------------------------------------------------------------
+
+void GameScene::showStartPopup() {
+    if (!_UILayer) return;
+    if (online_ || PlayerInfo::getInstance()->getCurrentLevel() > LAST_TUTORIAL_STAGE) {
+        GameStartPopup* popup =
+            _UILayer->addChild(GameStartPopup::create(), Z_ORDER_POPUP, TAG_START_POPUP);
+        popup->setAnimationTime(START_BANNER_TIME, _UILayer, &GameUILayer::callback_gamestart);
+        return;
+    }
+    // The tutorial pauses and restarts the clock itself as it enters and leaves the screen.
+    _UILayer->addChild(HelpPopup::create(), Z_ORDER_POPUP, TAG_TUTORIAL_POPUP);
+}
+
+void GameScene::runEndAnimation() {
+    if (endShown_) return;
+    endShown_ = true;
+    // A snap-back started by the lifting finger would fight the zoom.
+    stopAllActions();
+    const engine::Vec2 rest = BoardView::REST_POSITION;
+    const float s = getScale() * END_ZOOM_FACTOR;
+    const engine::Vec2 focus{rest.x - s * (lastTouchPos_.x - rest.x),
+                             rest.y - s * (lastTouchPos_.y - view_.cellAreaHeight() / 2)};
+    runAction(engine::Sequence::create(
+        engine::ScaleBy::create(END_ZOOM_TIME, END_ZOOM_FACTOR),
+        engine::DelayTime::create(END_HOLD_TIME),
+        engine::EaseIn::create(engine::ScaleTo::create(END_RETURN_TIME, 1.f), END_RETURN_EASE)));
+    runAction(engine::Sequence::create(
+        engine::MoveTo::create(END_ZOOM_TIME, focus), engine::DelayTime::create(END_HOLD_TIME),
+        engine::EaseIn::create(engine::MoveTo::create(END_RETURN_TIME, rest), END_RETURN_EASE)));
+    scheduleOnce([this](float dt) { finishRound(dt); }, RESULT_DELAY, FINISH_KEY);
+}
+
+void GameScene::finishRound(float dt) {
+    if (_UILayer) _UILayer->finishGame(dt);
+    replayWithoutResultPopup();
+}
+
+void GameScene::replayWithoutResultPopup() {
+    // This board is done; it must not read the next round's HUD in its last frame.
+    unscheduleUpdate();
+    GameManager& game = session();
+    PlayerInfo* player = PlayerInfo::getInstance();
+    if (online_) {
+        // No opponent waits for another board: play goes on offline at the current stage.
+        game.setNetwork(false);
+        game.setGameMode(STAGE_MODE);
+    } else if (isStage() && game.isWin()) {
+        player->setCurrentLevel(std::min(player->getCurrentLevel() + 1, LAST_STAGE));
+    }
+    engine::Director::getInstance()->replaceScene(GameScene::scene());
+}
+
+void GameScene::setContinue() {
+    endShown_ = false;
+    unschedule(FINISH_KEY);
+    if (_UILayer) _UILayer->setContinue();
+    setTouchEnabled(true);
+    for (MineCell& cell : cellStore_) {
+        switch (cell.state) {
+            case CellState::WrongFlag:
+            case CellState::MissedMine:
+                setState(cell, CellState::Closed);
+                break;
+            case CellState::Exploded:
+                cell.hitMark = true;
+                setState(cell, CellState::Closed);
+                break;
+            default:
+                break;
+        }
+    }
+    // The wrong flags just removed were counted when they were set; count the marks that are
+    // left instead, so the counter tells the mines still to find.
+    const auto marks = std::count_if(cellStore_.begin(), cellStore_.end(), [](const MineCell& c) {
+        return c.state == CellState::Flagged || c.state == CellState::HintedMine;
+    });
+    minesLeft_ = mineCount_ - static_cast<int>(marks);
+    showMinesLeft();
 }

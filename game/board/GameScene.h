@@ -1,22 +1,30 @@
-// GameScene: the board of one game and its rules: the level tables and files, mine placement,
-// digging with the flood fill, chords, flags, hints, the clear test and the game's end.
+// GameScene: the board of one game: its rules (tables, level files, mine placement, digging,
+// chords, flags, hints, the clear test), its view and touch control, and the course of the round.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
-#include "engine/scene.h"
+#include "engine/layer_color.h"
+#include "game/board/BoardTouch.h"
+#include "game/board/BoardView.h"
 #include "game/board/MineCell.h"
+
+namespace engine {
+class EventListener;
+}  // namespace engine
 
 class GameUILayer;
 
 // The rules run headless: every operation changes the cells' state and reports to the HUD
 // (GameScene::_UILayer), the session (GameManager) and, online, the host. What a cell shows is
-// derived from its state through getCellFrameName.
-class GameScene : public engine::Layer {
+// derived from its state through getCellFrameName; the per-frame update hands it to the sprites.
+// The board is the coloured layer behind the cells, a child of the HUD centred at (240, 369).
+class GameScene : public engine::LayerColor {
   public:
     static constexpr int MAX_COLUMNS = 60;
     static constexpr int MAX_ROWS = 78;
@@ -24,7 +32,16 @@ class GameScene : public engine::Layer {
     static constexpr int BOARD_INDEX_LAST = 13;
     static constexpr int START_LIVES = 3;
     static constexpr int Z_ORDER_IN_HUD = 50;
+    static constexpr int Z_ORDER_POPUP = 100;
+    static constexpr int TAG_START_POPUP = 107;
     static constexpr int TAG_RESULT_POPUP = 108;
+    static constexpr int TAG_TUTORIAL_POPUP = 110;
+    // Stages up to this one open with the tutorial instead of the start banner (offline).
+    static constexpr int LAST_TUTORIAL_STAGE = 3;
+    static constexpr float START_BANNER_TIME = 1.2f;
+    // The result follows the end of a game after this many seconds (the end animation's length).
+    static constexpr float RESULT_DELAY = 1.4f;
+    static constexpr int LAST_STAGE = 1000;
     static constexpr int HOST_MSG_WIN = 4;
     static constexpr int HOST_MSG_LOSE = 5;
     static constexpr int HOST_MSG_COUNTER = 6;
@@ -77,14 +94,40 @@ class GameScene : public engine::Layer {
     // Pressed (or normal) look of a cell, or of the closed neighbours of an opened number.
     void clickEffect(bool pressed, MineCell* cell);
 
-    // --- end of the game --------------------------------------------------------------------
+    // --- touch ------------------------------------------------------------------------------
+    // The cell under a finger that went down: the previous one loses its pressed look, this one
+    // is shown pressed.
+    void selectCell(MineCell* cell);
+    // The selected cell loses its pressed look and is no longer selected.
+    void cancelCellSelect();
+    // A finished tap: remembers where the selected cell is (the centre of the end zoom) and acts
+    // on it by the HUD's tool mode.
+    void tapSelectedCell();
+    void moveLayer(engine::Vec2 delta) { touch_.moveLayer(delta); }
+    void scaleLayer(float delta) { touch_.scaleLayer(delta); }
+    void rePositionBoard() { touch_.rePositionBoard(); }
+    // The multi-touch listener lives while the board is on screen.
+    void onEnter() override;
+    void onExit() override;
+
+    // --- course of the round ------------------------------------------------------------------
+    // Opens play: the start banner (its end starts the clock), or on the first stages offline
+    // the tutorial.
+    void showStartPopup();
+    // The reveal, touch off, and (once per game) the end zoom with the result 1.4 s later.
     void setWinGame();
     void setLoseGame();
+    // Resumes a lost game after a continue was granted: touch on, wrong flags and missed mines
+    // closed again, the hit mine closed with its mark, the counter recounted.
+    void setContinue();
     // The per-frame check: a result from the host, the opponent's counter and lives, the tool
     // mode of the HUD.
     void update(float dt) override;
 
     // --- state --------------------------------------------------------------------------------
+    // Every cell, column by column: index = column * rows + row.
+    std::span<MineCell> cells() { return cellStore_; }
+    std::span<const MineCell> cells() const { return cellStore_; }
     // The frame the cell shows now.
     const char* getCellFrameName(const MineCell* cell) const;
     // The cell at (column, row), or nullptr off the board.
@@ -109,6 +152,12 @@ class GameScene : public engine::Layer {
     int getMyLives() const { return myLives_; }
     int getToolMode() const { return toolMode_; }
     bool isTouchEnabled() const { return touchEnabled_; }
+    MineCell* getSelectedCell() const { return selectedCell_; }
+    engine::Vec2 getLastTouchPos() const { return lastTouchPos_; }
+    int getTouchCount() const { return touch_.getTouchCount(); }
+    engine::Vec2 getSnapTarget() const { return touch_.getSnapTarget(); }
+    bool isEndShown() const { return endShown_; }
+    const BoardView& getView() const { return view_; }
     bool isOnline() const { return online_; }
     bool isTimeAttack() const { return timeAttack_; }
 
@@ -139,6 +188,13 @@ class GameScene : public engine::Layer {
     void setState(MineCell& cell, CellState state);
     void showMinesLeft();
     int hudToolMode() const;
+    void setTouchEnabled(bool enabled);
+    // The end zoom toward the last tapped cell and back, and the result after it; only once.
+    void runEndAnimation();
+    void finishRound(float dt);
+    // Until the result popup exists, the round hands over straight to the next quick-play
+    // round: the next stage after a win, the same board after a loss.
+    void replayWithoutResultPopup();
 
     std::vector<MineCell> cellStore_;  // column by column: index = column * rows + row
     struct FillStep {
@@ -161,4 +217,11 @@ class GameScene : public engine::Layer {
     int toolMode_ = 0;
     bool touchEnabled_ = true;
     bool won_ = false;
+    bool endShown_ = false;
+
+    BoardView view_{*this};
+    BoardTouch touch_{*this, view_};
+    MineCell* selectedCell_ = nullptr;
+    engine::Vec2 lastTouchPos_;
+    engine::EventListener* touchListener_ = nullptr;
 };

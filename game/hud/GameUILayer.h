@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/scene.h"
@@ -196,7 +196,7 @@ class GameUILayer : public engine::Layer {
     int shownHintCount_ = 0;
 
     // The three touchable buttons, in address order as the touch walk visits them.
-    std::map<engine::Sprite*, int> buttonSprites_;
+    std::set<engine::Sprite*> buttonSprites_;
     engine::Sprite* pressedButton_ = nullptr;
     int pressedTag_ = 0;
 

@@ -124,7 +124,7 @@ TEST(AtlasDrawTest, RotatedAndTrimmedFramesLandTheRightWayRound) {
     cache->removeSpriteFrames();
 }
 
-TEST(AtlasDrawTest, ChangingTheFrameAsksForARedraw) {
+TEST(AtlasDrawTest, ChangingTheFrameAsksForARedrawAndAnimates) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/atlas.plist"));
     auto driver = HeadlessDriver::create();
@@ -140,6 +140,13 @@ TEST(AtlasDrawTest, ChangingTheFrameAsksForARedraw) {
     EXPECT_TRUE(sprite->setSpriteFrame("trimmed.png"));
     EXPECT_TRUE(Director::getInstance()->needsRedraw());
     EXPECT_EQ(sprite->getContentSize(), (Size{8, 8}));
+
+    sprite->runAction(Sprite::createFrameAnimation({"red.png", "turned.png"}, 0.1f));
+    driver->step();
+    EXPECT_EQ(sprite->getSpriteFrameName(), "red.png");
+    driver->stepSeconds(0.15f);
+    EXPECT_EQ(sprite->getSpriteFrameName(), "turned.png");
+    EXPECT_EQ(sprite->getContentSize(), (Size{8, 4}));
     cache->removeSpriteFrames();
 }
 

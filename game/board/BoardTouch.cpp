@@ -1,0 +1,127 @@
+// BoardTouch: counting the fingers on the board, the tap tolerance, pan and pinch limits, and the
+// snap-back move.
+#include "game/board/BoardTouch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions.h"
+#include "game/board/BoardView.h"
+#include "game/board/GameScene.h"
+#include "game/hud/GameUILayer.h"
+
+namespace {
+
+float distance(engine::Vec2 a, engine::Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+void BoardTouch::began(const std::vector<engine::Touch>& touches) {
+    board_.stopAllActions();
+    if (touchCount_ <= 1) {
+        const engine::Rect area = view_.restAreaOnScreen();
+        // One finger outside the cell area spoils the whole event: none of it is counted.
+        for (const engine::Touch& touch : touches) {
+            if (!area.containsPoint(touch.location)) return;
+        }
+        int counted = touchCount_;
+        for (const engine::Touch& touch : touches) {
+            if (counted == 0) {
+                firstTouch_ = touch;
+                counted = 1;
+            } else {
+                secondTouch_ = touch;
+                break;
+            }
+        }
+    }
+    if (MineCell* cell = view_.cellAt(board_.convertToNodeSpace(firstTouch_.location))) {
+        board_.selectCell(cell);
+    }
+    touchCount_ += static_cast<int>(touches.size());
+}
+
+void BoardTouch::moved(const std::vector<engine::Touch>& touches) {
+    if (touches.empty() || touchCount_ <= 0) return;
+    if (touchCount_ >= 2) {
+        pinch(touches);
+        return;
+    }
+    firstTouch_ = touches.front();
+    if (!view_.restAreaOnScreen().containsPoint(firstTouch_.startLocation)) return;
+    if (distance(firstTouch_.location, firstTouch_.startLocation) <= TAP_TOLERANCE) return;
+    board_.cancelCellSelect();
+    moveLayer(firstTouch_.location - firstTouch_.previousLocation);
+}
+
+void BoardTouch::pinch(const std::vector<engine::Touch>& touches) {
+    board_.cancelCellSelect();
+    // Fingers may report in separate events; the distance at the previous event is the one
+    // between the locations last seen, whichever finger moved since.
+    const float before = distance(firstTouch_.location, secondTouch_.location);
+    for (const engine::Touch& touch : touches) {
+        if (touch.id == firstTouch_.id) firstTouch_ = touch;
+        if (touch.id == secondTouch_.id) secondTouch_ = touch;
+    }
+    scaleLayer(distance(firstTouch_.location, secondTouch_.location) - before);
+}
+
+void BoardTouch::ended(const std::vector<engine::Touch>&) {
+    endGesture();
+    board_.tapSelectedCell();
+}
+
+void BoardTouch::cancelled(const std::vector<engine::Touch>&) {
+    endGesture();
+    board_.cancelCellSelect();
+}
+
+void BoardTouch::endGesture() {
+    // Lifting any finger ends the gesture: the finger left on the glass neither pans nor taps
+    // until it is put down again.
+    touchCount_ = 0;
+    rePositionBoard();
+}
+
+void BoardTouch::reset() {
+    touchCount_ = 0;
+    firstTouch_ = {};
+    secondTouch_ = {};
+}
+
+void BoardTouch::moveLayer(engine::Vec2 delta) {
+    if (std::abs(delta.x) > MAX_PAN_STEP || std::abs(delta.y) > MAX_PAN_STEP) return;
+    const float zoom = board_.getScale() - 1;
+    const engine::Vec2 rest = BoardView::REST_POSITION;
+    const float reachX = PAN_HALF_WIDTH * zoom + PAN_SLACK;
+    const float reachY = PAN_HALF_HEIGHT * zoom + PAN_SLACK;
+    const engine::Vec2 to = board_.getPosition() + delta;
+    board_.setPosition(std::clamp(to.x, rest.x - reachX, rest.x + reachX),
+                       std::clamp(to.y, rest.y - reachY, rest.y + reachY));
+}
+
+void BoardTouch::scaleLayer(float delta) {
+    const float maxZoom = std::max(board_.getMaxZoom(), MIN_ZOOM);
+    const float step = std::clamp(delta, -MAX_PINCH_STEP, MAX_PINCH_STEP) / PINCH_PIXELS_PER_ZOOM;
+    const float zoom = std::clamp(board_.getScale() + step, MIN_ZOOM, maxZoom);
+    board_.setScale(zoom);
+    if (GameScene::_UILayer && maxZoom > MIN_ZOOM) {
+        GameScene::_UILayer->setScalePanel((zoom - MIN_ZOOM) / (maxZoom - MIN_ZOOM));
+    }
+}
+
+void BoardTouch::rePositionBoard() {
+    board_.stopAllActions();
+    const float zoom = board_.getScale() - 1;
+    const engine::Vec2 rest = BoardView::REST_POSITION;
+    const float reachX = (PAN_HALF_WIDTH + SNAP_BORDER) * zoom;
+    const float reachY = SNAP_BORDER * zoom + zoom * view_.cellAreaHeight() / 2;
+    const engine::Vec2 at = board_.getPosition();
+    const engine::Vec2 target{std::clamp(at.x, rest.x - reachX, rest.x + reachX),
+                              std::clamp(at.y, rest.y - reachY, rest.y + reachY)};
+    if (target == at) return;
+    snapTarget_ = target;
+    board_.runAction(engine::MoveTo::create(SNAP_TIME, snapTarget_));
+}

@@ -1,0 +1,63 @@
+// BoardTouch: turns the touches that reach the board into taps on cells, one-finger pans and
+// two-finger pinch zoom, and slides the board back into bounds when the fingers lift.
+#pragma once
+
+#include <vector>
+
+#include "engine/event.h"
+#include "engine/types.h"
+
+class BoardView;
+class GameScene;
+
+class BoardTouch {
+  public:
+    // A finger may wobble this far from where it landed and still tap its cell.
+    static constexpr float TAP_TOLERANCE = 30.f;
+    // A pan step longer than this on either axis is a glitch of the input, not a drag.
+    static constexpr float MAX_PAN_STEP = 100.f;
+    // How far a drag may pull the board beyond its zoomed extent.
+    static constexpr float PAN_SLACK = 40.f;
+    // Half the height of eight rows of full-size cells: the vertical pan extent per unit of
+    // zoom, the same on every board.
+    static constexpr float PAN_HALF_HEIGHT = 292.f;
+    static constexpr float PAN_HALF_WIDTH = 219.f;
+    // The snap-back keeps the border of the board layer (scaled) in view.
+    static constexpr float SNAP_BORDER = 20.f;
+    static constexpr float SNAP_TIME = 0.2f;
+    // A pinch step changes the distance by at most this much; 100 pixels make one zoom unit.
+    static constexpr float MAX_PINCH_STEP = 10.f;
+    static constexpr float PINCH_PIXELS_PER_ZOOM = 100.f;
+    static constexpr float MIN_ZOOM = 1.f;
+
+    BoardTouch(GameScene& board, BoardView& view) : board_(board), view_(view) {}
+
+    void began(const std::vector<engine::Touch>& touches);
+    void moved(const std::vector<engine::Touch>& touches);
+    void ended(const std::vector<engine::Touch>& touches);
+    // A touch the system took away: the gesture ends as if lifted, but no cell is acted on.
+    void cancelled(const std::vector<engine::Touch>& touches);
+    // Forgets every touch (the listener is switched off mid-gesture at the end of a game).
+    void reset();
+
+    // Pans by one drag step, keeping the board within its drag limits.
+    void moveLayer(engine::Vec2 delta);
+    // Zooms by one pinch step, within 1 and the board's zoom limit, and shows the zoom level.
+    void scaleLayer(float delta);
+    // Slides the board back into its bounds over SNAP_TIME; nothing when it is within them.
+    void rePositionBoard();
+
+    int getTouchCount() const { return touchCount_; }
+    engine::Vec2 getSnapTarget() const { return snapTarget_; }
+
+  private:
+    void pinch(const std::vector<engine::Touch>& touches);
+    void endGesture();
+
+    GameScene& board_;
+    BoardView& view_;
+    int touchCount_ = 0;
+    engine::Touch firstTouch_;
+    engine::Touch secondTouch_;
+    engine::Vec2 snapTarget_{240.f, 369.f};
+};

@@ -1,0 +1,120 @@
+// BoardView: builds the board's sprites once and afterwards only swaps their frames; clips the
+// board to the cell area at rest.
+#include "game/board/BoardView.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
+#include "game/board/GameScene.h"
+
+namespace {
+
+constexpr engine::Color4B BOARD_COLOUR{246, 131, 131, 255};
+// Stands in for the cell frames when the atlas is not loaded.
+constexpr engine::Color3B PLAIN_CELL_COLOUR{190, 190, 190};
+constexpr const char* NEW_CELL_FRAME = "block000.png";
+// A board of 4680 cells grows the batch from here; the size is the engine's usual start.
+constexpr int BATCH_CAPACITY = 29;
+
+std::unique_ptr<engine::Sprite> cellSprite() {
+    if (auto sprite = engine::Sprite::createWithSpriteFrameName(NEW_CELL_FRAME)) return sprite;
+    return engine::Sprite::createWithColor(
+        PLAIN_CELL_COLOUR, {BoardView::CELL_FRAME_SIZE, BoardView::CELL_FRAME_SIZE});
+}
+
+}  // namespace
+
+void BoardView::build() {
+    const float height = cellAreaHeight();
+    board_.setColor4B(BOARD_COLOUR);
+    board_.setContentSize({CELL_AREA_WIDTH + 2 * BORDER, height + 2 * BORDER});
+
+    // One white pixel stretched over the cell area shows through the gaps between the cells.
+    // Centred on the cell area itself: one pixel further right, the board colour would show
+    // in the gaps along the left edge.
+    std::unique_ptr<engine::Sprite> backdrop = engine::Sprite::create("white.png");
+    if (!backdrop) backdrop = engine::Sprite::createWithColor(engine::Color3B::WHITE, {1, 1});
+    backdrop->setPosition(CELL_AREA_WIDTH / 2 + static_cast<float>(board_.getMarginX()),
+                          height / 2 + static_cast<float>(board_.getMarginY()));
+    backdrop->setScaleX(CELL_AREA_WIDTH);
+    backdrop->setScaleY(height);
+    board_.addChild(std::move(backdrop));
+
+    std::unique_ptr<engine::Node> batch =
+        engine::SpriteBatchNode::create("main.png", BATCH_CAPACITY);
+    if (!batch) batch = std::make_unique<engine::Node>();
+    engine::Node* cells = board_.addChild(std::move(batch));
+
+    const float scale = board_.getCellScale();
+    for (int c = 0; c < board_.getColumns(); ++c) {
+        for (int r = 0; r < board_.getRows(); ++r) {
+            std::unique_ptr<engine::Sprite> sprite = cellSprite();
+            sprite->setPosition(cellCentre(c, r));
+            sprite->setScale(scale);
+            board_.getCell(c, r)->sprite = cells->addChild(std::move(sprite));
+        }
+    }
+    shownFrames_.assign(board_.cells().size(), NEW_CELL_FRAME);
+
+    board_.setDrawSteps([this](engine::Renderer& renderer) { clipOn(renderer); },
+                        [this](engine::Renderer& renderer) { clipOff(renderer); });
+}
+
+void BoardView::refresh() {
+    const std::span<MineCell> cells = board_.cells();
+    for (size_t i = 0; i < cells.size() && i < shownFrames_.size(); ++i) {
+        const char* frame = board_.getCellFrameName(&cells[i]);
+        if (frame == shownFrames_[i]) continue;
+        shownFrames_[i] = frame;
+        if (cells[i].sprite) cells[i].sprite->setSpriteFrame(frame);
+    }
+}
+
+float BoardView::cellSize() const {
+    return CELL_FRAME_SIZE * board_.getCellScale();
+}
+
+float BoardView::cellAreaHeight() const {
+    return cellSize() * static_cast<float>(board_.getRows());
+}
+
+engine::Vec2 BoardView::cellCentre(int column, int row) const {
+    const float size = cellSize();
+    return {size * static_cast<float>(column) + size / 2 + static_cast<float>(board_.getMarginX()),
+            size * static_cast<float>(row) + size / 2 + static_cast<float>(board_.getMarginY())};
+}
+
+MineCell* BoardView::cellAt(engine::Vec2 boardPoint) const {
+    const float size = cellSize();
+    if (!(size > 0)) return nullptr;
+    const float column =
+        std::floor((boardPoint.x - static_cast<float>(board_.getMarginX())) / size);
+    const float row = std::floor((boardPoint.y - static_cast<float>(board_.getMarginY())) / size);
+    // Range first: converting a far-off (or not finite) float to int is undefined.
+    if (!(column >= 0 && column < static_cast<float>(board_.getColumns()))) return nullptr;
+    if (!(row >= 0 && row < static_cast<float>(board_.getRows()))) return nullptr;
+    return board_.getCell(static_cast<int>(column), static_cast<int>(row));
+}
+
+engine::Rect BoardView::restArea() const {
+    const float height = cellAreaHeight();
+    return {REST_POSITION.x - CELL_AREA_WIDTH / 2, REST_POSITION.y - height / 2, CELL_AREA_WIDTH,
+            height};
+}
+
+engine::Rect BoardView::restAreaOnScreen() const {
+    const engine::Node* hud = board_.getParent();
+    return hud ? hud->getNodeToWorldTransform().apply(restArea()) : restArea();
+}
+
+void BoardView::clipOn(engine::Renderer& renderer) {
+    outerClip_ = renderer.getClipRect();
+    renderer.setClipRect(restAreaOnScreen());
+}
+
+void BoardView::clipOff(engine::Renderer& renderer) {
+    renderer.setClipRect(outerClip_);
+}

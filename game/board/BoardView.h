@@ -1,0 +1,59 @@
+// BoardView: the drawing of the board: the white backdrop, one batch of cell sprites whose frames
+// follow the cells' state, and the fixed clipping window the board is seen through.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace engine {
+class Node;
+class Renderer;
+}  // namespace engine
+
+class GameScene;
+class MineCell;
+
+class BoardView {
+  public:
+    static constexpr float CELL_FRAME_SIZE = 73.f;
+    // The cell area is always this wide, whatever the board size.
+    static constexpr float CELL_AREA_WIDTH = 438.f;
+    // The board layer frames the cell area with this border on each side.
+    static constexpr float BORDER = 10.f;
+    // Where the board layer's centre rests in the HUD.
+    static constexpr engine::Vec2 REST_POSITION{240.f, 369.f};
+
+    explicit BoardView(GameScene& board) : board_(board) {}
+
+    // Sizes the board layer, adds the backdrop and the batch with one sprite per cell (each
+    // stored in its cell) and installs the clipping steps. Without the atlas the cells are
+    // plain squares, so the board still works and can be hit-tested.
+    void build();
+    // Gives every sprite whose cell now shows another face that face.
+    void refresh();
+
+    // Side of one cell in board-layer units, and the height of the cell area.
+    float cellSize() const;
+    float cellAreaHeight() const;
+    // Centre of a cell in board-layer coordinates.
+    engine::Vec2 cellCentre(int column, int row) const;
+    // The cell whose square holds a board-layer point, or nullptr.
+    MineCell* cellAt(engine::Vec2 boardPoint) const;
+    // The cell area with the board at rest, in the HUD's coordinates.
+    engine::Rect restArea() const;
+    // restArea() on the screen: through the HUD's transform, which carries the screen scale.
+    engine::Rect restAreaOnScreen() const;
+
+  private:
+    void clipOn(engine::Renderer& renderer);
+    void clipOff(engine::Renderer& renderer);
+
+    GameScene& board_;
+    // The frame each sprite was last given, in the cells' order. Faces are string constants, so
+    // comparing pointers finds the cells that changed.
+    std::vector<const char*> shownFrames_;
+    // The clip in force when the board began drawing, put back when it is done.
+    std::optional<engine::Rect> outerClip_;
+};

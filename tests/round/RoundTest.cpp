@@ -1,0 +1,176 @@
+// The course of a round: how play opens, a result from the host, an end requested twice, the end
+// zoom with the hand-over to the next round, and a continue after a loss.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/boardview/RoundFixture.h"
+
+namespace {
+
+using roundtest::RoundTest;
+
+constexpr int kStartBanner = 107;
+constexpr int kTutorial = 110;
+constexpr int kHostWin = 4;
+constexpr int kHostLose = 5;
+
+TEST_F(RoundTest, PlayOpensWithTheTutorialOnTheFirstStagesAndWithTheBannerOtherwise) {
+    enum class Kind { Stage3, Stage4, Online };
+    struct Case {
+        const char* game;
+        Kind kind;
+        bool tutorial;
+        bool clockAfterBanner;
+    };
+    const Case cases[] = {
+        {"stage 3", Kind::Stage3, true, false},
+        {"stage 4", Kind::Stage4, false, true},
+        {"online", Kind::Online, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        if (c.kind == Kind::Stage3) useStage(3);
+        if (c.kind == Kind::Stage4) useStage(4);
+        if (c.kind == Kind::Online) useOnline(3);
+        show();
+        EXPECT_EQ(driver->findByTag(kTutorial) != nullptr, c.tutorial);
+        EXPECT_EQ(driver->findByTag(kStartBanner) != nullptr, !c.tutorial);
+        driver->stepSeconds(1.1f);
+        EXPECT_FALSE(hud().isClockRunning());
+        driver->stepSeconds(0.2f);
+        EXPECT_EQ(hud().isClockRunning(), c.clockAfterBanner);
+        EXPECT_EQ(driver->findByTag(kStartBanner), nullptr);
+    }
+}
+
+TEST_F(RoundTest, AResultFromTheHostBeforeTheFirstTouchLaysTheMinesFirst) {
+    struct Case {
+        const char* result;
+        bool win;
+        int message;
+        const char* mineFace;
+    };
+    const Case cases[] = {
+        {"opponent gave up", true, kHostWin, "block_flag.png"},
+        {"opponent cleared", false, kHostLose, "block_mine001.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        GameScene& shown = online(3);
+        link.clear();
+        GameManager::getInstance()->setWin(c.win);
+        GameManager::getInstance()->setGameFinish(true);
+        driver->step();
+
+        EXPECT_FALSE(GameManager::getInstance()->isGameFinish());
+        EXPECT_FALSE(shown.isTouchEnabled());
+        EXPECT_EQ(link.numbers(), std::vector<int>{c.message});
+        ASSERT_TRUE(shown.isMinesPlaced());
+        EXPECT_FALSE(shown.getCell(0, 0)->isMine());
+        int mines = 0;
+        for (const MineCell& cell : shown.cells()) {
+            if (!cell.isMine()) continue;
+            ++mines;
+            EXPECT_EQ(frameOf(cell), c.mineFace);
+        }
+        EXPECT_EQ(mines, shown.getMineCount());
+    }
+}
+
+TEST_F(RoundTest, AnEndRequestedTwiceRevealsTwiceButAnimatesAndHandsOverOnce) {
+    GameScene& first = online(3);
+    link.clear();
+    first.setLoseGame();
+    driver->stepSeconds(0.5f);
+    GameManager::getInstance()->setWin(false);
+    GameManager::getInstance()->setGameFinish(true);
+    driver->step();
+    EXPECT_EQ(std::ranges::count(link.numbers(), kHostLose), 2);
+
+    // The hand-over is due 1.4 s after the first end, not after the second.
+    driver->stepSeconds(0.85f);
+    EXPECT_EQ(board(), &first);
+    driver->stepSeconds(0.1f);
+    EXPECT_NE(board(), &first);
+}
+
+TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheNextRoundFollows) {
+    struct Case {
+        const char* end;
+        bool win;
+        int nextStage;
+    };
+    const Case cases[] = {{"loss", false, 4}, {"win", true, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        GameScene& ended = stage(4);
+        MineCell* last = findCell([&](const MineCell& cell) { return cell.isMine() != c.win; });
+        ASSERT_NE(last, nullptr);
+        if (c.win) {
+            for (MineCell& cell : ended.cells()) {
+                if (!cell.isMine() && &cell != last) cell.state = CellState::Opened;
+            }
+        }
+        const int col = columnOf(*last);
+        const int row = rowOf(*last);
+        driver->tap(onScreen(col, row));
+        EXPECT_EQ(GameManager::getInstance()->isWin(), c.win);
+
+        // Mid-way the board is zoomed by 1.5 with the tapped cell near the middle.
+        driver->stepSeconds(0.25f);
+        EXPECT_FLOAT_EQ(ended.getScale(), 1.5f);
+        const engine::Vec2 at = onScreen(col, row);
+        EXPECT_LT(std::hypot(at.x - 240, at.y - 369), 30.f) << at.x << "," << at.y;
+
+        driver->stepSeconds(1.2f);
+        EXPECT_NE(board(), &ended);
+        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.nextStage);
+    }
+}
+
+TEST_F(RoundTest, AContinueClosesTheLossAgainAndRecountsTheCounter) {
+    GameScene& lost = stage(4);
+    const int mineCount = lost.getMineCount();
+    ASSERT_GE(mineCount, 2);
+    MineCell* flaggedMine = findCell([](const MineCell& cell) { return cell.isMine(); });
+    MineCell* hitMine =
+        findCell([&](const MineCell& cell) { return cell.isMine() && &cell != flaggedMine; });
+    MineCell* wrongFlag = findCell([](const MineCell& cell) { return !cell.isMine(); });
+    lost.checkFlag(columnOf(*flaggedMine), rowOf(*flaggedMine));
+    lost.checkFlag(columnOf(*wrongFlag), rowOf(*wrongFlag));
+    driver->tap(onScreen(columnOf(*hitMine), rowOf(*hitMine)));
+    EXPECT_EQ(frameOf(*wrongFlag), "block_mine002.png");
+    EXPECT_EQ(frameOf(*hitMine), "block_mine000.png");
+    EXPECT_EQ(hud().getMyMineCount(), mineCount - 2);
+
+    lost.setContinue();
+    driver->step();
+    EXPECT_TRUE(lost.isTouchEnabled());
+    EXPECT_EQ(wrongFlag->state, CellState::Closed);
+    EXPECT_EQ(frameOf(*wrongFlag), "block000.png");
+    EXPECT_EQ(hitMine->state, CellState::Closed);
+    EXPECT_EQ(frameOf(*hitMine), "block100.png");
+    EXPECT_EQ(frameOf(*flaggedMine), "block_flag.png");
+    for (const MineCell& cell : lost.cells()) {
+        if (cell.isMine() && &cell != flaggedMine) {
+            EXPECT_EQ(cell.state, CellState::Closed);
+        }
+    }
+    // Only the flag that still stands is counted.
+    EXPECT_EQ(lost.getMinesLeft(), mineCount - 1);
+    EXPECT_EQ(hud().getMyMineCount(), mineCount - 1);
+
+    // Play goes on on this board: no hand-over is left pending.
+    driver->stepSeconds(1.5f);
+    ASSERT_EQ(board(), &lost);
+    hud().setFlag();
+    driver->step();
+    EXPECT_EQ(frameOf(*hitMine), "block_flag4.png");
+    driver->tap(onScreen(columnOf(*hitMine), rowOf(*hitMine)));
+    EXPECT_EQ(frameOf(*hitMine), "block_flag3.png");
+    EXPECT_EQ(hud().getMyMineCount(), mineCount - 2);
+}
+
+}  // namespace
