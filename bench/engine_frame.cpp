@@ -50,7 +50,8 @@ std::unique_ptr<Scene> boardScene(float zoom) {
         for (int j = 0; j < kRows; ++j) {
             auto cell = Sprite::createWithSpriteFrame(frame);
             cell->setScale(c);
-            cell->setPosition(kCell * c * i + kCell * c / 2 + 10, kCell * c * j + kCell * c / 2 + 10);
+            cell->setPosition(kCell * c * i + kCell * c / 2 + 10,
+                              kCell * c * j + kCell * c / 2 + 10);
             batch->addChild(std::move(cell));
         }
     }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/action.h"
@@ -18,10 +19,12 @@ public:
     // Null when frameCount is 0, delayPerFrame is negative or showFrame is empty.
     static std::unique_ptr<Animate> create(size_t frameCount, float delayPerFrame,
                                            ShowFrame showFrame);
-    // The same over a list of opaque frame handles: show(node, frames[i]).
+    // The same over a list of opaque frame handles: show(node, frames[i]). Frame is deduced from
+    // the list alone, so show may be a plain lambda.
     template <class Frame>
-    static std::unique_ptr<Animate> create(std::vector<Frame> frames, float delayPerFrame,
-                                           std::function<void(Node&, const Frame&)> show) {
+    static std::unique_ptr<Animate> create(
+        std::vector<Frame> frames, float delayPerFrame,
+        std::type_identity_t<std::function<void(Node&, const Frame&)>> show) {
         if (!show) return nullptr;
         auto shared = std::make_shared<const std::vector<Frame>>(std::move(frames));
         return create(

@@ -25,7 +25,7 @@ struct AppOptions {
 };
 
 class App {
-public:
+  public:
     // Empty handle when no window can be opened; the reason goes to *error.
     static std::unique_ptr<App> create(const AppOptions& options, std::string* error = nullptr);
     ~App();
@@ -38,7 +38,7 @@ public:
     void setOnFirstPresent(std::function<void()> callback);
     Renderer& getRenderer();
 
-private:
+  private:
     struct Impl;
     explicit App(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

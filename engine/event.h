@@ -93,14 +93,17 @@ class EventDispatcher {
 public:
     static EventDispatcher* getInstance();
 
-    // priority must not be 0 (0 is the scene-graph band). The dispatcher owns the listener.
+    // The dispatcher owns the listener. Priority 0 is the scene-graph band, so it and a null
+    // listener are refused (nullptr).
     EventListener* addEventListenerWithFixedPriority(std::unique_ptr<EventListener> listener,
                                                      int priority);
-    // Owned by the dispatcher, ordered by the node's place in the scene graph.
+    // Owned by the dispatcher, ordered by the node's place in the scene graph, heard only while
+    // the node runs, removed when the node is removed or destroyed. Null arguments give nullptr.
     EventListener* addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener,
                                                           Node* node);
-    // Both take effect at once for dispatch; a listener removed during dispatch is destroyed
-    // when the outermost dispatch returns. Unknown or null pointers are ignored.
+    // Removal takes effect at once (a removed listener hears nothing more, even later in the
+    // current dispatch); the object itself is destroyed when the outermost dispatch returns.
+    // Unknown or null pointers are ignored.
     void removeEventListener(EventListener* listener);
     // The listeners bound to this node only (not to its children).
     void removeEventListenersForNode(Node* node);

@@ -23,7 +23,9 @@ struct Font::Face {
 Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {}
 Font::~Font() = default;
 
-int Font::getLineHeight() const { return TTF_FontLineSkip(face_->font); }
+int Font::getLineHeight() const {
+    return TTF_FontLineSkip(face_->font);
+}
 
 int Font::measureWidth(std::string_view utf8) const {
     if (utf8.empty()) return 0;
@@ -68,9 +70,12 @@ bool isKanaOrKanji(char32_t c) {
 
 const char* langOf(Script script) {
     switch (script) {
-        case Script::Hangul: return "ko";
-        case Script::Kana: return "ja";
-        case Script::Latin: break;
+        case Script::Hangul:
+            return "ko";
+        case Script::Kana:
+            return "ja";
+        case Script::Latin:
+            break;
     }
     return "en";
 }
@@ -86,7 +91,8 @@ std::array<const char*, 3> fallbackPaths(Script script) {
             return {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
                     "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
                     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-        case Script::Latin: break;
+        case Script::Latin:
+            break;
     }
     return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
             "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
@@ -96,9 +102,12 @@ std::array<const char*, 3> fallbackPaths(Script script) {
 // The sample character a font must have to serve the script.
 char32_t sampleOf(Script script) {
     switch (script) {
-        case Script::Hangul: return 0xD55C;  // HANGUL SYLLABLE HAN
-        case Script::Kana: return 0x3042;    // HIRAGANA LETTER A
-        case Script::Latin: break;
+        case Script::Hangul:
+            return 0xD55C;  // HANGUL SYLLABLE HAN
+        case Script::Kana:
+            return 0x3042;  // HIRAGANA LETTER A
+        case Script::Latin:
+            break;
     }
     return 'A';
 }

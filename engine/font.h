@@ -13,7 +13,7 @@
 namespace engine {
 
 class Font {
-public:
+  public:
     struct Face;
     explicit Font(std::unique_ptr<Face> face);
     ~Font();
@@ -27,7 +27,7 @@ public:
     // The line as white glyphs whose alpha is their coverage; width 0 for empty text.
     Texture::Pixels renderLine(std::string_view utf8) const;
 
-private:
+  private:
     std::unique_ptr<Face> face_;
 };
 
@@ -39,7 +39,7 @@ enum class Script { Latin, Hangul, Kana };
 Script dominantScript(std::string_view utf8);
 
 class FontCache {
-public:
+  public:
     static FontCache* getInstance();
 
     // A font file (packaged name or full path) at a pixel size; empty handle when it cannot be
@@ -53,7 +53,7 @@ public:
     std::string systemFontPath(std::string_view family, Script script);
     const std::string& getLastError() const { return lastError_; }
 
-private:
+  private:
     FontCache();
     ~FontCache();
     std::shared_ptr<Font> open(const std::string& path, int pixelSize);

@@ -40,9 +40,9 @@ std::unique_ptr<HeadlessDriver> HeadlessDriver::create(Size design, std::string*
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(design.width),
-                                                   static_cast<int>(design.height), 32,
-                                                   SDL_PIXELFORMAT_RGBA32);
+    impl->surface =
+        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(design.width),
+                                       static_cast<int>(design.height), 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* native = impl->surface ? SDL_CreateSoftwareRenderer(impl->surface) : nullptr;
     impl->renderer = SdlRenderer::create(native, design);
     if (!impl->renderer) {
@@ -75,9 +75,15 @@ void HeadlessDriver::stepSeconds(float seconds) {
     step(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f)));
 }
 
-void HeadlessDriver::touchDown(int id, Vec2 at) { impl_->touches.began({{id, at}}); }
-void HeadlessDriver::touchMove(int id, Vec2 at) { impl_->touches.moved({{id, at}}); }
-void HeadlessDriver::touchUp(int id, Vec2 at) { impl_->touches.ended({{id, at}}); }
+void HeadlessDriver::touchDown(int id, Vec2 at) {
+    impl_->touches.began({{id, at}});
+}
+void HeadlessDriver::touchMove(int id, Vec2 at) {
+    impl_->touches.moved({{id, at}});
+}
+void HeadlessDriver::touchUp(int id, Vec2 at) {
+    impl_->touches.ended({{id, at}});
+}
 
 void HeadlessDriver::tap(Vec2 at) {
     touchDown(0, at);
@@ -166,7 +172,9 @@ bool HeadlessDriver::screenshot(const std::string& path, std::string* error) {
     return true;
 }
 
-Renderer& HeadlessDriver::getRenderer() { return *impl_->renderer; }
+Renderer& HeadlessDriver::getRenderer() {
+    return *impl_->renderer;
+}
 
 Color4B HeadlessDriver::readPixel(int x, int y) const {
     SDL_Surface* s = impl_->surface;

@@ -16,7 +16,7 @@ class Node;
 class Scene;
 
 class HeadlessDriver {
-public:
+  public:
     static constexpr float kFrame = 1.f / 60.f;
 
     // Empty handle (and *error) when the offscreen renderer cannot be made.
@@ -59,7 +59,7 @@ public:
     // The colour of one design-space pixel of the last drawn frame (for tests).
     Color4B readPixel(int x, int y) const;
 
-private:
+  private:
     struct Impl;
     explicit HeadlessDriver(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -33,8 +33,8 @@ bool parseNumbers(std::string_view text, size_t count, std::vector<float>& out) 
 bool validShotName(std::string_view name) {
     if (name.empty() || name.size() > 100) return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
         if (!ok) return false;
     }
     return name.find("..") == std::string_view::npos;
@@ -62,7 +62,8 @@ bool parseHeadlessCommand(std::string_view word, std::string_view argument,
     const auto numbers = [&](HeadlessCommand::Kind kind, size_t count, const char* form) {
         command.kind = kind;
         if (!parseNumbers(argument, count, command.numbers)) {
-            return fail(std::string(word) + " wants " + form + ", got '" + std::string(argument) + "'");
+            return fail(std::string(word) + " wants " + form + ", got '" + std::string(argument) +
+                        "'");
         }
         out.push_back(command);
         return true;
@@ -103,9 +104,12 @@ bool parseHeadlessScript(std::string_view text, std::vector<HeadlessCommand>& ou
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t')) line.remove_suffix(1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t'))
+            line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         if (line.empty()) continue;
         const size_t space = line.find(' ');
         const std::string_view word = line.substr(0, space);
@@ -127,11 +131,21 @@ bool runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessComma
     for (const HeadlessCommand& c : commands) {
         const auto& n = c.numbers;
         switch (c.kind) {
-            case HeadlessCommand::Kind::Tap: driver.tap(n[0], n[1]); break;
-            case HeadlessCommand::Kind::Wait: driver.stepSeconds(n[0]); break;
-            case HeadlessCommand::Kind::Back: driver.pressBack(); break;
-            case HeadlessCommand::Kind::Drag: driver.drag({n[0], n[1]}, {n[2], n[3]}); break;
-            case HeadlessCommand::Kind::Pinch: driver.pinch({n[0], n[1]}, n[2], n[3]); break;
+            case HeadlessCommand::Kind::Tap:
+                driver.tap(n[0], n[1]);
+                break;
+            case HeadlessCommand::Kind::Wait:
+                driver.stepSeconds(n[0]);
+                break;
+            case HeadlessCommand::Kind::Back:
+                driver.pressBack();
+                break;
+            case HeadlessCommand::Kind::Drag:
+                driver.drag({n[0], n[1]}, {n[2], n[3]});
+                break;
+            case HeadlessCommand::Kind::Pinch:
+                driver.pinch({n[0], n[1]}, n[2], n[3]);
+                break;
             case HeadlessCommand::Kind::Shot: {
                 const std::string path =
                     (std::filesystem::absolute(outDir, ec) / (c.name + ".png")).string();

@@ -82,8 +82,8 @@ std::vector<std::string> wrapLines(std::string_view text, float maxWidth,
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        const std::string_view para =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view para = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (maxWidth <= 0 || para.empty()) {
             lines.emplace_back(para);
         } else {
@@ -95,7 +95,9 @@ std::vector<std::string> wrapLines(std::string_view text, float maxWidth,
     return lines;
 }
 
-Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+Label::Label() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 std::unique_ptr<Label> Label::createWithSystemFont(std::string_view text, std::string_view family,
                                                    float size, Size dimensions, TextHAlignment h,
@@ -170,27 +172,31 @@ void Label::setTextColor(Color4B color) {
     markDirty();
 }
 
-void Label::relayout() {
-    markDirty();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(size_)));
-    std::shared_ptr<Font> font;
-    fontError_.clear();
+std::shared_ptr<Font> Label::pickFont(int pixelSize) {
     FontCache* fonts = FontCache::getInstance();
+    std::shared_ptr<Font> font;
     if (!fontFile_.empty()) {
         font = fonts->getFont(fontFile_, pixelSize);
         if (!font) fontError_ = fonts->getLastError();
     }
     if (!font) font = fonts->getSystemFont(text_, family_, pixelSize);
+    if (!font) fontError_ = fonts->getLastError();
+    return font;
+}
+
+void Label::relayout() {
+    markDirty();
+    texture_.reset();
+    lines_.clear();
+    lineRects_.clear();
+    fontError_.clear();
+    const std::shared_ptr<Font> font = pickFont(std::max(1, static_cast<int>(std::lround(size_))));
     if (!font) {
-        fontError_ = fonts->getLastError();
-        lines_.clear();
-        lineRects_.clear();
-        texture_.reset();
         setContentSize(box_);
         return;
     }
     const auto measure = [&](std::string_view s) { return font->measureWidth(s); };
-    lines_ = text_.empty() ? std::vector<std::string>{} : wrapLines(text_, box_.width, measure);
+    if (!text_.empty()) lines_ = wrapLines(text_, box_.width, measure);
     const int lineHeight = font->getLineHeight();
     int widest = 0;
     for (const auto& line : lines_) widest = std::max(widest, measure(line));
@@ -199,24 +205,55 @@ void Label::relayout() {
     const int height = box_.height > 0 ? static_cast<int>(std::ceil(box_.height)) : textHeight;
     setContentSize({static_cast<float>(width), static_cast<float>(height)});
 
-    int top = 0;  // first line's top, in image rows from the top of the box
+    int top = 0;  // first line's top, in rows from the top of the box
     if (vAlign_ == TextVAlignment::Center) top = (height - textHeight) / 2;
     if (vAlign_ == TextVAlignment::Bottom) top = height - textHeight;
-    lineRects_.clear();
+    for (size_t n = 0; n < lines_.size(); ++n) {
+        const int lineWidth = measure(lines_[n]);
+        const int y = top + static_cast<int>(n) * lineHeight;
+        lineRects_.push_back({static_cast<float>(alignedLeft(width, lineWidth)),
+                              static_cast<float>(height - y - lineHeight),
+                              static_cast<float>(lineWidth), static_cast<float>(lineHeight)});
+    }
+}
+
+int Label::alignedLeft(int boxWidth, int lineWidth) const {
+    if (hAlign_ == TextHAlignment::Center) return (boxWidth - lineWidth) / 2;
+    if (hAlign_ == TextHAlignment::Right) return boxWidth - lineWidth;
+    return 0;
+}
+
+void Label::render(float scale) {
     texture_.reset();
-    if (width <= 0 || height <= 0 || lines_.empty()) return;
+    textureScale_ = scale;
+    const Size size = getContentSize();
+    if (size.width <= 0 || size.height <= 0 || lines_.empty()) return;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(size_ * scale)));
+    const std::shared_ptr<Font> font = pickFont(pixelSize);
+    if (!font) return;
+    // Hinting makes glyphs at another size not exactly proportional; a line that comes out
+    // wider than the box widens the texture (on the side its alignment leaves free).
+    const float s = static_cast<float>(pixelSize) / size_;
+    std::vector<Texture::Pixels> rendered;
+    const int boxWidth = static_cast<int>(std::ceil(size.width * s));
+    int width = boxWidth;
+    for (const auto& line : lines_) {
+        rendered.push_back(font->renderLine(line));
+        width = std::max(width, rendered.back().width);
+    }
+    const int height = static_cast<int>(std::ceil(size.height * s));
+    const int extra = width - boxWidth;
+    const int extraLeft = hAlign_ == TextHAlignment::Left    ? 0
+                          : hAlign_ == TextHAlignment::Right ? extra
+                                                             : extra / 2;
+    textureRect_ = {-extraLeft / s, 0, width / s, height / s};
 
     Texture::Pixels canvas{width, height,
                            std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
     for (size_t n = 0; n < lines_.size(); ++n) {
-        const int lineWidth = measure(lines_[n]);
-        int left = 0;
-        if (hAlign_ == TextHAlignment::Center) left = (width - lineWidth) / 2;
-        if (hAlign_ == TextHAlignment::Right) left = width - lineWidth;
-        const int y = top + static_cast<int>(n) * lineHeight;
-        lineRects_.push_back({static_cast<float>(left), static_cast<float>(height - y - lineHeight),
-                              static_cast<float>(lineWidth), static_cast<float>(lineHeight)});
-        const Texture::Pixels glyphs = font->renderLine(lines_[n]);
+        const Texture::Pixels& glyphs = rendered[n];
+        const int left = extraLeft + alignedLeft(boxWidth, glyphs.width);
+        const int y = static_cast<int>(std::lround((size.height - lineRects_[n].getMaxY()) * s));
         for (int row = 0; row < glyphs.height; ++row) {
             const int dy = y + row;
             if (dy < 0 || dy >= height) continue;
@@ -231,17 +268,21 @@ void Label::relayout() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
-    if (!texture_ || opacity == 0) return;
-    const Size size = getContentSize();
+    if (opacity == 0 || lines_.empty()) return;
+    // Glyphs are drawn at the screen's density, in quarter steps so a resize rarely re-renders.
+    const float scale = std::clamp(std::round(renderer.getPixelScale() * 4) / 4, 1.f, 4.f);
+    if (!texture_ || scale != textureScale_) render(scale);
+    if (!texture_) return;
+    const Rect& r = textureRect_;
     const Color3B c = getColor();
     const Color4B color{static_cast<uint8_t>(c.r * textColor_.r / 255),
                         static_cast<uint8_t>(c.g * textColor_.g / 255),
                         static_cast<uint8_t>(c.b * textColor_.b / 255),
                         static_cast<uint8_t>(opacity * textColor_.a / 255)};
-    const Vertex vertices[4] = {{world.apply(Vec2{0, 0}), {0, 1}, color},
-                                {world.apply(Vec2{size.width, 0}), {1, 1}, color},
-                                {world.apply(Vec2{0, size.height}), {0, 0}, color},
-                                {world.apply(Vec2{size.width, size.height}), {1, 0}, color}};
+    const Vertex vertices[4] = {{world.apply(Vec2{r.getMinX(), r.getMinY()}), {0, 1}, color},
+                                {world.apply(Vec2{r.getMaxX(), r.getMinY()}), {1, 1}, color},
+                                {world.apply(Vec2{r.getMinX(), r.getMaxY()}), {0, 0}, color},
+                                {world.apply(Vec2{r.getMaxX(), r.getMaxY()}), {1, 0}, color}};
     const int indices[6] = {0, 1, 2, 2, 1, 3};
     renderer.drawTriangles(texture_.get(), vertices, indices);
 }

@@ -1,6 +1,7 @@
 // Label: a node showing text in a TrueType file or the system font, with a size, a colour, an
 // optional box (dimensions) in which it wraps words and aligns horizontally and vertically.
-// The text is rendered into a texture only when what it shows changes.
+// The text is rendered into a texture, at the screen's pixel density, only when what it shows
+// or that density changes.
 #pragma once
 
 #include <functional>
@@ -24,17 +25,20 @@ std::vector<std::string> wrapLines(std::string_view text, float maxWidth,
                                    const std::function<int(std::string_view)>& measure);
 
 class Label : public Node {
-public:
+  public:
     Label();
 
     // family: a family name or empty for the default sans-serif face.
-    static std::unique_ptr<Label> createWithSystemFont(
-        std::string_view text, std::string_view family, float size, Size dimensions = {},
-        TextHAlignment h = TextHAlignment::Left, TextVAlignment v = TextVAlignment::Top);
+    static std::unique_ptr<Label> createWithSystemFont(std::string_view text,
+                                                       std::string_view family, float size,
+                                                       Size dimensions = {},
+                                                       TextHAlignment h = TextHAlignment::Left,
+                                                       TextVAlignment v = TextVAlignment::Top);
     // A font file that cannot be opened falls back to the system font; getFontError() says why.
-    static std::unique_ptr<Label> createWithTTF(
-        std::string_view text, std::string_view fontFile, float size, Size dimensions = {},
-        TextHAlignment h = TextHAlignment::Left, TextVAlignment v = TextVAlignment::Top);
+    static std::unique_ptr<Label> createWithTTF(std::string_view text, std::string_view fontFile,
+                                                float size, Size dimensions = {},
+                                                TextHAlignment h = TextHAlignment::Left,
+                                                TextVAlignment v = TextVAlignment::Top);
 
     void setString(std::string_view text);
     const std::string& getString() const { return text_; }
@@ -64,11 +68,16 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
 
-private:
+  private:
     static std::unique_ptr<Label> create(std::string_view text, std::string_view fontFile,
                                          std::string_view family, float size, Size dimensions,
                                          TextHAlignment h, TextVAlignment v);
+    std::shared_ptr<Font> pickFont(int pixelSize);
+    // Lines, their rectangles and the content size, in design units.
     void relayout();
+    // The lines into a texture at `scale` texels per design unit.
+    void render(float scale);
+    int alignedLeft(int boxWidth, int lineWidth) const;
 
     std::string text_;
     std::string fontFile_;
@@ -81,6 +90,8 @@ private:
     std::vector<std::string> lines_;
     std::vector<Rect> lineRects_;
     std::shared_ptr<Texture> texture_;
+    float textureScale_ = 1.f;
+    Rect textureRect_;  // where the texture lies, in label coordinates
     std::string fontError_;
 };
 

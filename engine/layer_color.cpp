@@ -38,11 +38,10 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& world, uint8_t 
 void drawSolidRect(Renderer& renderer, const AffineTransform& world, const Rect& local,
                    Color4B color) {
     if (color.a == 0 || local.size.width <= 0 || local.size.height <= 0) return;
-    const Vertex vertices[4] = {
-        {world.apply(Vec2{local.getMinX(), local.getMinY()}), {}, color},
-        {world.apply(Vec2{local.getMaxX(), local.getMinY()}), {}, color},
-        {world.apply(Vec2{local.getMinX(), local.getMaxY()}), {}, color},
-        {world.apply(Vec2{local.getMaxX(), local.getMaxY()}), {}, color}};
+    const Vertex vertices[4] = {{world.apply(Vec2{local.getMinX(), local.getMinY()}), {}, color},
+                                {world.apply(Vec2{local.getMaxX(), local.getMinY()}), {}, color},
+                                {world.apply(Vec2{local.getMinX(), local.getMaxY()}), {}, color},
+                                {world.apply(Vec2{local.getMaxX(), local.getMaxY()}), {}, color}};
     const int indices[6] = {0, 1, 2, 2, 1, 3};
     renderer.drawTriangles(nullptr, vertices, indices);
 }

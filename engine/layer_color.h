@@ -10,7 +10,7 @@
 namespace engine {
 
 class LayerColor : public Layer {
-public:
+  public:
     LayerColor();
 
     // Covers the design space.

@@ -71,7 +71,8 @@ void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& world, uin
     vertices.reserve(16);
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
-            vertices.push_back({world.apply(Vec2{nx[col], ny[row]}), uvOf(fx[col], fy[row]), color});
+            vertices.push_back(
+                {world.apply(Vec2{nx[col], ny[row]}), uvOf(fx[col], fy[row]), color});
         }
     }
     std::vector<int> indices;

@@ -13,9 +13,10 @@
 namespace engine {
 
 class NineSliceSprite : public Node {
-public:
+  public:
     // capInsets: the centre rectangle in the frame's pixels (top-left origin); an empty rectangle
-    // takes the middle third each way. The content size starts as the frame's size.
+    // takes the middle third each way. The content size starts as the frame's size. A trimmed
+    // frame is sliced as its trimmed rectangle (pack nine-slice art untrimmed).
     NineSliceSprite(SpriteFrame frame, Rect capInsets);
 
     // Empty handle when the frame name is unknown or the file unreadable.
@@ -30,7 +31,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
 
-private:
+  private:
     // Texture coordinates of a point of the frame (frame pixels, top-left origin).
     Vec2 uvOf(float fx, float fy) const;
 

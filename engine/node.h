@@ -44,7 +44,9 @@ public:
     void removeAllChildren();
     Node* getChildByTag(int tag) const;
     Node* getChildByName(std::string_view name) const;
-    // Children in drawing order: (local z-order, order of arrival).
+    // Children in drawing order: (local z-order, order of arrival); those with a negative z-order
+    // are drawn before (under) this node. Adding or removing children changes the list, so copy
+    // it before doing either while walking it.
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const { return owned_.size(); }
     Node* getParent() const { return parent_; }
@@ -86,6 +88,7 @@ public:
     uint8_t getDisplayedOpacity() const;
     void setColor(Color3B c);
     Color3B getColor() const { return color_; }
+    // Kept for renderers that sort by it; the default walk draws in local drawing order.
     void setGlobalZOrder(float z) {
         globalZOrder_ = z;
         markDirty();

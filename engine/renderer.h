@@ -18,7 +18,7 @@ struct Vertex {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // One geometry submission; texture nullptr draws untextured colour.
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
@@ -33,14 +33,16 @@ public:
     // The part of the design space that reaches the screen; geometry wholly outside it (or
     // outside the clip rectangle) may be skipped by whoever submits it.
     virtual Rect getViewRect() const { return {-1e9f, -1e9f, 2e9f, 2e9f}; }
+    // Output pixels per design unit (the larger of the two axes); text is rendered this sharp.
+    virtual float getPixelScale() const { return 1.f; }
 
     int getDrawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
 
-protected:
+  protected:
     void countDrawCall() { ++drawCalls_; }
 
-private:
+  private:
     int drawCalls_ = 0;
 };
 

@@ -53,8 +53,8 @@ ScrollView::ScrollView(Size viewSize) {
 }
 
 std::unique_ptr<ScrollView> ScrollView::create(Size viewSize) {
-    return std::make_unique<ScrollView>(Size{std::max(0.f, viewSize.width),
-                                             std::max(0.f, viewSize.height)});
+    return std::make_unique<ScrollView>(
+        Size{std::max(0.f, viewSize.width), std::max(0.f, viewSize.height)});
 }
 
 void ScrollView::setViewSize(Size size) {
@@ -67,7 +67,9 @@ void ScrollView::setContainerSize(Size size) {
     setContentOffset(getContentOffset());
 }
 
-Size ScrollView::getContainerSize() const { return container_->getContentSize(); }
+Size ScrollView::getContainerSize() const {
+    return container_->getContentSize();
+}
 
 float ScrollView::getMinOffsetY() const {
     return std::min(0.f, getContentSize().height - container_->getContentSize().height);
@@ -77,7 +79,9 @@ void ScrollView::setContentOffset(Vec2 offset) {
     container_->setPosition({0, std::clamp(offset.y, getMinOffsetY(), 0.f)});
 }
 
-Vec2 ScrollView::getContentOffset() const { return container_->getPosition(); }
+Vec2 ScrollView::getContentOffset() const {
+    return container_->getPosition();
+}
 
 void ScrollView::setTouchEnabled(bool on) {
     touchEnabled_ = on;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class ScrollView : public Layer {
-public:
+  public:
     // The view is placed by its lower-left corner; the container starts as large as the view.
     explicit ScrollView(Size viewSize);
     static std::unique_ptr<ScrollView> create(Size viewSize);
@@ -34,7 +34,7 @@ public:
     // True while a finger that moved the content is down.
     bool isDragging() const { return dragging_; }
 
-private:
+  private:
     Node* container_ = nullptr;
     bool touchEnabled_ = true;
     bool dragging_ = false;

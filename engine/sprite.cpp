@@ -19,11 +19,17 @@ std::unique_ptr<Sprite> failed(std::string reason) {
 
 }  // namespace
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-const std::string& Sprite::getLastError() { return lastErrorStorage(); }
+const std::string& Sprite::getLastError() {
+    return lastErrorStorage();
+}
 
-std::unique_ptr<Sprite> Sprite::create() { return std::make_unique<Sprite>(); }
+std::unique_ptr<Sprite> Sprite::create() {
+    return std::make_unique<Sprite>();
+}
 
 std::unique_ptr<Sprite> Sprite::createWithColor(Color3B color, Size size) {
     auto sprite = create();
@@ -74,6 +80,15 @@ void Sprite::setSpriteFrame(const SpriteFrame& frame) {
     frameName_.clear();
     setContentSize(frame.originalSize);
     markDirty();
+}
+
+std::unique_ptr<Animate> Sprite::createFrameAnimation(std::vector<std::string> frameNames,
+                                                      float delayPerFrame) {
+    return Animate::create<std::string>(std::move(frameNames), delayPerFrame,
+                                        [](Node& node, const std::string& name) {
+                                            if (auto* sprite = dynamic_cast<Sprite*>(&node))
+                                                sprite->setSpriteFrame(name);
+                                        });
 }
 
 void Sprite::setFlippedX(bool on) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/action_animate.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
 #include "engine/sprite_frame.h"
@@ -15,7 +16,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite();
 
     // Untextured: a rectangle of the node's colour, sized by setContentSize.
@@ -39,6 +40,11 @@ public:
     const std::string& getSpriteFrameName() const { return frameName_; }
     const Texture* getTexture() const { return frame_ ? frame_->texture.get() : nullptr; }
 
+    // A frame animation for a sprite: each named frame of the cache for delayPerFrame seconds,
+    // ending on the last. Empty handle for no names or a negative delay; run it on a Sprite.
+    static std::unique_ptr<Animate> createFrameAnimation(std::vector<std::string> frameNames,
+                                                         float delayPerFrame);
+
     void setFlippedX(bool on);
     void setFlippedY(bool on);
     bool isFlippedX() const { return flipX_; }
@@ -52,7 +58,7 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentWorld,
                uint8_t parentOpacity) override;
 
-private:
+  private:
     bool isBatched() const;
 
     std::optional<SpriteFrame> frame_;

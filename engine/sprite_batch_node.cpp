@@ -57,16 +57,15 @@ void SpriteBatchNode::collect(const Node& parent, const AffineTransform& parentW
         const AffineTransform world = parentWorld.concat(sprite->getNodeToParentTransform());
         const uint8_t opacity = childOpacity(parent, *sprite, parentOpacity);
         const auto& children = sprite->getChildren();
-        const bool hasBehind =
-            !children.empty() && children.front()->getLocalZOrder() < 0;
+        const bool hasBehind = !children.empty() && children.front()->getLocalZOrder() < 0;
         if (!hasBehind) addSprite(*sprite, world, opacity, renderer);
         if (!children.empty()) collect(*sprite, world, opacity, renderer);
         if (hasBehind) addSprite(*sprite, world, opacity, renderer);
     }
 }
 
-void SpriteBatchNode::addSprite(const Sprite& sprite, const AffineTransform& world,
-                                uint8_t opacity, Renderer& renderer) {
+void SpriteBatchNode::addSprite(const Sprite& sprite, const AffineTransform& world, uint8_t opacity,
+                                Renderer& renderer) {
     if (opacity == 0) return;
     if (sprite.getTexture() != texture_.get()) {
         std::vector<Vertex> vertices;

@@ -15,7 +15,7 @@ namespace engine {
 class Sprite;
 
 class SpriteBatchNode : public Node {
-public:
+  public:
     explicit SpriteBatchNode(std::shared_ptr<Texture> texture, int capacity = 29);
 
     // An image file (packaged name or full path); empty handle when it cannot be read (the
@@ -31,7 +31,7 @@ public:
     // before the batch's own call.
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
 
-private:
+  private:
     void collect(const Node& parent, const AffineTransform& parentWorld, uint8_t parentOpacity,
                  Renderer& renderer);
     void addSprite(const Sprite& sprite, const AffineTransform& world, uint8_t opacity,

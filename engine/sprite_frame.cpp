@@ -111,12 +111,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistFile) {
     if (!plist.ok()) return fail("atlas " + path + ": " + plist.error);
 
     std::string image = plist.value["metadata"]["textureFileName"].asString();
-    if (image.empty()) image = std::filesystem::path(path).replace_extension(".png").filename().string();
+    if (image.empty())
+        image = std::filesystem::path(path).replace_extension(".png").filename().string();
     // The image is named relative to the atlas.
     const std::string imagePath = (std::filesystem::path(path).parent_path() / image).string();
     auto texture = TextureCache::getInstance()->addImage(imagePath);
     if (!texture) return fail("atlas " + path + ": " + TextureCache::getInstance()->getLastError());
-    if (!addFrames(plist.value, std::move(texture))) return fail("atlas " + path + ": " + lastError_);
+    if (!addFrames(plist.value, std::move(texture)))
+        return fail("atlas " + path + ": " + lastError_);
     return true;
 }
 
@@ -160,6 +162,8 @@ const SpriteFrame* SpriteFrameCache::getSpriteFrameByName(std::string_view name)
     return it == frames_.end() ? nullptr : &it->second;
 }
 
-void SpriteFrameCache::removeSpriteFrames() { frames_.clear(); }
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+}
 
 }  // namespace engine

@@ -33,7 +33,7 @@ struct SpriteFrame {
 class PlistValue;
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache* getInstance();
 
     // Loads every frame of an atlas (a packaged property list) and its texture, named in the
@@ -48,7 +48,7 @@ public:
     void removeSpriteFrames();
     const std::string& getLastError() const { return lastError_; }
 
-private:
+  private:
     SpriteFrameCache() = default;
     bool fail(std::string reason);
     bool addFrames(const PlistValue& root, std::shared_ptr<Texture> texture);

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Texture : public std::enable_shared_from_this<Texture> {
-public:
+  public:
     // Straight (not premultiplied) RGBA, 4 bytes per pixel, rows top to bottom.
     struct Pixels {
         int width = 0;
@@ -45,7 +45,7 @@ public:
     // For backends, after an upload: frees the memory copy when it can be read again from file.
     void releasePixelsIfReloadable() const;
 
-private:
+  private:
     Texture(Pixels pixels, std::string path);
 
     uint64_t id_;

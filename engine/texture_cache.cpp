@@ -40,12 +40,16 @@ std::shared_ptr<Texture> TextureCache::getTextureForKey(std::string_view file) c
     return it == textures_.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeTextureForKey(std::string_view file) { textures_.erase(resolve(file)); }
+void TextureCache::removeTextureForKey(std::string_view file) {
+    textures_.erase(resolve(file));
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 }  // namespace engine

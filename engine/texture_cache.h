@@ -11,7 +11,7 @@
 namespace engine {
 
 class TextureCache {
-public:
+  public:
     static TextureCache* getInstance();
 
     // A packaged file name or a full path. Empty handle when the file is missing or not an
@@ -25,7 +25,7 @@ public:
     void removeAllTextures();
     const std::string& getLastError() const { return lastError_; }
 
-private:
+  private:
     TextureCache() = default;
     std::string resolve(std::string_view file) const;
 

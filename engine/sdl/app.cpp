@@ -26,7 +26,7 @@ namespace {
 // Stands in until the audio device opens, right after the first frame (opening it can take a
 // noticeable time); keeps the music asked for meanwhile so it starts then.
 class PendingAudio : public AudioBackend {
-public:
+  public:
     void playMusic(const std::string& path, bool loop) override { music = {path, loop}; }
     void stopMusic() override { music.reset(); }
     int playEffect(const std::string&, bool, float, float, float) override { return -1; }
@@ -63,7 +63,8 @@ struct App::Impl {
 App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 App::~App() {
-    impl_->touches.cancelAll();
+    impl_->input.cancelAll();
+    Director::getInstance()->setWakeCallback(nullptr);
     Director::getInstance()->purge();
     Audio::getInstance()->setBackend(nullptr);
     impl_->window.reset();
@@ -82,10 +83,19 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
         Audio::getInstance()->setBackend(std::move(pending));
     }
     impl->syncWindowSize();
+    // Work queued from another thread must wake the loop from its sleep; SDL_PushEvent may be
+    // called from any thread.
+    Director::getInstance()->setWakeCallback([] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
     return std::unique_ptr<App>(new App(std::move(impl)));
 }
 
-Renderer& App::getRenderer() { return impl_->window->getRenderer(); }
+Renderer& App::getRenderer() {
+    return impl_->window->getRenderer();
+}
 
 void App::setOnFirstPresent(std::function<void()> callback) {
     impl_->onFirstPresent = std::move(callback);
@@ -124,11 +134,18 @@ void App::Impl::handle(const SDL_Event& event) {
     }
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: syncWindowSize(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            syncWindowSize();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: windowChanged = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: touches.cancelAll(); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+            windowChanged = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            touches.cancelAll();
+            break;
+        default:
+            break;
     }
 }
 
@@ -144,8 +161,7 @@ void App::Impl::drawAndPresent() {
     if (std::getenv("MINEGRID_REPORT_FIRST_FRAME")) {
         // Wall-clock time, so a script that started the process can compute the delay.
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::fprintf(stderr, "first-frame %.6f\n",
-                     std::chrono::duration<double>(now).count());
+        std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(now).count());
     }
     openAudio();
     if (onFirstPresent) {

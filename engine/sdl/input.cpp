@@ -1,9 +1,9 @@
 // Input: window positions become design-space touches through the director's frame mapping.
 #include "engine/sdl/input.h"
 
-#include "engine/director.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/director.h"
 
 namespace engine {
 
@@ -81,12 +81,21 @@ void InputMapper::setWindowSize(Size windowPoints) {
     Director::getInstance()->setFrameSize(windowPoints);
 }
 
+void InputMapper::cancelAll() {
+    mouseDown_ = false;
+    pinchDrag_ = false;
+    fingers_.clear();
+    tracker_.cancelAll();
+}
+
 std::vector<TouchTracker::Point> InputMapper::pinchPoints(float distance) const {
     const float half = std::max(distance, 2.f) / 2;
     return {{kPinchIdA, pinchCenter_ - Vec2{half, 0}}, {kPinchIdB, pinchCenter_ + Vec2{half, 0}}};
 }
 
-void InputMapper::pinchTo(float distance) { tracker_.moved(pinchPoints(distance)); }
+void InputMapper::pinchTo(float distance) {
+    tracker_.moved(pinchPoints(distance));
+}
 
 int InputMapper::fingerId(SDL_FingerID finger) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
@@ -166,7 +175,8 @@ bool InputMapper::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_KEYDOWN:
-            if (e.key.repeat == 0) EventDispatcher::getInstance()->dispatchKeyPressed(keyCodeFor(e.key.keysym.sym));
+            if (e.key.repeat == 0)
+                EventDispatcher::getInstance()->dispatchKeyPressed(keyCodeFor(e.key.keysym.sym));
             return true;
         case SDL_KEYUP:
             EventDispatcher::getInstance()->dispatchKeyReleased(keyCodeFor(e.key.keysym.sym));
@@ -180,16 +190,25 @@ KeyCode keyCodeFor(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: return KeyCode::Back;
-        case SDLK_MENU: return KeyCode::Menu;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_MENU:
+            return KeyCode::Menu;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Enter;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        default: return KeyCode::Other;
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        default:
+            return KeyCode::Other;
     }
 }
 

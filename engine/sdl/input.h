@@ -15,7 +15,7 @@ namespace engine {
 
 // Keeps each touch's start and previous location and hands every phase to the dispatcher.
 class TouchTracker {
-public:
+  public:
     using Point = std::pair<int, Vec2>;  // touch id, design location
     void began(const std::vector<Point>& points);
     void moved(const std::vector<Point>& points);
@@ -25,13 +25,13 @@ public:
     void cancelAll();
     bool isDown(int id) const { return active_.count(id) != 0; }
 
-private:
+  private:
     std::vector<Touch> update(const std::vector<Point>& points, bool starting);
     std::map<int, Touch> active_;
 };
 
 class InputMapper {
-public:
+  public:
     // Touch ids handed out: 0 the mouse, 1.. the fingers, these two the synthetic pinch.
     static constexpr int kPinchIdA = 1000;
     static constexpr int kPinchIdB = 1001;
@@ -47,8 +47,10 @@ public:
     void setWindowSize(Size windowPoints);
     // Returns true when the event was an input event it handled.
     bool handle(const SDL_Event& event);
+    // Cancels every touch and forgets buttons held (the window lost focus).
+    void cancelAll();
 
-private:
+  private:
     void pinchTo(float distance);
     std::vector<TouchTracker::Point> pinchPoints(float distance) const;
     int fingerId(SDL_FingerID finger);

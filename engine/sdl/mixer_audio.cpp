@@ -85,8 +85,8 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const std::string& path, float pitch) {
         if (!original || original->alen == 0) return nullptr;
         sound.samples = resample(*original, channels_, hundredths / 100.f);
         if (sound.samples.empty()) return nullptr;
-        sound.chunk = Mix_QuickLoad_RAW(sound.samples.data(),
-                                        static_cast<Uint32>(sound.samples.size()));
+        sound.chunk =
+            Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
     }
     if (!sound.chunk) return nullptr;
     // The vector's buffer does not move when the Sound is moved into the map.
@@ -112,6 +112,8 @@ int MixerAudioBackend::playEffect(const std::string& path, bool loop, float pitc
     return channel;
 }
 
-void MixerAudioBackend::stopAllEffects() { Mix_HaltChannel(-1); }
+void MixerAudioBackend::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
 
 }  // namespace engine

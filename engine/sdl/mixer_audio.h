@@ -16,7 +16,7 @@
 namespace engine {
 
 class MixerAudioBackend : public AudioBackend {
-public:
+  public:
     // Opens the audio device; empty handle (and *error) when there is none.
     static std::unique_ptr<MixerAudioBackend> create(std::string* error = nullptr);
     ~MixerAudioBackend() override;
@@ -27,11 +27,10 @@ public:
     void stopMusic() override;
     // pitch in (0, 4], pan in [-1 left, 1 right], gain in [0, 1]; out-of-range values are
     // clamped. Returns the mixer channel, or -1.
-    int playEffect(const std::string& path, bool loop, float pitch, float pan,
-                   float gain) override;
+    int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
 
-private:
+  private:
     MixerAudioBackend() = default;
     struct Sound {
         Mix_Chunk* chunk = nullptr;

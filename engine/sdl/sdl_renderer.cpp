@@ -46,13 +46,13 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (auto it = textures_.find(texture.getId()); it != textures_.end()) return it->second.native;
     const Texture::Pixels* pixels = texture.pixelsForUpload();
     if (!pixels) return nullptr;
-    SDL_Texture* native = SDL_CreateTexture(native_, SDL_PIXELFORMAT_RGBA32,
-                                            SDL_TEXTUREACCESS_STATIC, pixels->width,
-                                            pixels->height);
+    SDL_Texture* native = SDL_CreateTexture(
+        native_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels->width, pixels->height);
     if (!native) return nullptr;
     SDL_UpdateTexture(native, nullptr, pixels->rgba.data(), pixels->width * 4);
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(native, texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(native,
+                            texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     texture.releasePixelsIfReloadable();
     textures_[texture.getId()] = {texture.weak_from_this(), native};
     return native;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +17,7 @@
 namespace engine {
 
 class SdlRenderer : public Renderer {
-public:
+  public:
     // Takes ownership of `native`. Empty handle for a null renderer.
     static std::unique_ptr<SdlRenderer> create(SDL_Renderer* native, Size design);
     ~SdlRenderer() override;
@@ -28,6 +29,7 @@ public:
     void setClipRect(std::optional<Rect> designRect) override;
     std::optional<Rect> getClipRect() const override { return clip_; }
     Rect getViewRect() const override;
+    float getPixelScale() const override { return std::max(mapping_.scaleX(), mapping_.scaleY()); }
     void clear(Color4B color) override;
     void present() override;
 
@@ -39,7 +41,7 @@ public:
     SDL_Renderer* getNative() const { return native_; }
     bool isSoftware() const { return software_; }
 
-private:
+  private:
     SdlRenderer(SDL_Renderer* native, Size design);
     SDL_Texture* textureFor(const Texture& texture);
     void applyClip();

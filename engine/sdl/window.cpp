@@ -72,10 +72,10 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const AppOptions& options, std::str
         size = fitWindowToDisplay(options.designSize, available);
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());
-    self->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
-                                     static_cast<int>(size.height),
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    self->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         static_cast<int>(size.width), static_cast<int>(size.height),
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!self->window_) return fail("cannot open the window");
     SDL_Renderer* native = nullptr;
     if (gpu) {

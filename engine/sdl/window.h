@@ -14,7 +14,7 @@
 namespace engine {
 
 class SdlWindow {
-public:
+  public:
     // Starts SDL video; empty handle (and *error) when no window or renderer can be made.
     static std::unique_ptr<SdlWindow> create(const AppOptions& options, std::string* error);
     ~SdlWindow();
@@ -26,7 +26,7 @@ public:
     // Size in the units of mouse events.
     Size getPointSize() const;
 
-private:
+  private:
     SdlWindow() = default;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;

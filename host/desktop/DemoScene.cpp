@@ -66,7 +66,8 @@ std::shared_ptr<Texture> makeCellAtlas() {
     for (int face = 0; face < 4; ++face) {
         const int x = face * kCell;
         const bool open = face == 1 || face == 3;
-        fillRect(p, x, 0, kCell, kCell, open ? Color4B{120, 120, 128, 255} : Color4B{70, 70, 80, 255});
+        fillRect(p, x, 0, kCell, kCell,
+                 open ? Color4B{120, 120, 128, 255} : Color4B{70, 70, 80, 255});
         fillRect(p, x + 2, 2, kCell - 4, kCell - 4,
                  open ? Color4B{214, 214, 220, 255} : Color4B{168, 176, 196, 255});
         if (!open) fillRect(p, x + 2, 2, kCell - 4, 3, {232, 236, 244, 255});
@@ -102,7 +103,8 @@ Faces loadFaces() {
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     if (FileUtils::getInstance()->isFileExist("main.plist") &&
         frames->addSpriteFramesWithFile("main.plist")) {
-        const Faces packaged{{"block000.png", "block001.png", "block_flag.png", "block_mine000.png"}};
+        const Faces packaged{
+            {"block000.png", "block001.png", "block_flag.png", "block_mine000.png"}};
         if (std::all_of(std::begin(packaged.names), std::end(packaged.names),
                         [&](const std::string& n) { return frames->hasSpriteFrame(n); })) {
             return packaged;
@@ -112,8 +114,9 @@ Faces loadFaces() {
     if (!frames->hasSpriteFrame(generated.names[0])) {
         auto atlas = makeCellAtlas();
         for (int face = 0; face < 4; ++face) {
-            frames->addSpriteFrame(generated.names[face],
-                                   SpriteFrame::fromRect(atlas, {float(face * kCell), 0, kCell, kCell}));
+            frames->addSpriteFrame(
+                generated.names[face],
+                SpriteFrame::fromRect(atlas, {float(face * kCell), 0, kCell, kCell}));
         }
     }
     return generated;
@@ -128,7 +131,9 @@ std::unique_ptr<Action> wander() {
 
 }  // namespace
 
-std::unique_ptr<DemoScene> DemoScene::create() { return std::make_unique<DemoScene>(); }
+std::unique_ptr<DemoScene> DemoScene::create() {
+    return std::make_unique<DemoScene>();
+}
 
 void DemoScene::onEnter() {
     Scene::onEnter();
@@ -150,15 +155,18 @@ void DemoScene::buildBoard() {
     board->setDrawSteps([](Renderer& r) { r.setClipRect(kBoardClip); },
                         [](Renderer& r) { r.setClipRect(std::nullopt); });
 
-    const SpriteFrame* first = SpriteFrameCache::getInstance()->getSpriteFrameByName(faces.names[0]);
+    const SpriteFrame* first =
+        SpriteFrameCache::getInstance()->getSpriteFrameByName(faces.names[0]);
     auto batch = SpriteBatchNode::createWithTexture(first->texture, kColumns * kRows);
     batch->setPosition(10 + kBoardClip.size.width / 2, 10 + kBoardClip.size.height / 2);
     const float scale = kCell / first->originalSize.width;
     for (int col = 0; col < kColumns; ++col) {
         for (int row = 0; row < kRows; ++row) {
-            auto cell = Sprite::createWithSpriteFrameName(faces.names[(col * 7 + row * 3) % 4 == 0 ? 1 : 0]);
+            auto cell = Sprite::createWithSpriteFrameName(
+                faces.names[(col * 7 + row * 3) % 4 == 0 ? 1 : 0]);
             cell->setScale(scale);
-            cell->setPosition((col - (kColumns - 1) / 2.f) * kCell, (row - (kRows - 1) / 2.f) * kCell);
+            cell->setPosition((col - (kColumns - 1) / 2.f) * kCell,
+                              (row - (kRows - 1) / 2.f) * kCell);
             batch->addChild(std::move(cell));
         }
     }
@@ -175,7 +183,8 @@ void DemoScene::buildBoard() {
             if (!cell->getBoundingBox().containsPoint(local)) continue;
             const auto* at = std::find(std::begin(faces.names), std::end(faces.names),
                                        cell->getSpriteFrameName());
-            const size_t next = at == std::end(faces.names) ? 0 : (at - std::begin(faces.names) + 1) % 4;
+            const size_t next =
+                at == std::end(faces.names) ? 0 : (at - std::begin(faces.names) + 1) % 4;
             cell->setSpriteFrame(faces.names[next]);
             return;
         }
@@ -185,7 +194,8 @@ void DemoScene::buildBoard() {
     pincher->onTouchesMoved = [cells](const std::vector<Touch>& touches) {
         if (touches.size() < 2) return;
         const float now = touches[0].getLocation().distance(touches[1].getLocation());
-        const float before = touches[0].getPreviousLocation().distance(touches[1].getPreviousLocation());
+        const float before =
+            touches[0].getPreviousLocation().distance(touches[1].getPreviousLocation());
         cells->setScale(std::clamp(cells->getScale() + (now - before) / 100, 1.f, 3.f));
     };
     board->addEventListener(std::move(pincher));
@@ -193,7 +203,8 @@ void DemoScene::buildBoard() {
 }
 
 void DemoScene::buildButton() {
-    auto button = std::make_unique<NineSliceSprite>(SpriteFrame::whole(makePanel()), Rect{8, 8, 8, 8});
+    auto button =
+        std::make_unique<NineSliceSprite>(SpriteFrame::whole(makePanel()), Rect{8, 8, 8, 8});
     button->setPreferredSize({220, 64});
     button->setPosition(130, 200);
     button->setColor({90, 150, 255});
@@ -206,7 +217,8 @@ void DemoScene::buildButton() {
     auto listener = std::make_unique<EventListenerTouchOneByOne>();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [self](const Touch& t) {
-        if (!self->getBoundingBox().containsPoint(self->getParent()->convertToNodeSpace(t.getLocation()))) {
+        if (!self->getBoundingBox().containsPoint(
+                self->getParent()->convertToNodeSpace(t.getLocation()))) {
             return false;
         }
         self->setColor({60, 110, 210});

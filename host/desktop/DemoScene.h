@@ -8,7 +8,7 @@
 #include "engine/scene.h"
 
 class DemoScene : public engine::Scene {
-public:
+  public:
     // Commands the headless run performs when none are given.
     static constexpr const char* kDefaultHeadlessScript =
         "wait 0.1\n"
@@ -24,7 +24,7 @@ public:
     static std::unique_ptr<DemoScene> create();
     void onEnter() override;
 
-private:
+  private:
     void buildBoard();
     void buildButton();
     void buildTexts();

@@ -19,6 +19,7 @@ struct CommandLine {
     bool headless = false;
     std::string outDir = "out";
     std::vector<engine::HeadlessCommand> commands;
+    bool scripted = false;  // commands were given, even if none
 };
 
 void printUsage() {
@@ -61,6 +62,7 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
             }
             if (arg == "--out") line.outDir = v;
             if (arg == "--script" && !readScript(v, line.commands, error)) return false;
+            line.scripted = line.scripted || arg == "--script";
         } else if (arg.starts_with("--")) {
             const char* v = engine::headlessCommandTakesArgument(arg) ? value() : "";
             if (!v) {
@@ -68,12 +70,13 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
                 return false;
             }
             if (!engine::parseHeadlessCommand(arg, v, line.commands, error)) return false;
+            line.scripted = true;
         } else {
             *error = "unexpected argument '" + std::string(arg) + "'";
             return false;
         }
     }
-    if (!line.commands.empty() && !line.headless) {
+    if (line.scripted && !line.headless) {
         *error = "commands like --tap need --headless";
         return false;
     }
@@ -89,7 +92,7 @@ int runHeadless(const CommandLine& line) {
     }
     driver->runScene(DemoScene::create());
     std::vector<engine::HeadlessCommand> commands = line.commands;
-    if (commands.empty()) {
+    if (!line.scripted) {
         std::string ignored;
         engine::parseHeadlessScript(DemoScene::kDefaultHeadlessScript, commands, &ignored);
     }

@@ -131,10 +131,9 @@ TEST_F(ActionTest, AnimateShowsEachFrameForItsDelayAndEndsOnTheLast) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 
     std::string frames;
-    node->runAction(
-        Repeat::create(Animate::create<std::string>(
-                           {"x", "y"}, 0.5f, [&](Node&, const std::string& f) { frames += f; }),
-                       2));
+    const std::vector<std::string> handles = {"x", "y"};
+    node->runAction(Repeat::create(
+        Animate::create(handles, 0.5f, [&](Node&, const std::string& f) { frames += f; }), 2));
     step(0.25f, 8);
     EXPECT_EQ(frames, "xyxy");
     EXPECT_EQ(Animate::create(0, 0.1f, [](Node&, size_t) {}), nullptr);

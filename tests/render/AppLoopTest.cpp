@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine/app.h"
 #include "engine/director.h"
@@ -12,13 +13,17 @@ using namespace engine;
 
 namespace {
 
-TEST(AppLoopTest, PaintsFirstThenRunsScheduledWorkAndEnds) {
-    std::string error;
+std::unique_ptr<App> smallApp(std::string& error) {
     AppOptions options;
     options.audio = false;
     options.windowWidth = 240;
     options.windowHeight = 400;
-    auto app = App::create(options, &error);
+    return App::create(options, &error);
+}
+
+TEST(AppLoopTest, PaintsFirstThenRunsScheduledWorkAndEnds) {
+    std::string error;
+    auto app = smallApp(error);
     if (!app) GTEST_SKIP() << "no video driver: " << error;
 
     std::vector<std::string> order;
@@ -37,6 +42,20 @@ TEST(AppLoopTest, PaintsFirstThenRunsScheduledWorkAndEnds) {
     EXPECT_EQ(order, (std::vector<std::string>{"painted", "callback"}));
     EXPECT_GE(seconds, 0.28);
     EXPECT_LT(seconds, 5.0);
+}
+
+// Nothing is scheduled, so the loop sleeps without a timeout; work posted from another thread
+// must wake it.
+TEST(AppLoopTest, WorkFromAnotherThreadWakesTheSleepingLoop) {
+    std::string error;
+    auto app = smallApp(error);
+    if (!app) GTEST_SKIP() << "no video driver: " << error;
+    std::thread host([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Director::getInstance()->runOnMainThread([] { Director::getInstance()->end(); });
+    });
+    EXPECT_EQ(app->run(std::make_unique<Scene>()), 0);
+    host.join();
 }
 
 }  // namespace

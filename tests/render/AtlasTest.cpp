@@ -18,14 +18,15 @@ namespace {
 const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
 
 class AtlasTest : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override { SpriteFrameCache::getInstance()->removeSpriteFrames(); }
     void TearDown() override { SpriteFrameCache::getInstance()->removeSpriteFrames(); }
 };
 
 TEST_P(AtlasTest, ReadsFramesOfEitherFormat) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/" + GetParam())) << cache->getLastError();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/" + GetParam()))
+        << cache->getLastError();
 
     const SpriteFrame* red = cache->getSpriteFrameByName("red.png");
     ASSERT_NE(red, nullptr);
@@ -47,7 +48,9 @@ TEST_P(AtlasTest, ReadsFramesOfEitherFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AtlasTest, ::testing::Values("atlas.plist", "atlas3.plist"),
-                         [](const auto& info) { return "Format" + std::to_string(info.index + 2); });
+                         [](const auto& info) {
+                             return "Format" + std::to_string(info.index + 2);
+                         });
 
 struct Malformed {
     const char* what;
@@ -78,9 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"Truncated", "<?xml version=\"1.0\"?><plist><dict><key>frames</key><dict>"},
         Malformed{"NoFrames", PLIST("<key>metadata</key><dict/>")},
         Malformed{"FramesNotADict", PLIST("<key>frames</key><string>x</string>")},
-        Malformed{"BadRect",
-                  PLIST("<key>frames</key><dict>" FRAME("good.png", "{{0,0},{1,1}}")
-                            FRAME("a.png", "{{0,0},{two,1}}") "</dict>")},
+        Malformed{"BadRect", PLIST("<key>frames</key><dict>" FRAME("good.png", "{{0,0},{1,1}}")
+                                       FRAME("a.png", "{{0,0},{two,1}}") "</dict>")},
         Malformed{"RectOutsideTexture",
                   PLIST("<key>frames</key><dict>" FRAME("a.png", "{{1,1},{4,4}}") "</dict>")},
         Malformed{"NoRect", PLIST("<key>frames</key><dict><key>a.png</key><dict/></dict>")}),
@@ -122,7 +124,7 @@ TEST(AtlasDrawTest, RotatedAndTrimmedFramesLandTheRightWayRound) {
     cache->removeSpriteFrames();
 }
 
-TEST(AtlasDrawTest, ChangingTheFrameAsksForARedraw) {
+TEST(AtlasDrawTest, ChangingTheFrameAsksForARedrawAndAnimates) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/atlas.plist"));
     auto driver = HeadlessDriver::create();
@@ -138,6 +140,13 @@ TEST(AtlasDrawTest, ChangingTheFrameAsksForARedraw) {
     EXPECT_TRUE(sprite->setSpriteFrame("trimmed.png"));
     EXPECT_TRUE(Director::getInstance()->needsRedraw());
     EXPECT_EQ(sprite->getContentSize(), (Size{8, 8}));
+
+    sprite->runAction(Sprite::createFrameAnimation({"red.png", "turned.png"}, 0.1f));
+    driver->step();
+    EXPECT_EQ(sprite->getSpriteFrameName(), "red.png");
+    driver->stepSeconds(0.15f);
+    EXPECT_EQ(sprite->getSpriteFrameName(), "turned.png");
+    EXPECT_EQ(sprite->getContentSize(), (Size{8, 4}));
     cache->removeSpriteFrames();
 }
 

@@ -35,7 +35,7 @@ TEST_F(BatchFixture, SubmitsAllSpritesInOneCall) {
     hidden->setVisible(false);
     draw();
     ASSERT_EQ(renderer.getDrawCalls(), 1);
-    const DrawCall call = renderer.draws().front();
+    const DrawCall call = renderer.draws.front();
     EXPECT_EQ(call.texture, texture.get());
     EXPECT_EQ(call.vertices.size(), 50u * 4);
     EXPECT_EQ(call.indices.size(), 50u * 6);
@@ -48,7 +48,7 @@ TEST_F(BatchFixture, AppliesEachSpritesTransformOpacityAndColour) {
     sprite->setOpacity(128);
     sprite->setColor({255, 0, 0});
     draw();
-    const DrawCall call = renderer.draws().front();
+    const DrawCall call = renderer.draws.front();
     ASSERT_EQ(call.vertices.size(), 4u);
     EXPECT_EQ(call.vertices[0].position, (Vec2{106, 216}));  // bottom-left
     EXPECT_EQ(call.vertices[3].position, (Vec2{114, 224}));  // top-right
@@ -61,7 +61,7 @@ TEST_F(BatchFixture, LeavesOutSpritesOutsideTheClipRectangle) {
     renderer.setClipRect(Rect{0, 0, 100, 100});
     draw();
     ASSERT_EQ(renderer.getDrawCalls(), 1);
-    EXPECT_EQ(renderer.draws().front().vertices.size(), 4u);
+    EXPECT_EQ(renderer.draws.front().vertices.size(), 4u);
 }
 
 TEST_F(BatchFixture, DrawsNothingWhenEverySpriteIsHidden) {

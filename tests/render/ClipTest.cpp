@@ -23,15 +23,14 @@ TEST(ClipTest, StepsWrapTheSubtreeAndNestedViewsRestoreTheOuterClip) {
     RecordingRenderer renderer;
     root->visit(renderer, AffineTransform::identity(), 255);
 
-    const auto clips = renderer.clips();
+    const auto clips = renderer.clips;
     ASSERT_EQ(clips.size(), 4u);
     EXPECT_EQ(clips[0], outer);
     EXPECT_EQ(clips[1], (Rect{20, 100, 180, 250}));
     EXPECT_EQ(clips[2], outer);
     EXPECT_EQ(clips[3], std::nullopt);
     // The content is drawn while the inner clip is on.
-    ASSERT_EQ(renderer.entries.size(), 5u);
-    EXPECT_TRUE(std::holds_alternative<DrawCall>(renderer.entries[2]));
+    EXPECT_EQ(renderer.order, "ccdcc");
 }
 
 TEST(ScrollViewTest, OffsetStaysWithinTheContent) {

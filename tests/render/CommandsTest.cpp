@@ -29,10 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandCase{"--tap", "240,400", true}, CommandCase{"tap", "240, 400.5", true},
                       CommandCase{"--tap", "240", false}, CommandCase{"--tap", "a,b", false},
                       CommandCase{"--wait", "0.5", true}, CommandCase{"--wait", "-1", false},
-                      CommandCase{"--drag", "1,2,3,4", true}, CommandCase{"--pinch", "1,2,3", false},
-                      CommandCase{"--shot", "menu_1", true}, CommandCase{"--shot", "../up", false},
-                      CommandCase{"--shot", "a/b", false}, CommandCase{"--back", "", true},
-                      CommandCase{"--jump", "1", false}),
+                      CommandCase{"--drag", "1,2,3,4", true},
+                      CommandCase{"--pinch", "1,2,3", false}, CommandCase{"--shot", "menu_1", true},
+                      CommandCase{"--shot", "../up", false}, CommandCase{"--shot", "a/b", false},
+                      CommandCase{"--back", "", true}, CommandCase{"--jump", "1", false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CommandScriptTest, ReadsLinesSkipsCommentsAndNamesTheBadLine) {

@@ -22,7 +22,7 @@ struct Recorded {
 };
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         driver = HeadlessDriver::create();
         ASSERT_NE(driver, nullptr);
@@ -36,8 +36,12 @@ protected:
             recorded.touches.push_back({'b', t.getLocation()});
             return true;
         };
-        touch->onTouchMoved = [this](const Touch& t) { recorded.touches.push_back({'m', t.getLocation()}); };
-        touch->onTouchEnded = [this](const Touch& t) { recorded.touches.push_back({'e', t.getLocation()}); };
+        touch->onTouchMoved = [this](const Touch& t) {
+            recorded.touches.push_back({'m', t.getLocation()});
+        };
+        touch->onTouchEnded = [this](const Touch& t) {
+            recorded.touches.push_back({'e', t.getLocation()});
+        };
         layer->addEventListener(std::move(touch));
         auto keys = std::make_unique<EventListenerKeyboard>();
         keys->onKeyPressed = [this](KeyCode k) { recorded.keys.push_back(k); };

@@ -2,7 +2,9 @@
 // lines sit in the box for each alignment with a real font.
 #include <gtest/gtest.h>
 
+#include "RecordingRenderer.h"
 #include "engine/label.h"
+#include "engine/texture.h"
 
 using namespace engine;
 
@@ -33,14 +35,13 @@ TEST_P(WrapTest, BreaksWhereExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrapTest,
-    ::testing::Values(
-        WrapCase{"NoLimit", "one two three", 0, {"one two three"}},
-        WrapCase{"BetweenWords", "one two three", 70, {"one two", "three"}},
-        WrapCase{"ExactFit", "abc def", 70, {"abc def"}},
-        WrapCase{"Newlines", "a\n\nb", 100, {"a", "", "b"}},
-        WrapCase{"LongWordIsCut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
-        WrapCase{"BetweenCjkCharacters", "가나다라마", 30, {"가나다", "라마"}},
-        WrapCase{"KanaAfterLatin", "ok こんにちは", 50, {"ok こん", "にちは"}}),
+    ::testing::Values(WrapCase{"NoLimit", "one two three", 0, {"one two three"}},
+                      WrapCase{"BetweenWords", "one two three", 70, {"one two", "three"}},
+                      WrapCase{"ExactFit", "abc def", 70, {"abc def"}},
+                      WrapCase{"Newlines", "a\n\nb", 100, {"a", "", "b"}},
+                      WrapCase{"LongWordIsCut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
+                      WrapCase{"BetweenCjkCharacters", "가나다라마", 30, {"가나다", "라마"}},
+                      WrapCase{"KanaAfterLatin", "ok こんにちは", 50, {"ok こん", "にちは"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelTest, WithoutABoxTheContentIsTheText) {
@@ -83,8 +84,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AlignTest,
     ::testing::Values(AlignCase{"LeftTop", TextHAlignment::Left, TextVAlignment::Top, -1, 1},
                       AlignCase{"Centred", TextHAlignment::Center, TextVAlignment::Center, 0, 0},
-                      AlignCase{"RightBottom", TextHAlignment::Right, TextVAlignment::Bottom, 1, -1}),
+                      AlignCase{"RightBottom", TextHAlignment::Right, TextVAlignment::Bottom, 1,
+                                -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LabelTest, RendersAgainOnlyForNewTextOrAnotherPixelDensity) {
+    auto label = Label::createWithSystemFont("Hi", "", 20);
+    RecordingRenderer renderer;
+    const auto textureOfNextDraw = [&]() {
+        label->draw(renderer, AffineTransform::identity(), 255);
+        return renderer.draws.back().texture;
+    };
+    const uint64_t first = textureOfNextDraw()->getId();
+    EXPECT_EQ(textureOfNextDraw()->getId(), first);
+    label->setTextColor({255, 0, 0, 255});
+    EXPECT_EQ(textureOfNextDraw()->getId(), first) << "a colour is a tint, not a new texture";
+
+    renderer.pixelScale = 2;
+    const engine::Texture* sharp = textureOfNextDraw();
+    const uint64_t sharpId = sharp->getId();
+    EXPECT_NE(sharpId, first);
+    EXPECT_GE(sharp->getPixelsWide(), 2 * label->getContentSize().width - 2);
+    // The quad keeps the label's design size whatever the density.
+    const DrawCall call = renderer.draws.back();
+    EXPECT_NEAR(call.vertices[3].position.y - call.vertices[0].position.y,
+                label->getContentSize().height, 1);
+
+    label->setString("Hello");
+    EXPECT_NE(textureOfNextDraw()->getId(), sharpId);
+}
 
 TEST(LabelTest, HangulAndKanaGetFontsThatHaveThem) {
     FontCache* fonts = FontCache::getInstance();

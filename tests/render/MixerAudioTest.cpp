@@ -1,0 +1,50 @@
+// The SDL_mixer backend on SDL's dummy audio device: effects at any pitch and pan play, music
+// loops and stops, and files that cannot be played are refused without harm.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/sdl/mixer_audio.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kSounds = std::string(MINEGRID_ASSET_DIR) + "/sound/ogg/";
+
+class MixerAudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        backend = MixerAudioBackend::create(&error);
+        if (!backend) GTEST_SKIP() << "no audio device: " << error;
+    }
+    std::unique_ptr<MixerAudioBackend> backend;
+};
+
+TEST_F(MixerAudioTest, EffectsPlayAtAnyPitchAndStopTogether) {
+    for (float pitch : {1.f, 0.5f, 1.5f, 1.5f, 9.f}) {
+        EXPECT_GE(backend->playEffect(kSounds + "button.ogg", false, pitch, -0.5f, 0.8f), 0)
+            << "pitch " << pitch;
+    }
+    EXPECT_GT(Mix_Playing(-1), 0);
+    backend->stopAllEffects();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(MixerAudioTest, RefusesWhatItCannotPlay) {
+    EXPECT_EQ(backend->playEffect(kSounds + "missing.ogg", false, 1, 0, 1), -1);
+    EXPECT_EQ(backend->playEffect("", false, 1, 0, 1), -1);
+    EXPECT_EQ(backend->playEffect(kSounds + "button.ogg", false, NAN, 0, 1), -1);
+    backend->playMusic(kSounds + "missing.ogg", true);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+TEST_F(MixerAudioTest, MusicPlaysUntilStopped) {
+    backend->playMusic(kSounds + "bgm.ogg", true);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    backend->stopMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+}  // namespace
