@@ -366,7 +366,8 @@ void Deducer::countRule(std::vector<Group>& groups, std::vector<Deduction>& out)
         span.lo = static_cast<int>(std::find(span.allowed.begin(), span.allowed.end(), 1) -
                                    span.allowed.begin());
         span.hi = static_cast<int>(span.allowed.rend() -
-                                   std::find(span.allowed.rbegin(), span.allowed.rend(), 1)) - 1;
+                                   std::find(span.allowed.rbegin(), span.allowed.rend(), 1)) -
+                  1;
         spans.push_back(std::move(span));
     }
     const int interior = size_.cells() - revealed_ - knownMines_ - frontier;
@@ -412,7 +413,8 @@ void Deducer::countRule(std::vector<Group>& groups, std::vector<Deduction>& out)
         }
         for (std::size_t i = 0; i < s.group->cells.size(); ++i) {
             const std::uint64_t bit = std::uint64_t{1} << i;
-            if (!(safeAny & bit) || !(mineAny & bit)) emit(out, s.group->cells[i], !(safeAny & bit));
+            if (!(safeAny & bit) || !(mineAny & bit))
+                emit(out, s.group->cells[i], !(safeAny & bit));
         }
     }
     if (interior <= 0) return;

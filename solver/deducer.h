@@ -16,7 +16,7 @@ struct Deduction {
 };
 
 class Deducer {
-public:
+  public:
     // totalMines < 0: the mine total is unknown and the Count rule stays off.
     Deducer(const Neighbours& neighbours, int totalMines, const Options& options);
 
@@ -33,7 +33,7 @@ public:
     // `out` stays empty when no rule applies.
     Rule deduce(std::vector<Deduction>& out);
 
-private:
+  private:
     enum State : std::uint8_t { kUnknown, kRevealed, kMine };
 
     // A revealed number with closed neighbours: `need` of its `unknown` closed cells are mines.

@@ -7,7 +7,7 @@ namespace solver {
 namespace {
 
 class Enumerator {
-public:
+  public:
     Enumerator(int cellCount, const std::vector<GroupConstraint>& constraints, long budget)
         : cellCount_(cellCount),
           constraints_(constraints),
@@ -17,7 +17,8 @@ public:
           open_(constraints.size(), 0) {
         for (std::size_t i = 0; i < constraints.size(); ++i) {
             open_[i] = static_cast<int>(constraints[i].cells.size());
-            for (int cell : constraints[i].cells) cellConstraints_[cell].push_back(static_cast<int>(i));
+            for (int cell : constraints[i].cells)
+                cellConstraints_[cell].push_back(static_cast<int>(i));
         }
         result_.count.assign(cellCount + 1, 0);
         result_.mineAny.assign(cellCount + 1, 0);
@@ -41,7 +42,7 @@ public:
         return std::move(result_);
     }
 
-private:
+  private:
     bool feasible(int c) const {
         return mines_[c] <= constraints_[c].maxMines &&
                mines_[c] + open_[c] >= constraints_[c].minMines;

@@ -6,8 +6,7 @@
 
 namespace solver {
 
-Neighbours::Neighbours(Size size)
-    : size_(size), lists_(size.cells()), counts_(size.cells(), 0) {
+Neighbours::Neighbours(Size size) : size_(size), lists_(size.cells()), counts_(size.cells(), 0) {
     for (int c = 0; c < size.columns; ++c) {
         for (int r = 0; r < size.rows; ++r) {
             const int cell = size.index(c, r);

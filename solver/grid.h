@@ -24,7 +24,7 @@ struct Size {
 
 // The up to eight neighbours of every cell, computed once per board size.
 class Neighbours {
-public:
+  public:
     explicit Neighbours(Size size);
 
     Size size() const { return size_; }
@@ -34,7 +34,7 @@ public:
     // Chebyshev distance between two cells.
     int distance(int a, int b) const;
 
-private:
+  private:
     Size size_;
     std::vector<std::array<int, 8>> lists_;
     std::vector<std::uint8_t> counts_;

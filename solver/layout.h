@@ -10,7 +10,7 @@
 namespace solver {
 
 class Layout {
-public:
+  public:
     explicit Layout(Size size) : size_(size), mines_(size.cells(), 0) {}
     Layout(Size size, std::vector<std::uint8_t> mines);
 
@@ -25,7 +25,7 @@ public:
 
     bool operator==(const Layout&) const = default;
 
-private:
+  private:
     Size size_;
     std::vector<std::uint8_t> mines_;
 };

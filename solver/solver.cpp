@@ -30,7 +30,8 @@ void open(Deducer& deducer, const Neighbours& nb, const std::vector<std::int8_t>
 View viewOf(const Deducer& deducer, Size size, int mineCount) {
     View view{size, std::vector<std::int8_t>(size.cells(), kClosed), mineCount};
     for (int cell = 0; cell < size.cells(); ++cell) {
-        if (deducer.isRevealed(cell)) view.cells[cell] = static_cast<std::int8_t>(deducer.number(cell));
+        if (deducer.isRevealed(cell))
+            view.cells[cell] = static_cast<std::int8_t>(deducer.number(cell));
         if (deducer.isMine(cell)) view.cells[cell] = kKnownMine;
     }
     return view;

@@ -22,8 +22,8 @@ enum class Rule : int {
 inline constexpr int kRuleCount = 4;
 
 struct Options {
-    int groupCells = 24;     // groups up to this size are enumerated whole (at most 64)
-    int windowCells = 16;    // larger groups are enumerated in windows of up to this size
+    int groupCells = 24;       // groups up to this size are enumerated whole (at most 64)
+    int windowCells = 16;      // larger groups are enumerated in windows of up to this size
     long nodeBudget = 100000;  // per enumeration; an exhausted budget concludes nothing
     bool useMineTotal = true;
 };

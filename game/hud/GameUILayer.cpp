@@ -122,8 +122,6 @@ void GameUILayer::build() {
     buildCommon();
 
     refreshItemCount();
-    buttonSprites_[digButton_] = 0;
-    buttonSprites_[hintButton_] = 0;
     scheduleUpdate();
 }
 
@@ -222,9 +220,9 @@ void GameUILayer::buildCommon() {
     zoomKnob_ = zoomFill_->addChild(std::move(knob));
 
     engine::Sprite* pause = addToBatch("pause.png", 439.f, TOP_BAR_Y, 10, TAG_PAUSE_BUTTON);
-    buttonSprites_[pause] = 0;
     digButton_ = addToBatch("button_dig.png", 310.f, 40.f, 10, TAG_DIG_BUTTON_IN_DIG);
     hintButton_ = addToBatch("button_hint.png", 70.f, 40.f, 10, TAG_HINT_BUTTON);
+    buttonSprites_ = {pause, digButton_, hintButton_};
     hintCountLabel_ = addChild(makeLabel("0", 30.f, {107.f, 28.f}, {255, 255, 255, 255}), 15);
 }
 
@@ -371,11 +369,9 @@ void GameUILayer::setEnemyLifeAnimation(int lives) {
 
 void GameUILayer::breakHeart(engine::Sprite* heart) {
     if (!heart) return;
-    auto animation = engine::Animate::create<std::string>(
-        HEART_BREAK_FRAMES, 0.1f, [](engine::Node& node, const std::string& frame) {
-            static_cast<engine::Sprite&>(node).setSpriteFrame(frame);
-        });
-    heart->runAction(engine::Sequence::create(std::move(animation), engine::FadeOut::create(0.f)));
+    heart->runAction(
+        engine::Sequence::create(engine::Sprite::createFrameAnimation(HEART_BREAK_FRAMES, 0.1f),
+                                 engine::FadeOut::create(0.f)));
 }
 
 int GameUILayer::getMyLives() const {
@@ -569,7 +565,7 @@ void GameUILayer::releaseLook(engine::Sprite& button) const {
 }
 
 bool GameUILayer::onTouchBegan(const engine::Touch& touch) {
-    for (const auto& [button, unused] : buttonSprites_) {
+    for (engine::Sprite* button : buttonSprites_) {
         if (!isInside(*button, touch)) continue;
         if (pressedButton_) releaseLook(*pressedButton_);
         pressedButton_ = button;

@@ -61,6 +61,18 @@ void ButtonList::touchEnded(engine::Vec2 point) {
     pressed->callback();
 }
 
+std::unique_ptr<engine::EventListenerTouchOneByOne> ButtonList::makeTouchListener(bool swallow) {
+    auto listener = std::make_unique<engine::EventListenerTouchOneByOne>();
+    listener->setSwallowTouches(swallow);
+    listener->onTouchBegan = [this](const engine::Touch& t) {
+        touchBegan(t.getLocation());
+        return true;
+    };
+    listener->onTouchMoved = [this](const engine::Touch& t) { touchMoved(t.getLocation()); };
+    listener->onTouchEnded = [this](const engine::Touch& t) { touchEnded(t.getLocation()); };
+    return listener;
+}
+
 void ButtonList::cancel() {
     if (current_) current_->setClick(false);
     current_ = nullptr;

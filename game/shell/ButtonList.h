@@ -2,8 +2,10 @@
 // a touch presses, how the press follows the finger, and when the button's callback runs.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "engine/event.h"
 #include "engine/types.h"
 
 class Button;
@@ -36,6 +38,9 @@ class ButtonList {
     void touchBegan(engine::Vec2 point);
     void touchMoved(engine::Vec2 point);
     void touchEnded(engine::Vec2 point);
+
+    // A one-touch listener that feeds the three phases and claims every touch, hit or not.
+    std::unique_ptr<engine::EventListenerTouchOneByOne> makeTouchListener(bool swallow);
 
     // Clears the current press without running anything.
     void cancel();

@@ -30,37 +30,23 @@ struct ButtonMap::Rules {
 };
 
 const ButtonMap::Rules& ButtonMap::rulesOf(Variant variant) {
-    using H = HitArea;
-    static const Rules r{false,
-                         H::BoundingBox,
-                         H::BoundingBox,
-                         true,
-                         Pick::HighestZOrder,
-                         Look::NodeAndChildrenFromTag2,
-                         false,
-                         0};
-    static const Rules a{true,
-                         H::BoundingBox,
-                         H::BoundingBox,
-                         false,
-                         Pick::HighestZOrder,
-                         Look::NodeAndChildrenFromTag2,
-                         false,
-                         1};
-    static const Rules aScreen{false,
-                               H::BoundingBox,
-                               H::BoundingBox,
-                               false,
-                               Pick::HighestZOrder,
-                               Look::NodeAndChildrenFromTag2,
-                               false,
-                               1};
-    static const Rules b{true,           H::CentredRect,  H::CentredRect, false,
-                         Pick::FirstHit, Look::NodeAlone, false,          0};
-    static const Rules c{true,          H::CentredRect,  H::CentredRect, false,
-                         Pick::LastHit, Look::NodeAlone, true,           0};
-    static const Rules m{true,           H::BoundingBox,        H::CentredRect, false,
-                         Pick::FirstHit, Look::NodeAndChildren, false,          0};
+    constexpr HitArea box = HitArea::BoundingBox;
+    constexpr HitArea centred = HitArea::CentredRect;
+    constexpr Pick highest = Pick::HighestZOrder;
+    constexpr Pick first = Pick::FirstHit;
+    constexpr Pick last = Pick::LastHit;
+    constexpr Look tag2Up = Look::NodeAndChildrenFromTag2;
+    constexpr Look alone = Look::NodeAlone;
+    constexpr Look all = Look::NodeAndChildren;
+    // clang-format off
+    //                          layer  began    tracked  visible pick     look    node tag rest
+    static const Rules r{       false, box,     box,     true,   highest, tag2Up, false,   0};
+    static const Rules a{       true,  box,     box,     false,  highest, tag2Up, false,   1};
+    static const Rules aScreen{ false, box,     box,     false,  highest, tag2Up, false,   1};
+    static const Rules b{       true,  centred, centred, false,  first,   alone,  false,   0};
+    static const Rules c{       true,  centred, centred, false,  last,    alone,  true,    0};
+    static const Rules m{       true,  box,     centred, false,  first,   all,    false,   0};
+    // clang-format on
     switch (variant) {
         case Variant::R:
             return r;

@@ -20,14 +20,7 @@ void SBLayer::cancelTouch() {
 
 void SBLayer::onEnter() {
     // Not swallowing: a screen lets its touches go on to the nodes below it.
-    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
-    touch->onTouchBegan = [this](const engine::Touch& t) {
-        buttons_.touchBegan(t.getLocation());
-        return true;
-    };
-    touch->onTouchMoved = [this](const engine::Touch& t) { buttons_.touchMoved(t.getLocation()); };
-    touch->onTouchEnded = [this](const engine::Touch& t) { buttons_.touchEnded(t.getLocation()); };
-    touchListener_ = addEventListener(std::move(touch));
+    touchListener_ = addEventListener(buttons_.makeTouchListener(false));
 
     keyGateOpener_ = KeyEventGate::addOpener();
     auto keys = std::make_unique<engine::EventListenerKeyboard>();

@@ -23,15 +23,8 @@ void SBPopup::cancelTouch() {
 }
 
 void SBPopup::onEnter() {
-    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](const engine::Touch& t) {
-        buttons_.touchBegan(t.getLocation());
-        return true;
-    };
-    touch->onTouchMoved = [this](const engine::Touch& t) { buttons_.touchMoved(t.getLocation()); };
-    touch->onTouchEnded = [this](const engine::Touch& t) { buttons_.touchEnded(t.getLocation()); };
-    touchListener_ = addEventListener(std::move(touch));
+    // Swallowing: nothing drawn below a popup hears a touch while it is open.
+    touchListener_ = addEventListener(buttons_.makeTouchListener(true));
 
     keyGateOpener_ = KeyEventGate::addOpener();
     auto keys = std::make_unique<engine::EventListenerKeyboard>();

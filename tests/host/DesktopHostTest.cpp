@@ -84,7 +84,8 @@ TEST(DesktopHostLocale, EnvironmentPrecedence) {
 }
 
 TEST(DesktopHostPrices, SettingsFileOverridesDefaults) {
-    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + "host.ini";
+    const std::string path =
+        engine::FileUtils::getInstance()->getWritablePath() + DesktopHost::kSettingsFile;
     {
         std::ofstream out(path);
         out << "# store prices\n price_hints_5 = 1,20 EUR \nprice_hints_60=9|99\nnonsense\n";

@@ -20,10 +20,9 @@ struct BandRow {
 
 // Written out here rather than taken from the generator, so a wrong table there shows up.
 const std::vector<BandRow> kBands = {
-    {6, 6, 8, 5, 7},          {14, 7, 9, 8, 8},         {35, 8, 10, 11, 11},
-    {55, 10, 13, 20, 17},     {75, 11, 14, 30, 20},     {95, 13, 17, 35, 28},
-    {150, 15, 20, 50, 38},    {250, 16, 21, 60, 43},    {300, 18, 24, 70, 55},
-    {500, 20, 26, 99, 66},    {700, 30, 39, 150, 147},  {1000, 40, 52, 300, 261},
+    {6, 6, 8, 5, 7},       {14, 7, 9, 8, 8},      {35, 8, 10, 11, 11},     {55, 10, 13, 20, 17},
+    {75, 11, 14, 30, 20},  {95, 13, 17, 35, 28},  {150, 15, 20, 50, 38},   {250, 16, 21, 60, 43},
+    {300, 18, 24, 70, 55}, {500, 20, 26, 99, 66}, {700, 30, 39, 150, 147}, {1000, 40, 52, 300, 261},
 };
 
 const BandRow& bandOf(int stage) {
@@ -35,8 +34,8 @@ const BandRow& bandOf(int stage) {
 
 solver::Layout load(int stage) {
     const BandRow& band = bandOf(stage);
-    const auto layout =
-        leveltest::decodeLevel(leveltest::readBytes(leveltest::levelPath(stage)), {band.columns, band.rows});
+    const auto layout = leveltest::decodeLevel(leveltest::readBytes(leveltest::levelPath(stage)),
+                                               {band.columns, band.rows});
     return layout.value_or(solver::Layout({band.columns, band.rows}));
 }
 
@@ -68,17 +67,14 @@ TEST(LevelFiles, EveryStageClearsFromItsLargestBlankRegionWithDifficultyInOrder)
 
 TEST(LevelFiles, StagesClearFromEveryBlankRegionInASampleOfEachBand) {
     int first = 1;
-    int solvable = 0;
-    int sampled = 0;
     for (const BandRow& band : kBands) {
         for (int stage = first; stage <= band.lastStage; stage += 10) {
-            solvable += levelgen::solvableFromEveryRegion(load(stage)) ? 1 : 0;
-            ++sampled;
+            EXPECT_TRUE(levelgen::solvableFromEveryRegion(load(stage))) << "stage " << stage;
         }
+        EXPECT_TRUE(levelgen::solvableFromEveryRegion(load(band.lastStage)))
+            << "stage " << band.lastStage;
         first = band.lastStage + 1;
     }
-    // The generator reaches this for nearly all stages; a few of the largest band may miss it.
-    EXPECT_GE(solvable * 100, sampled * 98) << solvable << " of " << sampled;
 }
 
 }  // namespace

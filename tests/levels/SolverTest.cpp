@@ -21,8 +21,9 @@ solver::View drawn(const std::vector<std::string>& lines, int mineCount) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const char ch = lines[rows - 1 - r][c];
-            view.cells[view.size.index(c, r)] =
-                ch == '.' ? solver::kClosed : ch == '*' ? solver::kKnownMine : ch - '0';
+            view.cells[view.size.index(c, r)] = ch == '.'   ? solver::kClosed
+                                                : ch == '*' ? solver::kKnownMine
+                                                            : ch - '0';
         }
     }
     return view;
@@ -33,7 +34,7 @@ struct Position {
     std::vector<std::string> lines;
     int mineCount;
     Rule rule;
-    std::vector<std::pair<int, int>> safe;   // (column, row)
+    std::vector<std::pair<int, int>> safe;  // (column, row)
     std::vector<std::pair<int, int>> mines;
 };
 
@@ -47,13 +48,26 @@ std::vector<int> indices(solver::Size size, const std::vector<std::pair<int, int
 TEST(Solver, FindsTheMovesOfTheSimplestRuleThatApplies) {
     const std::vector<Position> positions = {
         {"a 1 with one closed neighbour", {"1.", "11"}, -1, Rule::Single, {}, {{1, 1}}},
-        {"a satisfied number frees the rest", {"*..", "1.."}, -1, Rule::Single, {{1, 0}, {1, 1}}, {}},
+        {"a satisfied number frees the rest",
+         {"*..", "1.."},
+         -1,
+         Rule::Single,
+         {{1, 0}, {1, 1}},
+         {}},
         {"1-2-1 along a wall", {"...", "121"}, -1, Rule::Pair, {}, {{0, 1}, {2, 1}}},
         {"1-1 from a wall", {"...", "11."}, -1, Rule::Pair, {{2, 0}, {2, 1}}, {}},
-        {"the mine total frees cells no number sees", {"..", "..", "11", "00"}, 1, Rule::Count,
-         {{0, 3}, {1, 3}}, {}},
-        {"the mine total fills cells no number sees", {"..", "..", "11", "00"}, 3, Rule::Count,
-         {}, {{0, 3}, {1, 3}}},
+        {"the mine total frees cells no number sees",
+         {"..", "..", "11", "00"},
+         1,
+         Rule::Count,
+         {{0, 3}, {1, 3}},
+         {}},
+        {"the mine total fills cells no number sees",
+         {"..", "..", "11", "00"},
+         3,
+         Rule::Count,
+         {},
+         {{0, 3}, {1, 3}}},
     };
     for (const Position& p : positions) {
         const auto view = drawn(p.lines, p.mineCount);
@@ -90,33 +104,47 @@ TEST(Solver, SolvingFromAnOpeningClearsOnlyWhenNoGuessIsNeeded) {
     EXPECT_GE(result.stats.steps[static_cast<int>(Rule::Pair)], 1);
 }
 
-// Plays random boards to the end through nextMoves, checking every deduction against the mines.
+// Plays a board from its largest blank region through nextMoves until a guess would be needed,
+// failing on any deduction the mines contradict; counts the batches of each rule.
+void playChecked(const solver::Layout& layout, const solver::Options& options,
+                 std::vector<int>& byRule) {
+    const auto regions = solver::blankRegions(layout);
+    if (regions.empty()) return;
+    const auto numbers = layout.numbers();
+    solver::View view{layout.size(),
+                      std::vector<std::int8_t>(layout.size().cells(), solver::kClosed),
+                      layout.mineCount()};
+    std::vector<int> toOpen{regions.front().front()};
+    for (;;) {
+        for (int cell : toOpen) {
+            for (int opened : solver::floodOpen(layout, cell)) view.cells[opened] = numbers[opened];
+        }
+        const auto moves = solver::nextMoves(view, options);
+        if (moves.empty()) return;
+        ++byRule[static_cast<int>(moves.rule)];
+        for (int cell : moves.safe) ASSERT_FALSE(layout.isMine(cell));
+        for (int cell : moves.mines) {
+            ASSERT_TRUE(layout.isMine(cell));
+            view.cells[cell] = solver::kKnownMine;
+        }
+        toOpen = moves.safe;
+    }
+}
+
+// Small limits send most groups through window enumeration instead of whole enumeration.
 TEST(Solver, NoDeductionIsEverWrongOnRandomBoards) {
-    const levelgen::Band boards[] = {{1, 1, {8, 10}, 14}, {1, 1, {16, 16}, 45}, {1, 1, {30, 16}, 99}};
+    const levelgen::Band boards[] = {
+        {1, 1, {8, 10}, 14}, {1, 1, {16, 16}, 45}, {1, 1, {30, 16}, 99}};
+    solver::Options windows;
+    windows.groupCells = 6;
+    windows.windowCells = 10;
     std::vector<int> byRule(solver::kRuleCount, 0);
-    for (const levelgen::Band& band : boards) {
-        for (int seed = 0; seed < 25; ++seed) {
-            levelgen::Rng rng(levelgen::stageSeed(seed, 77));
-            const auto layout = levelgen::randomLayout(band, rng);
-            const auto regions = solver::blankRegions(layout);
-            if (regions.empty()) continue;
-            const auto numbers = layout.numbers();
-            solver::View view{layout.size(), {}, layout.mineCount()};
-            view.cells.assign(layout.size().cells(), solver::kClosed);
-            std::vector<int> toOpen = solver::floodOpen(layout, regions.front().front());
-            for (;;) {
-                for (int cell : toOpen) {
-                    for (int opened : solver::floodOpen(layout, cell)) view.cells[opened] = numbers[opened];
-                }
-                const auto moves = solver::nextMoves(view);
-                if (moves.empty()) break;
-                ++byRule[static_cast<int>(moves.rule)];
-                for (int cell : moves.safe) ASSERT_FALSE(layout.isMine(cell)) << "seed " << seed;
-                for (int cell : moves.mines) {
-                    ASSERT_TRUE(layout.isMine(cell)) << "seed " << seed;
-                    view.cells[cell] = solver::kKnownMine;
-                }
-                toOpen = moves.safe;
+    for (const solver::Options& options : {solver::Options{}, windows}) {
+        for (const levelgen::Band& band : boards) {
+            for (int seed = 0; seed < 25; ++seed) {
+                levelgen::Rng rng(levelgen::stageSeed(seed, 77));
+                SCOPED_TRACE(testing::Message() << band.mines << " mines, seed " << seed);
+                playChecked(levelgen::randomLayout(band, rng), options, byRule);
             }
         }
     }

@@ -79,7 +79,8 @@ std::vector<StageLevel> buildBand(const Band& band, const BuildOptions& options)
         level.everyRegion = repairEveryRegion(level.layout, rng, options.repairMoves);
         level.difficulty = difficulty(solveFromLargest(level.layout).stats);
         const auto regions = solver::blankRegions(level.layout);
-        level.opening = static_cast<int>(solver::floodOpen(level.layout, regions.front().front()).size());
+        level.opening =
+            static_cast<int>(solver::floodOpen(level.layout, regions.front().front()).size());
     });
 
     std::stable_sort(levels.begin(), levels.end(), [](const StageLevel& a, const StageLevel& b) {

@@ -21,8 +21,8 @@ struct StageLevel {
 
 struct BuildOptions {
     int threads = 4;
-    int candidates = 16;     // random layouts tried per stage
-    int repairMoves = 400;   // mine moves allowed per stage toward every-region solvability
+    int candidates = 16;    // random layouts tried per stage
+    int repairMoves = 400;  // mine moves allowed per stage toward every-region solvability
     // Called from worker threads (serialised) after each finished unit of work.
     std::function<void(int done, int total)> progress;
 };

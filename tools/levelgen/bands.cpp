@@ -23,7 +23,9 @@ constexpr std::array<Band, 12> kBands{{
 
 }  // namespace
 
-std::span<const Band> bands() { return kBands; }
+std::span<const Band> bands() {
+    return kBands;
+}
 
 const Band* bandOf(int stage) {
     for (const Band& band : kBands) {

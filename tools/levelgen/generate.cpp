@@ -23,8 +23,8 @@ bool moveStuckMine(Layout& layout, const View& stuck, Rng& rng) {
     std::vector<int> hidden;
     for (int cell = 0; cell < size.cells(); ++cell) {
         if (stuck.cells[cell] != solver::kClosed) continue;
-        const bool seen = std::any_of(nb.begin(cell), nb.end(cell),
-                                      [&](int n) { return stuck.cells[n] >= 0; });
+        const bool seen =
+            std::any_of(nb.begin(cell), nb.end(cell), [&](int n) { return stuck.cells[n] >= 0; });
         if (seen) {
             frontier.push_back(cell);
             if (layout.isMine(cell)) frontierMines.push_back(cell);
@@ -44,15 +44,16 @@ bool moveStuckMine(Layout& layout, const View& stuck, Rng& rng) {
         if (!around.empty()) source = around[rng.below(static_cast<int>(around.size()))];
     }
     if (source < 0) return false;
-    std::vector<int>& targets = hidden;
-    if (targets.empty()) {
+    if (hidden.empty()) {
+        // Every closed cell is seen: any closed safe cell will do.
         for (int cell = 0; cell < size.cells(); ++cell) {
-            if (!layout.isMine(cell) && stuck.cells[cell] == solver::kClosed) targets.push_back(cell);
+            if (!layout.isMine(cell) && stuck.cells[cell] == solver::kClosed)
+                hidden.push_back(cell);
         }
     }
-    if (targets.empty()) return false;
+    if (hidden.empty()) return false;
     layout.setMine(source, false);
-    layout.setMine(targets[rng.below(static_cast<int>(targets.size()))], true);
+    layout.setMine(hidden[rng.below(static_cast<int>(hidden.size()))], true);
     return true;
 }
 
@@ -128,9 +129,9 @@ solver::SolveResult solveFromLargest(const Layout& layout) {
 
 int difficulty(const solver::Stats& stats) {
     using solver::Rule;
-    return stats.steps[static_cast<int>(Rule::Pair)] +
-           2 * (stats.steps[static_cast<int>(Rule::Group)] +
-                stats.steps[static_cast<int>(Rule::Count)]);
+    return stats.cells[static_cast<int>(Rule::Pair)] +
+           2 * stats.cells[static_cast<int>(Rule::Group)] +
+           2 * stats.steps[static_cast<int>(Rule::Count)];
 }
 
 Layout makeSolvable(const Band& band, Rng& rng) {
@@ -191,9 +192,10 @@ bool repairEveryRegion(Layout& layout, Rng& rng, int moves) {
     for (int move = 0; move < moves && current.failing > 0; ++move) {
         Layout trial = layout;
         const bool small = current.failedRegion.size() <= kSmallRegion;
-        const bool moved = (small && rng.below(2) == 0 && fillRegion(trial, current.failedRegion, rng)) ||
-                           moveStuckMine(trial, current.stuck, rng) ||
-                           fillRegion(trial, current.failedRegion, rng);
+        const bool moved =
+            (small && rng.below(2) == 0 && fillRegion(trial, current.failedRegion, rng)) ||
+            moveStuckMine(trial, current.stuck, rng) ||
+            fillRegion(trial, current.failedRegion, rng);
         if (!moved) break;
         Evaluation next = evaluate(trial, current.failing);
         if (next.failing > current.failing) continue;

@@ -13,12 +13,12 @@ namespace levelgen {
 
 // A small fixed generator (splitmix64) so that layouts do not depend on the standard library.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next();
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -31,8 +31,9 @@ solver::Layout randomLayout(const Band& band, Rng& rng);
 // The solver's run from the largest blank region (not cleared when there is none).
 solver::SolveResult solveFromLargest(const solver::Layout& layout);
 
-// How hard the solver found a layout: batches that needed more than the single-cell rule, with
-// group enumeration and the mine total counted twice.
+// How hard the solver found a layout: each cell deduced by the pair rule counts 1, each cell
+// deduced by group enumeration 2, each use of the mine total 2 (it often frees a whole area at
+// once, which is one insight). Single-cell deductions are free.
 int difficulty(const solver::Stats& stats);
 
 // A layout of the band that the solver clears from its largest blank region.

@@ -57,7 +57,8 @@ bool parse(int argc, char** argv, Arguments& args) {
 bool writeLevel(const std::filesystem::path& dir, const levelgen::StageLevel& level) {
     const auto bytes = levelgen::encodeLevel(level.layout);
     std::ofstream file(dir / levelgen::levelFileName(level.stage), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
 }
 
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::create_directories(args.out);
-    std::printf("| stages | board | mines | every region | difficulty min / median / max | seconds |\n");
+    std::printf(
+        "| stages | board | mines | every region | difficulty min / median / max | seconds |\n");
     std::printf("|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     for (int b = args.firstBand; b <= args.lastBand; ++b) {
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("| %d-%d | %dx%d | %d | %d/%d (%.0f%%) | %d / %d / %d | %.1f |\n",
+        std::printf("| %d-%d | %dx%d | %d | %d/%d (%.1f%%) | %d / %d / %d | %.1f |\n",
                     band.firstStage, band.lastStage, band.size.columns, band.size.rows, band.mines,
                     every, band.stages(), 100.0 * every / band.stages(), levels.front().difficulty,
                     levels[levels.size() / 2].difficulty, levels.back().difficulty, seconds);

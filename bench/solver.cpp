@@ -1,0 +1,88 @@
+// Solver timings: the first and hardest committed stages of the largest band (40x52, 300 mines),
+// random layouts of the largest board (60x78, 600 mines), and one step of the step API.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/solver.h"
+
+namespace {
+
+solver::Layout stageLayout(int stage, solver::Size size) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/leveldata/level%04d.dat", stage);
+    std::ifstream file(std::string(MINEGRID_ASSET_DIR) + name, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                          std::istreambuf_iterator<char>()};
+    solver::Layout layout(size);
+    if (static_cast<int>(bytes.size()) != size.cells() / 8 + 1) return layout;
+    for (int k = 0; k < size.cells(); ++k) layout.setMine(k, (bytes[k / 8] << (k % 8)) & 0x80);
+    return layout;
+}
+
+solver::Layout randomLayout(solver::Size size, int mines, unsigned seed) {
+    std::mt19937 rng(seed);
+    solver::Layout layout(size);
+    for (int placed = 0; placed < mines;) {
+        const int cell = static_cast<int>(rng() % static_cast<unsigned>(size.cells()));
+        if (!layout.isMine(cell)) {
+            layout.setMine(cell, true);
+            ++placed;
+        }
+    }
+    return layout;
+}
+
+void solveLargest(benchmark::State& state, const solver::Layout& layout) {
+    const auto regions = solver::blankRegions(layout);
+    if (regions.empty()) {
+        state.SkipWithError("no blank region");
+        return;
+    }
+    solver::SolveResult result;
+    for (auto _ : state) {
+        result = solver::solveFrom(layout, regions.front().front());
+        benchmark::DoNotOptimize(result.cleared);
+    }
+    int opened = 0;
+    for (auto v : result.view.cells) opened += v >= 0 ? 1 : 0;
+    state.counters["opened"] = opened;
+    state.counters["cleared"] = result.cleared ? 1 : 0;
+    state.counters["non_trivial_steps"] = result.stats.nonTrivialSteps();
+}
+
+void BM_LargestStageBand(benchmark::State& state) {
+    solveLargest(state, stageLayout(static_cast<int>(state.range(0)), {40, 52}));
+}
+BENCHMARK(BM_LargestStageBand)->Arg(701)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A random layout may need a guess: this measures solving as far as logic goes.
+void BM_LargestBoardRandom(benchmark::State& state) {
+    solveLargest(state, randomLayout({60, 78}, 600, static_cast<unsigned>(state.range(0))));
+}
+BENCHMARK(BM_LargestBoardRandom)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// One call of the step API right after the first touch of a largest-board layout, as the practice
+// opponent makes it before each move.
+void BM_NextMovesLargestBoard(benchmark::State& state) {
+    const auto layout = randomLayout({60, 78}, 600, 1);
+    const auto regions = solver::blankRegions(layout);
+    const auto numbers = layout.numbers();
+    solver::View view{layout.size(),
+                      std::vector<std::int8_t>(layout.size().cells(), solver::kClosed), 600};
+    for (int cell : solver::floodOpen(layout, regions.front().front())) {
+        view.cells[cell] = numbers[cell];
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(solver::nextMoves(view));
+}
+BENCHMARK(BM_NextMovesLargestBoard)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,74 @@
+// Shared fixture of the HUD suites: assets, session, headless run and recordings.
+#include "tests/hud/HudTest.h"
+
+#include "engine/audio.h"
+#include "engine/file_utils.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame.h"
+#include "game/host/Adapter.h"
+#include "game/host/GameManager.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/storage/SoundManager.h"
+
+void HudTest::SetUp() {
+    engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    if (!frames->hasSpriteFrame("top_single.png")) {
+        ASSERT_TRUE(frames->addSpriteFramesWithFile("main.plist")) << frames->getLastError();
+    }
+    auto audio = std::make_unique<engine::RecordingAudioBackend>();
+    audio_ = audio.get();
+    engine::Audio::getInstance()->setBackend(std::move(audio));
+    Adapter::getInstance()->setHostLink(&link);
+    if (!PlayerInfo::getInstance()->isSound()) PlayerInfo::getInstance()->setSound(true);
+    driver = engine::HeadlessDriver::create();
+    ASSERT_NE(driver, nullptr);
+}
+
+void HudTest::TearDown() {
+    driver.reset();
+    Adapter::getInstance()->setHostLink(nullptr);
+    engine::Audio::getInstance()->setBackend(nullptr);
+}
+
+GameUILayer& HudTest::showHud(Round round, int level) {
+    GameManager& session = *GameManager::getInstance();
+    session.setNetwork(round == Round::Online);
+    session.setGameMode(round == Round::Stage ? 0 : round == Round::TimeAttack ? 10 : 20);
+    PlayerInfo::getInstance()->setCurrentLevel(level);
+    link.clear();
+    auto scene = std::make_unique<engine::Scene>();
+    hud_ = scene->addChild(GameUILayer::create());
+    driver->runScene(std::move(scene));
+    takeEffects();
+    return *hud_;
+}
+
+std::vector<int> HudTest::takeEffects() {
+    std::vector<int> numbers;
+    for (const engine::RecordingAudioBackend::Call& call : audio_->calls()) {
+        if (call.kind != engine::RecordingAudioBackend::Call::Kind::PlayEffect) continue;
+        for (int sound = 0; sound <= static_cast<int>(SOUND_LIST::ATTEN); ++sound) {
+            if (call.path.ends_with(SoundManager::soundFile(sound))) numbers.push_back(sound);
+        }
+    }
+    audio_->clear();
+    return numbers;
+}
+
+bool HudTest::recorded(engine::RecordingAudioBackend::Call::Kind kind) const {
+    for (const engine::RecordingAudioBackend::Call& call : audio_->calls()) {
+        if (call.kind == kind) return true;
+    }
+    return false;
+}
+
+engine::Sprite* HudTest::findFrame(const engine::Node& root, const std::string& frame) {
+    for (engine::Node* child : root.getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        if (sprite && sprite->getSpriteFrameName() == frame) return sprite;
+        if (engine::Sprite* found = findFrame(*child, frame)) return found;
+    }
+    return nullptr;
+}
