@@ -32,15 +32,15 @@ void BoardView::build() {
     board_.setColor4B(BOARD_COLOUR);
     board_.setContentSize({CELL_AREA_WIDTH + 2 * BORDER, height + 2 * BORDER});
 
-    // One white pixel stretched over the cell area shows through the gaps between the cells.
-    // Centred on the cell area itself: one pixel further right, the board colour would show
-    // in the gaps along the left edge.
-    std::unique_ptr<engine::Sprite> backdrop = engine::Sprite::create("white.png");
-    if (!backdrop) backdrop = engine::Sprite::createWithColor(engine::Color3B::WHITE, {1, 1});
+    // White shows through the gaps between the cells. A plain white rectangle rather than a
+    // stretched one-pixel image: the software renderer would scale the image over the whole
+    // zoomed board before clipping it (a 3500 x 4600 pixel copy per frame at zoom 8). Centred
+    // on the cell area itself: one pixel further right, the board colour would show in the
+    // gaps along the left edge.
+    std::unique_ptr<engine::Sprite> backdrop =
+        engine::Sprite::createWithColor(engine::Color3B::WHITE, {CELL_AREA_WIDTH, height});
     backdrop->setPosition(CELL_AREA_WIDTH / 2 + static_cast<float>(board_.getMarginX()),
                           height / 2 + static_cast<float>(board_.getMarginY()));
-    backdrop->setScaleX(CELL_AREA_WIDTH);
-    backdrop->setScaleY(height);
     board_.addChild(std::move(backdrop));
 
     std::unique_ptr<engine::Node> batch =

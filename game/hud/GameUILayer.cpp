@@ -369,11 +369,9 @@ void GameUILayer::setEnemyLifeAnimation(int lives) {
 
 void GameUILayer::breakHeart(engine::Sprite* heart) {
     if (!heart) return;
-    auto animation = engine::Animate::create<std::string>(
-        HEART_BREAK_FRAMES, 0.1f, [](engine::Node& node, const std::string& frame) {
-            static_cast<engine::Sprite&>(node).setSpriteFrame(frame);
-        });
-    heart->runAction(engine::Sequence::create(std::move(animation), engine::FadeOut::create(0.f)));
+    heart->runAction(
+        engine::Sequence::create(engine::Sprite::createFrameAnimation(HEART_BREAK_FRAMES, 0.1f),
+                                 engine::FadeOut::create(0.f)));
 }
 
 int GameUILayer::getMyLives() const {

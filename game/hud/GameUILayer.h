@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/scene.h"
+#include "game/storage/PausableRound.h"
 
 namespace engine {
 class EventListener;
@@ -23,7 +24,7 @@ class GameScene;
 // (z-order 100, tags 100 to 120). It owns the tool mode the board reads on every tap. What the
 // sprites and labels show follows from the tool mode, the counts handed in by the board and the
 // player's progress.
-class GameUILayer : public engine::Layer {
+class GameUILayer : public engine::Layer, public PausableRound {
   public:
     static constexpr int TOOL_DIG = 0;
     static constexpr int TOOL_FLAG = 1;
@@ -108,9 +109,10 @@ class GameUILayer : public engine::Layer {
     // End of the start banner: starts the clock unless the round is online.
     void callback_gamestart();
     // A popup covers the round: the clock stops.
-    void pauseGame();
-    // The popup left: the clock runs again (never online).
-    void resumeGame();
+    void pauseGame() override;
+    // The popup left: the clock runs again (never online). The tutorial that opens the early
+    // stages starts the clock this way.
+    void resumeGame() override;
     // The clock, every frame while it runs.
     void timer(float dt);
     bool isClockRunning() const;

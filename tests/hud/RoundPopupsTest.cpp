@@ -8,6 +8,7 @@
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/Popup.h"
+#include "game/storage/HelpPopup.h"
 #include "tests/hud/HudTest.h"
 
 namespace {
@@ -69,6 +70,18 @@ TEST_F(RoundPopupsTest, StartBannerSwallowsTouchesAndPlaysTheIntroOnlyOnline) {
         EXPECT_THAT(takeEffects(), IsEmpty());
         driver->stepSeconds(1.3f);
         EXPECT_EQ(layer.isClockRunning(), round != Round::Online);
+    }
+}
+
+TEST_F(RoundPopupsTest, ClosingTheTutorialStartsTheClockOutsideOnlineRounds) {
+    for (const Round round : {Round::Stage, Round::Online}) {
+        GameUILayer& layer = showHud(round, 1);
+        auto* tutorial = popup::open(layer, HelpPopup::create(), 110);
+        driver->stepSeconds(1.f);
+        EXPECT_FALSE(layer.isClockRunning());
+        tutorial->callback_btn(HelpPopup::TAG_CLOSE);
+        driver->step();
+        EXPECT_EQ(layer.isClockRunning(), round == Round::Stage);
     }
 }
 

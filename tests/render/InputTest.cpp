@@ -103,6 +103,24 @@ TEST_F(InputMapperTest, WheelPinchesTwoTouchesAroundThePointer) {
     EXPECT_FALSE(tracker.isDown(InputMapper::kPinchIdA));
 }
 
+TEST_F(InputMapperTest, RightDragPinchesAboutThePressPoint) {
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 480, 200));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 480;
+    motion.motion.y = 150;  // 100 design units up: the fingers spread by as much
+    mapper.handle(motion);
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 480, 150));
+    ASSERT_EQ(began.size(), 1u);
+    ASSERT_EQ(began[0].size(), 2u);
+    EXPECT_EQ((began[0][0].getLocation() + began[0][1].getLocation()) * 0.5f, (Vec2{240, 400}));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_FLOAT_EQ(moved[0][0].getLocation().distance(moved[0][1].getLocation()),
+                    InputMapper::kPinchStartDistance + 100);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].size(), 2u);
+}
+
 TEST_F(InputMapperTest, EscapeAndBackspaceAreBack) {
     for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a}) {
         SDL_Event e{};

@@ -1,0 +1,90 @@
+// A round on the largest board (60 x 78): the cost of one frame (the game's update with the
+// sprite refresh, then the draw submission and software rasterising at 480 x 800) with the board
+// at rest and zoomed by 8, with the draw calls counted; and a dig that floods the whole board,
+// timed with the frame that hands the 4680 new faces to the sprites.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/app.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/headless.h"
+#include "engine/recording_audio.h"
+#include "engine/sprite_frame.h"
+#include "game/board/GameScene.h"
+#include "game/host/GameManager.h"
+#include "game/hud/GameUILayer.h"
+#include "game/progress/PlayerInfo.h"
+
+namespace {
+
+constexpr int kLargestBoard = 13;
+constexpr int kTimeAttackMode = 10;
+
+// The master time-attack round, past its start banner, with no mines laid yet.
+struct Round {
+    Round() {
+        engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
+        engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
+        driver = engine::HeadlessDriver::create();
+        if (!driver) return;
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist");
+        GameManager::getInstance()->setNetwork(false);
+        GameManager::getInstance()->setGameMode(kTimeAttackMode);
+        PlayerInfo::getInstance()->setCurrentLevel(kLargestBoard);
+        driver->runScene(GameScene::scene());
+        driver->stepSeconds(GameScene::START_BANNER_TIME + 0.1f);
+        board = GameScene::_UILayer->getGameScene();
+    }
+    ~Round() {
+        driver.reset();
+        engine::Audio::getInstance()->setBackend(nullptr);
+    }
+    std::unique_ptr<engine::HeadlessDriver> driver;
+    GameScene* board = nullptr;
+};
+
+void BM_RoundFrame(benchmark::State& state) {
+    Round round;
+    if (!round.board) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    // A round under way: the first dig has laid the mines and opened a region.
+    round.board->touchCell(30, 39);
+    round.board->setScale(static_cast<float>(state.range(0)));
+    engine::Renderer& renderer = round.driver->getRenderer();
+    for (auto _ : state) {
+        engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
+        engine::drawRunningScene(renderer);
+        renderer.present();
+    }
+    state.counters["draw_calls"] = renderer.getDrawCalls();
+}
+BENCHMARK(BM_RoundFrame)->Arg(1)->Arg(8)->ArgName("zoom")->Unit(benchmark::kMillisecond);
+
+void BM_FloodWholeBoardWithSprites(benchmark::State& state) {
+    Round round;
+    if (!round.board) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (MineCell& cell : round.board->cells()) cell.state = CellState::Closed;
+        round.driver->step();
+        state.ResumeTiming();
+        // No mines are laid, so one dig opens every cell.
+        round.board->openCell(30, 39);
+        engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
+        benchmark::DoNotOptimize(round.board->getCell(59, 77)->sprite);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(round.board->cells().size()));
+}
+BENCHMARK(BM_FloodWholeBoardWithSprites)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
