@@ -1,5 +1,8 @@
-// TextureCache: keyed by the resolved full path so two spellings of one file share a texture.
+// TextureCache: keyed by the resolved, normalised full path so two spellings of one file share a
+// texture (a batch over "main.png" and the frames of "main.plist" must meet on one texture).
 #include "engine/texture_cache.h"
+
+#include <filesystem>
 
 #include "engine/file_utils.h"
 
@@ -11,7 +14,11 @@ TextureCache* TextureCache::getInstance() {
 }
 
 std::string TextureCache::resolve(std::string_view file) const {
-    return FileUtils::getInstance()->fullPathForFilename(file);
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) return path;
+    std::error_code ec;
+    const auto normal = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : normal.string();
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(std::string_view file) {

@@ -655,7 +655,7 @@ void GameScene::replayWithoutResultPopup() {
         game.setNetwork(false);
         game.setGameMode(STAGE_MODE);
     } else if (isStage() && game.isWin()) {
-        player->setCurrentLevel(std::min(player->getCurrentLevel() + 1, LAST_STAGE));
+        player->setCurrentLevel(std::min(player->getCurrentLevel() + 1, MAX_STAGE));
     }
     engine::Director::getInstance()->replaceScene(GameScene::scene());
 }

@@ -41,7 +41,6 @@ class GameScene : public engine::LayerColor {
     static constexpr float START_BANNER_TIME = 1.2f;
     // The result follows the end of a game after this many seconds (the end animation's length).
     static constexpr float RESULT_DELAY = 1.4f;
-    static constexpr int LAST_STAGE = 1000;
     static constexpr int HOST_MSG_WIN = 4;
     static constexpr int HOST_MSG_LOSE = 5;
     static constexpr int HOST_MSG_COUNTER = 6;
@@ -54,7 +53,8 @@ class GameScene : public engine::LayerColor {
     static std::unique_ptr<engine::Scene> scene();
 
     // Builds the board for the session (GameManager) and progress (PlayerInfo): the table row,
-    // the level file in stage games, the numbers, and the counters on the HUD of _UILayer.
+    // the level file in stage games, the numbers, the cell sprites, and the counters on the HUD
+    // of _UILayer.
     GameScene();
     ~GameScene() override;
 

@@ -26,13 +26,12 @@ TEST_F(RoundTest, TheWholeBoardIsThreeCallsInsideTheCellArea) {
         RecordingRenderer renderer;
         shown.visit(renderer, hud().getNodeToWorldTransform(), 255);
 
-        // The board colour, the white backdrop, and one call for all cells.
-        const std::vector<DrawCall> draws = renderer.draws();
-        ASSERT_EQ(draws.size(), 3u);
-        EXPECT_EQ(draws[2].indices.size(), shown.cells().size() * 6);
+        // Inside the window: the board colour, the white backdrop, and one call for all cells.
+        EXPECT_EQ(renderer.order, "cdddc");
+        ASSERT_EQ(renderer.draws.size(), 3u);
+        EXPECT_EQ(renderer.draws[2].indices.size(), shown.cells().size() * 6);
 
-        // The window is switched on around the board and off after it.
-        const auto clips = renderer.clips();
+        const auto& clips = renderer.clips;
         ASSERT_EQ(clips.size(), 2u);
         ASSERT_TRUE(clips[0].has_value());
         EXPECT_NEAR(clips[0]->origin.x, 21.f, 0.01f);

@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/headless.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
 
@@ -87,6 +89,21 @@ INSTANTIATE_TEST_SUITE_P(
                   PLIST("<key>frames</key><dict>" FRAME("a.png", "{{1,1},{4,4}}") "</dict>")},
         Malformed{"NoRect", PLIST("<key>frames</key><dict><key>a.png</key><dict/></dict>")}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The game makes its batch from the image's name and its sprites from the atlas's frames: both
+// must land on one texture, or the batch splits into a call per sprite.
+TEST(AtlasFileTest, ABatchByImageNameSharesTheFramesTexture) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->setSearchPaths({kFixtures + "//"});
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist")) << cache->getLastError();
+    auto batch = SpriteBatchNode::create("atlas.png");
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->getTexture(), cache->getSpriteFrameByName("red.png")->texture.get());
+    files->setSearchPaths(saved);
+    cache->removeSpriteFrames();
+}
 
 TEST(AtlasFileTest, MissingFilesGiveAReason) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();

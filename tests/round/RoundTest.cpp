@@ -42,6 +42,12 @@ TEST_F(RoundTest, PlayOpensWithTheTutorialOnTheFirstStagesAndWithTheBannerOtherw
         driver->stepSeconds(0.2f);
         EXPECT_EQ(hud().isClockRunning(), c.clockAfterBanner);
         EXPECT_EQ(driver->findByTag(kStartBanner), nullptr);
+        if (c.tutorial) {
+            // The back key pages through the tutorial and closes it after its fourth page.
+            for (int page = 0; page < 4; ++page) driver->pressBack();
+            EXPECT_EQ(driver->findByTag(kTutorial), nullptr);
+            EXPECT_TRUE(hud().isClockRunning());
+        }
     }
 }
 
