@@ -50,8 +50,8 @@ public:
     // The whole start: setUpApplication, then the first scene, which the caller runs.
     std::unique_ptr<engine::Scene> applicationDidFinishLaunching();
     // Everything of the start before the first scene: the view, the frame interval, the design
-    // resolution, the progress and identifier, the atlas, the host's device facts and the
-    // consent check.
+    // resolution, the progress and identifier, the atlas, the host's device facts, the consent
+    // check, and where the tips screen's start button leads.
     void setUpApplication();
     // Which scene opens the game, from the session language, the terms agreement and the
     // consent state (so after setUpApplication).
