@@ -14,7 +14,7 @@ class Scene;
 }
 
 class AppDelegate {
-public:
+  public:
     // Buffer sizes the drawing surface is asked for before it exists.
     struct SurfaceAttributes {
         int redBits = 8;
@@ -68,6 +68,6 @@ public:
     // The installed view; empty before the start.
     const std::optional<View>& getView() const { return view_; }
 
-private:
+  private:
     std::optional<View> view_;
 };

@@ -7,7 +7,7 @@
 #include "engine/scene.h"
 
 class IntroScene : public engine::Layer {
-public:
+  public:
     static constexpr const char* LOGO_FILE = "etc/CI_tellune480x800.png";
     static constexpr int LOGO_Z_ORDER = 5;
     static constexpr float HAND_OVER_DELAY = 2.0f;

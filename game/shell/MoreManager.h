@@ -3,13 +3,13 @@
 #pragma once
 
 class MoreManager {
-public:
+  public:
     static MoreManager* getInstance();
 
     // True when the panel has content to show. The content source (a list of other games from a
     // content server) is not built, so there is never any content and the answer is always no.
     bool isMoreViewOk() const;
 
-private:
+  private:
     MoreManager() = default;
 };

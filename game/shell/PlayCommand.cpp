@@ -36,8 +36,8 @@ std::optional<PlayCommand> PlayCommand::parse(std::string_view argument, std::st
             return PlayCommand(STAGE_MODE, *stage);
         }
         if (error) {
-            *error = "--play stage:N needs a stage from 1 to 1000, not '" + std::string(number) +
-                     "'";
+            *error =
+                "--play stage:N needs a stage from 1 to 1000, not '" + std::string(number) + "'";
         }
         return std::nullopt;
     }

@@ -12,7 +12,7 @@ class Scene;
 }
 
 class PlayCommand {
-public:
+  public:
     static constexpr int STAGE_MODE = 0;
     static constexpr int TIME_ATTACK_MODE = 10;
     // Current level of time-attack class c; b, a and master follow.
@@ -29,7 +29,7 @@ public:
 
     bool operator==(const PlayCommand&) const = default;
 
-private:
+  private:
     PlayCommand(int gameMode, int level) : gameMode_(gameMode), level_(level) {}
 
     int gameMode_;

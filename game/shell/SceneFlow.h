@@ -9,7 +9,7 @@ class Scene;
 }
 
 class SceneFlow {
-public:
+  public:
     // The terms agreement scene. Not built yet: the splash stands in for it.
     static std::unique_ptr<engine::Scene> termsScene();
     // The privacy consent scene. Not built yet: the splash stands in for it.

@@ -131,9 +131,8 @@ bool HeadlessTour::run(AppDelegate& app, std::string* error) {
         skip("pause", "the HUD has no pause button");
     }
 
-    MineCell* mine = findCell([](const MineCell& c) {
-        return c.sprite && c.isMine() && c.state == CellState::Closed;
-    });
+    MineCell* mine = findCell(
+        [](const MineCell& c) { return c.sprite && c.isMine() && c.state == CellState::Closed; });
     if (!mine) {
         skip("loss_reveal", "no closed mine to dig");
         return true;

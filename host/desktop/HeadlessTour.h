@@ -1,5 +1,6 @@
 // HeadlessTour: what the headless run does without commands: the start-up on a fresh profile
-// that has cleared stages 1 to 3, the tips, and a short round of stage 4, with a screenshot of each.
+// that has cleared stages 1 to 3, the tips, and a short round of stage 4, with a screenshot of
+// each.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ class GameScene;
 class MineCell;
 
 class HeadlessTour {
-public:
+  public:
     // The quick-play round after these stages is the one played.
     static constexpr int CLEARED_STAGES = 3;
 
@@ -28,7 +29,7 @@ public:
     // written or a step finds nothing to act on; the shots taken until then stay.
     bool run(AppDelegate& app, std::string* error);
 
-private:
+  private:
     bool shot(const std::string& name, std::string* error);
     // The running game's board, or nullptr when no round is shown.
     static GameScene* board();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/headless.h"
 #include "engine/file_utils.h"
+#include "engine/headless.h"
 #include "engine/headless_commands.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"

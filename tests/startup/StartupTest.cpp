@@ -33,7 +33,7 @@ constexpr const char* kStoredUuid = "0F1E2D3C-4B5A-1978-8695-A4B3C2D1E0F9";
 
 // Records every message and answers the start-up queries the way the desktop host does.
 class DeviceLink : public RecordingHostLink {
-public:
+  public:
     using RecordingHostLink::send;
     void send(int msg) override {
         RecordingHostLink::send(msg);
@@ -51,12 +51,11 @@ struct Progress {
 };
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("startup-" + std::string(::testing::UnitTest::GetInstance()
-                                            ->current_test_info()
-                                            ->name()));
+              ("startup-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         engine::FileUtils::getInstance()->setWritablePath(dir.string());
@@ -82,8 +81,8 @@ protected:
         engine::Settings* settings = engine::Settings::getInstance();
         settings->setBoolForKey("GDPR_CHECK_ON", true);
         settings->setBoolForKey("GDPR_AGREE", false);
-        link.host = DesktopHost(DesktopHost::Locale{language, country}, DesktopHost::Prices{},
-                                "1.0.0");
+        link.host =
+            DesktopHost(DesktopHost::Locale{language, country}, DesktopHost::Prices{}, "1.0.0");
         link.clear();
         engine::Director::getInstance()->purge();
         GdprManager::getInstance()->restartForTest();
@@ -91,7 +90,8 @@ protected:
     }
 
     void stepSeconds(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame) engine::Director::getInstance()->stepFrame(kFrame);
+        for (float t = 0; t < seconds; t += kFrame)
+            engine::Director::getInstance()->stepFrame(kFrame);
     }
 
     // The root layer of the running scene, when it is a T.
@@ -132,9 +132,9 @@ TEST_F(StartupTest, FirstSceneFollowsLanguageTermsAndConsent) {
         FirstScene expected;
     };
     const Case cases[] = {
-        {"ko", "kr", false, FirstScene::Terms},   {"ko", "kr", true, FirstScene::Splash},
-        {"ko", "de", false, FirstScene::Terms},   {"ko", "de", true, FirstScene::Consent},
-        {"en", "de", false, FirstScene::Consent}, {"en", "us", false, FirstScene::Splash},
+        {"ko", "kr", false, FirstScene::Terms},    {"ko", "kr", true, FirstScene::Splash},
+        {"ko", "de", false, FirstScene::Terms},    {"ko", "de", true, FirstScene::Consent},
+        {"en", "de", false, FirstScene::Consent},  {"en", "us", false, FirstScene::Splash},
         {"en", "none", false, FirstScene::Splash},
     };
     for (const Case& c : cases) {
@@ -152,8 +152,8 @@ TEST_F(StartupTest, ShortIdentifierOfElevenCharactersOrFewerIsReplaced) {
         const char* stored;
         bool replaced;
     };
-    const Case cases[] = {{"", true}, {"ABCDEFGHIJK", true}, {"ABCDEFGHIJKL", false},
-                          {kStoredUuid, false}};
+    const Case cases[] = {
+        {"", true}, {"ABCDEFGHIJK", true}, {"ABCDEFGHIJKL", false}, {kStoredUuid, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         // The record caches the short form of the identifier it last had, and loading does not
@@ -178,8 +178,8 @@ TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
         int quickPlayStage;
     };
     const Case cases[] = {
-        {0, 0, true, 1},  {4, 7, true, 8},  {5, 7, false, 8}, {9, 0, false, 1},
-        {6, 1000, false, 1000},
+        {0, 0, true, 1},  {4, 7, true, 8},        {5, 7, false, 8},
+        {9, 0, false, 1}, {6, 1000, false, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("tips shown " + std::to_string(c.tipScreenCount) + ", cleared " +
@@ -221,7 +221,7 @@ TEST_F(StartupTest, ScreenSizeChangeReappliesTheDesignResolution) {
         int height;
         bool applied;
     };
-    const Case cases[] = {{0, 1280, false},  {720, -1, false},   {-5, -5, false},
+    const Case cases[] = {{0, 1280, false},   {720, -1, false},   {-5, -5, false},
                           {720, 1280, false}, {1080, 1920, true}, {1280, 720, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -253,9 +253,8 @@ TEST_F(StartupTest, PlayArgumentNamesAStageOrATimeAttackClass) {
         int level;
     };
     const Valid valid[] = {
-        {"stage:1", 0, 1},   {"stage:4", 0, 4},       {"stage:1000", 0, 1000},
-        {"time:c", 10, 10},  {"time:b", 10, 11},      {"time:a", 10, 12},
-        {"time:master", 10, 13},
+        {"stage:1", 0, 1},  {"stage:4", 0, 4},  {"stage:1000", 0, 1000}, {"time:c", 10, 10},
+        {"time:b", 10, 11}, {"time:a", 10, 12}, {"time:master", 10, 13},
     };
     for (const Valid& v : valid) {
         SCOPED_TRACE(v.argument);
@@ -265,9 +264,10 @@ TEST_F(StartupTest, PlayArgumentNamesAStageOrATimeAttackClass) {
         EXPECT_EQ(command->getGameMode(), v.mode);
         EXPECT_EQ(command->getLevel(), v.level);
     }
-    const char* invalid[] = {"stage:0",  "stage:1001", "stage:",  "stage:-3", "stage:+3",
-                             "stage:4x", "stage: 4",   "time:d",  "time:",    "time:MASTER",
-                             "level:4",  "",           "stage4", "stage:99999999999"};
+    const char* invalid[] = {"stage:0",  "stage:1001",       "stage:",   "stage:-3",
+                             "stage:+3", "stage:4x",         "stage: 4", "time:d",
+                             "time:",    "time:MASTER",      "level:4",  "",
+                             "stage4",   "stage:99999999999"};
     for (const char* argument : invalid) {
         SCOPED_TRACE(argument);
         std::string error;
