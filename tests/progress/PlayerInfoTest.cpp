@@ -375,6 +375,8 @@ TEST_F(PlayerInfoTest, CloudMergeKeepsTheBetterOfBoth) {
          R"({"normal_clear_level": 1e12, "multi_win": -5, "timeattack_class_b": 0,
              "timeattack_class_a": -3.5, "timeattack_class_m": 1e300})",
          local},
+        {"times too small for a float count as missing",
+         R"({"timeattack_class_c": 1e-50, "timeattack_class_b": 1e-46})", local},
         {"clear level past the last stage",
          R"({"normal_clear_level": 5000})",
          {1000, 3, local.times}},
