@@ -136,4 +136,42 @@ TEST_F(PausePlayTest, TheSoundSwitchTurnsThePlayersSoundOffAndOnAgain) {
     EXPECT_FALSE(recorded(Kind::PlayMusic));
 }
 
+TEST_F(PausePlayTest, APauseMenuOpenedDuringTheEndIsClosedByTheHandOver) {
+    enum class Open { Button, BackKey };
+    for (const Open open : {Open::Button, Open::BackKey}) {
+        SCOPED_TRACE(open == Open::Button ? "button" : "back key");
+        playAWhile();
+        const solver::Layout layout =
+            stageLayout(kStage, {board().getColumns(), board().getRows()});
+        int mine = 0;
+        while (!layout.isMine(mine)) ++mine;
+        tapCell(mine);
+        ASSERT_FALSE(board().isTouchEnabled());
+        if (open == Open::Button) {
+            driver->tap(kPauseButton);
+        } else {
+            driver->pressBack();
+        }
+        ASSERT_NE(driver->findByTag(kPausePopup), nullptr);
+        // The clock ran on through the end until the menu stopped it.
+        const float paused = hud().getPlayTime();
+
+        const GameScene* ended = &board();
+        driver->stepSeconds(GameScene::RESULT_DELAY);
+        ASSERT_TRUE(inRound());
+        ASSERT_NE(&board(), ended);
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+        EXPECT_FLOAT_EQ(PlayerInfo::getInstance()->getClearTime(), paused);
+        // The closed menu's back key is gone with it: the next round's banner ignores the key.
+        driver->pressBack();
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+        waitForPlay();
+        EXPECT_TRUE(hud().isClockRunning());
+        driver->pressBack();
+        EXPECT_NE(driver->findByTag(kPausePopup), nullptr);
+        driver->pressBack();
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+    }
+}
+
 }  // namespace

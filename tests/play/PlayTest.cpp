@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "engine/audio.h"
@@ -20,6 +21,7 @@
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/PlayCommand.h"
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/SoundManager.h"
 
@@ -30,7 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStageMode = 0;
-constexpr int kTimeAttackMode = 10;
 constexpr int kFirstStartHints = 5;
 
 // What a face tells the player: closed, a known mine, or the number of an opened cell.
@@ -108,11 +109,11 @@ void PlayTest::startStage(int stage) {
     driver->runScene(GameScene::scene());
 }
 
-void PlayTest::startTimeAttack(int level) {
-    GameManager::getInstance()->setNetwork(false);
-    GameManager::getInstance()->setGameMode(kTimeAttackMode);
-    PlayerInfo::getInstance()->setCurrentLevel(level);
-    driver->runScene(GameScene::scene());
+void PlayTest::startTimeAttack(const std::string& timeClass) {
+    std::string error;
+    const std::optional<PlayCommand> command = PlayCommand::parse("time:" + timeClass, &error);
+    ASSERT_TRUE(command) << error;
+    driver->runScene(command->createScene());
 }
 
 void PlayTest::waitForPlay() {

@@ -56,9 +56,10 @@ class PlayTest : public ::testing::Test {
 
     // The stored progress of a first start, with `clearedStages` already cleared.
     void seedFreshProfile(int clearedStages);
-    // A round started the way the stage list and the time-attack classes start one.
+    // A stage round started the way the stage list starts one, and a time-attack round of class
+    // c, b, a or master started the way the desktop's --play time:CLASS does.
     void startStage(int stage);
-    void startTimeAttack(int level);
+    void startTimeAttack(const std::string& timeClass);
     // Steps past the start banner.
     void waitForPlay();
 

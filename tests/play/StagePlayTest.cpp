@@ -104,6 +104,38 @@ TEST_F(PlayTest, StagesOfEveryBandAreClearedByLogicAndTheNextStageFollows) {
     }
 }
 
+TEST_F(PlayTest, ASessionOfStagesGoesOnThroughWinsAndALossAcrossABandEdge) {
+    // Stage 15 is lost once on purpose and then cleared; 14 to 15 crosses into a larger band.
+    struct Round {
+        int stage;
+        bool lose;
+    };
+    const Round rounds[] = {{13, false}, {14, false}, {15, true}, {15, false}, {16, false}};
+    startStage(rounds[0].stage);
+    for (const Round& round : rounds) {
+        SCOPED_TRACE("stage " + std::to_string(round.stage) + (round.lose ? " lost" : " won"));
+        ASSERT_TRUE(inRound());
+        ASSERT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), round.stage);
+        waitForPlay();
+        ASSERT_TRUE(hud().isClockRunning());
+        const solver::Size size{board().getColumns(), board().getRows()};
+        const solver::Layout layout = stageLayout(round.stage, size);
+        tapCell(solver::blankRegions(layout).front().front());
+        if (round.lose) {
+            int mine = 0;
+            while (!layout.isMine(mine)) ++mine;
+            tapCell(mine);
+            EXPECT_FALSE(GameManager::getInstance()->isWin());
+        } else {
+            EXPECT_FALSE(playByLogic().stuck);
+            EXPECT_TRUE(GameManager::getInstance()->isWin());
+        }
+        EXPECT_FALSE(board().isTouchEnabled());
+        driver->stepSeconds(GameScene::RESULT_DELAY);
+    }
+    EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 17);
+}
+
 // An opened 1 with a closed mine and a closed safe cell among its neighbours, or -1.
 int numberBesideAMineAndASafeCell(const solver::View& seen, const solver::Layout& layout) {
     const solver::Neighbours around(seen.size);

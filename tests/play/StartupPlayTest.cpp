@@ -75,6 +75,14 @@ TEST_F(PlayTest, AFirstStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
         EXPECT_EQ(std::ranges::count(link.numbers(), kHostScreenShown), 1);
         EXPECT_EQ(hud().getTimerLabel()->getString(), "00:00");
 
+        // While the opener is up the board hears no touch.
+        const solver::Size size{board().getColumns(), board().getRows()};
+        const solver::Layout layout = stageLayout(c.cleared + 1, size);
+        const auto regions = solver::blankRegions(layout);
+        ASSERT_FALSE(regions.empty());
+        tapCell(regions.front().front());
+        EXPECT_EQ(playtest::count(visibleBoard(), solver::kClosed), size.cells());
+
         // The banner leaves by itself; the tutorial is closed by its close button.
         waitForPlay();
         if (c.opener == kTutorial) {
@@ -84,10 +92,6 @@ TEST_F(PlayTest, AFirstStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
         EXPECT_EQ(driver->findByTag(c.opener), nullptr);
         EXPECT_TRUE(hud().isClockRunning());
 
-        const solver::Size size{board().getColumns(), board().getRows()};
-        const solver::Layout layout = stageLayout(c.cleared + 1, size);
-        const auto regions = solver::blankRegions(layout);
-        ASSERT_FALSE(regions.empty());
         tapCell(regions.front().front());
         const solver::View seen = visibleBoard();
         EXPECT_EQ(size.cells() - playtest::count(seen, solver::kClosed),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/label.h"
 #include "engine/sprite.h"
@@ -20,6 +21,8 @@ using playtest::PlayLog;
 using playtest::PlayTest;
 
 constexpr int kMasterLevel = 13;
+constexpr int kTimeAttackMode = 10;
+constexpr int kHostScreenName = 65;
 constexpr int kMasterMines = 600;
 constexpr float kMasterZoom = 8.f;
 constexpr engine::Vec2 kBoardCentre{240.f, 369.f};
@@ -40,7 +43,13 @@ int frontierCell(const solver::View& seen) {
 }
 
 TEST_F(PlayTest, TheMasterBoardZoomsPansAndIsPlayedByLogicFromTheFirstTouch) {
-    startTimeAttack(kMasterLevel);
+    link.clear();
+    startTimeAttack("master");
+    EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), kMasterLevel);
+    EXPECT_EQ(GameManager::getInstance()->getGameMode(), kTimeAttackMode);
+    ASSERT_FALSE(link.messages().empty());
+    EXPECT_EQ(link.messages().front().msg, kHostScreenName);
+    EXPECT_EQ(link.messages().front().texts, std::vector<std::string>{"SCREEN_MASTER"});
     waitForPlay();
     ASSERT_EQ(board().getColumns(), 60);
     ASSERT_EQ(board().getRows(), 78);
