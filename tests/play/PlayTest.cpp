@@ -83,7 +83,7 @@ void PlayTest::TearDown() {
     fs::remove_all(dir);
 }
 
-void PlayTest::seedFreshProfile(int clearedStages) {
+void PlayTest::seedFreshProfile(int clearedStages, int tipsSeen) {
     DataSaveManager* store = DataSaveManager::Instance();
     store->saveInt(PlayerInfo::KEY_HINT_ITEM, kFirstStartHints);
     store->saveInt(PlayerInfo::KEY_CLEAR_LEVEL, clearedStages);
@@ -91,7 +91,7 @@ void PlayTest::seedFreshProfile(int clearedStages) {
         store->saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + i, -1.f);
     }
     store->saveBool(PlayerInfo::KEY_SOUND, true);
-    store->saveInt(PlayerInfo::KEY_TIP_SCREEN_COUNT, 0);
+    store->saveInt(PlayerInfo::KEY_TIP_SCREEN_COUNT, tipsSeen);
     store->saveBool(PlayerInfo::KEY_USE_AGREE, false);
     store->saveString(PlayerInfo::KEY_UUID, "");
     store->flush();

@@ -26,6 +26,7 @@ using playtest::PlayTest;
 constexpr int kHostSplashDone = 73;
 constexpr int kHostScreenShown = 41;
 constexpr int kHostScreenName = 65;
+constexpr int kHostMoreGames = 28;
 constexpr int kStartBanner = 107;
 constexpr int kTutorial = 110;
 constexpr engine::Vec2 kTutorialClose{440.f, 550.f};
@@ -37,42 +38,69 @@ T* shownLayer() {
     return dynamic_cast<T*>(scene->getChildren().front());
 }
 
-TEST_F(PlayTest, AFirstStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
+TEST_F(PlayTest, AStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
+    enum class Leave { StartButton, BackKey, NoTips };
     struct Case {
+        const char* name;
         int cleared;
+        int tipsSeen;
+        Leave leave;
         int opener;  // the popup that opens play: the tutorial on stages 1 to 3
     };
-    const Case cases[] = {{0, kTutorial}, {3, kStartBanner}, {57, kStartBanner}};
+    const Case cases[] = {
+        {"first start", 0, 0, Leave::StartButton, kTutorial},
+        {"first start, stages cleared", 3, 0, Leave::StartButton, kStartBanner},
+        {"fifth start, back key", 57, 4, Leave::BackKey, kStartBanner},
+        {"sixth start", 12, 5, Leave::NoTips, kStartBanner},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE("cleared " + std::to_string(c.cleared));
-        seedFreshProfile(c.cleared);
+        SCOPED_TRACE(c.name);
+        seedFreshProfile(c.cleared, c.tipsSeen);
         link.clear();
         AppDelegate app;
         driver->runScene(app.applicationDidFinishLaunching());
         ASSERT_NE(shownLayer<IntroScene>(), nullptr);
-        // The first start made the player's identifier.
+        // A start without an identifier makes one.
         EXPECT_EQ(std::string(PlayerInfo::getInstance()->getUUID()).size(), 12u);
 
         driver->stepSeconds(1.9f);
         EXPECT_NE(shownLayer<IntroScene>(), nullptr);
         driver->stepSeconds(0.2f);
-        ASSERT_NE(shownLayer<HelpScene>(), nullptr);
-        EXPECT_EQ(PlayerInfo::getInstance()->getTipScreenCount(), 1);
         EXPECT_EQ(std::ranges::count(link.numbers(), kHostSplashDone), 1);
-        shot("start_tips_" + std::to_string(c.cleared));
+        if (c.leave == Leave::NoTips) {
+            EXPECT_EQ(PlayerInfo::getInstance()->getTipScreenCount(), c.tipsSeen);
+        } else {
+            ASSERT_NE(shownLayer<HelpScene>(), nullptr);
+            EXPECT_EQ(PlayerInfo::getInstance()->getTipScreenCount(), c.tipsSeen + 1);
+            shot("start_tips_" + std::to_string(c.cleared));
+            // The more button asks the host for the other games and stays on the tips.
+            link.clear();
+            const engine::Node* more = driver->findByName("moreButton");
+            ASSERT_NE(more, nullptr);
+            tapNode(*more);
+            EXPECT_EQ(link.numbers(), std::vector<int>{kHostMoreGames});
+            ASSERT_NE(shownLayer<HelpScene>(), nullptr);
 
-        link.clear();
-        const engine::Node* start = driver->findByName("startButton");
-        ASSERT_NE(start, nullptr);
-        tapNode(*start);
+            link.clear();
+            if (c.leave == Leave::BackKey) {
+                driver->pressBack();
+            } else {
+                const engine::Node* start = driver->findByName("startButton");
+                ASSERT_NE(start, nullptr);
+                tapNode(*start);
+            }
+        }
         ASSERT_TRUE(inRound());
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.cleared + 1);
         EXPECT_EQ(GameManager::getInstance()->getGameMode(), 0);
         EXPECT_NE(driver->findByTag(c.opener), nullptr);
-        ASSERT_FALSE(link.messages().empty());
-        EXPECT_EQ(link.messages().front().msg, kHostScreenName);
-        EXPECT_EQ(link.messages().front().texts, std::vector<std::string>{"SCREEN_SINGLE"});
-        EXPECT_EQ(std::ranges::count(link.numbers(), kHostScreenShown), 1);
+        const auto named =
+            std::ranges::find(link.messages(), kHostScreenName, &RecordingHostLink::Message::msg);
+        ASSERT_NE(named, link.messages().end());
+        EXPECT_EQ(named->texts, std::vector<std::string>{"SCREEN_SINGLE"});
+        EXPECT_EQ(std::ranges::count(named, link.messages().end(), kHostScreenShown,
+                                     &RecordingHostLink::Message::msg),
+                  1);
         EXPECT_EQ(hud().getTimerLabel()->getString(), "00:00");
 
         // While the opener is up the board hears no touch.
