@@ -121,4 +121,60 @@ TEST_F(PlayTest, TheMasterBoardZoomsPansAndIsPlayedByLogicFromTheFirstTouch) {
     shot("master_played");
 }
 
+TEST_F(PlayTest, EveryClassLaysItsMinesAroundTheFirstTouchAndALossPlaysTheClassAgain) {
+    struct Case {
+        const char* timeClass;
+        int level;
+        int columns;
+        int rows;
+        int mines;
+        int firstColumn;
+        int firstRow;
+    };
+    const Case cases[] = {
+        {"c", 10, 20, 26, 99, 0, 0},
+        {"b", 11, 30, 39, 150, 29, 38},
+        {"a", 12, 40, 52, 300, 20, 0},
+        {"master", 13, 60, 78, 600, 59, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeClass);
+        startTimeAttack(c.timeClass);
+        waitForPlay();
+        ASSERT_EQ(board().getColumns(), c.columns);
+        ASSERT_EQ(board().getRows(), c.rows);
+        // Flags set before the first dig are taken off the counter once the mines are laid.
+        PlayLog log;
+        useTool(GameUILayer::TOOL_FLAG, log);
+        tapCell(c.columns / 2, c.rows / 2);
+        useTool(GameUILayer::TOOL_DIG, log);
+        EXPECT_FALSE(board().isMinesPlaced());
+
+        tapCell(c.firstColumn, c.firstRow);
+        ASSERT_TRUE(board().isMinesPlaced());
+        const MineCell& first = *board().getCell(c.firstColumn, c.firstRow);
+        EXPECT_FALSE(first.isMine());
+        EXPECT_EQ(first.state, CellState::Opened);
+        EXPECT_EQ(
+            std::ranges::count_if(board().cells(), [](const MineCell& m) { return m.isMine(); }),
+            c.mines);
+        EXPECT_EQ(hud().getMyMineLabel()->getString(), std::to_string(c.mines - 1));
+
+        const auto mine = std::ranges::find_if(board().cells(), [](const MineCell& m) {
+            return m.isMine() && m.state == CellState::Closed;
+        });
+        ASSERT_NE(mine, board().cells().end());
+        tapCell(static_cast<int>(mine->column), static_cast<int>(mine->row));
+        EXPECT_FALSE(board().isTouchEnabled());
+        const GameScene* lost = &board();
+        driver->stepSeconds(GameScene::RESULT_DELAY);
+        ASSERT_TRUE(inRound());
+        ASSERT_NE(&board(), lost);
+        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.level);
+        EXPECT_EQ(GameManager::getInstance()->getGameMode(), kTimeAttackMode);
+        EXPECT_FALSE(board().isMinesPlaced());
+        EXPECT_EQ(hud().getMyMineLabel()->getString(), std::to_string(c.mines));
+    }
+}
+
 }  // namespace
