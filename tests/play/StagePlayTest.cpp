@@ -42,8 +42,10 @@ TEST_F(PlayTest, StagesOfEveryBandAreClearedByLogicAndTheNextStageFollows) {
         int stage;
         int columns;
         int rows;
+        int next;
     };
-    const Case cases[] = {{4, 6, 8}, {40, 10, 13}, {200, 16, 21}, {420, 20, 26}, {750, 40, 52}};
+    const Case cases[] = {{4, 6, 8, 5},       {40, 10, 13, 41},   {200, 16, 21, 201},
+                          {420, 20, 26, 421}, {750, 40, 52, 751}, {1000, 40, 52, 1000}};
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage));
         startStage(c.stage);
@@ -96,7 +98,7 @@ TEST_F(PlayTest, StagesOfEveryBandAreClearedByLogicAndTheNextStageFollows) {
         ASSERT_TRUE(inRound());
         ASSERT_NE(&board(), cleared);
         EXPECT_GE(PlayerInfo::getInstance()->getClearTime(), playTime);
-        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.stage + 1);
+        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.next);
         EXPECT_NE(driver->findByTag(kStartBanner), nullptr);
         EXPECT_EQ(hud().getTimerLabel()->getString(), "00:00");
         EXPECT_EQ(std::ranges::count(link.numbers(), kHostScreenShown), 1);
