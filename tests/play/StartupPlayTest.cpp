@@ -30,6 +30,8 @@ constexpr int kHostMoreGames = 28;
 constexpr int kStartBanner = 107;
 constexpr int kTutorial = 110;
 constexpr engine::Vec2 kTutorialClose{440.f, 550.f};
+constexpr engine::Vec2 kPauseButton{439.f, 691.f};
+constexpr int kPausePopup = 104;
 
 template <class T>
 T* shownLayer() {
@@ -103,7 +105,10 @@ TEST_F(PlayTest, AStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
                   1);
         EXPECT_EQ(hud().getTimerLabel()->getString(), "00:00");
 
-        // While the opener is up the board hears no touch.
+        // While the opener is up the pause menu stays shut and the board hears no touch.
+        driver->tap(kPauseButton);
+        driver->pressBack();
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
         const solver::Size size{board().getColumns(), board().getRows()};
         const solver::Layout layout = stageLayout(c.cleared + 1, size);
         const auto regions = solver::blankRegions(layout);
