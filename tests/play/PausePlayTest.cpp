@@ -48,6 +48,12 @@ class PausePlayTest : public PlayTest {
         ASSERT_GE(closedSafeCell, 0);
         takeEffects();
     }
+    // The sound switch as the save files hold it.
+    bool storedSound() const {
+        DataSaveManager files(dir.string() + "/");
+        files.load();
+        return files.getBool(PlayerInfo::KEY_SOUND, true);
+    }
     bool closed(int k) const {
         return visibleBoard().cells[static_cast<size_t>(k)] == solver::kClosed;
     }
@@ -111,7 +117,7 @@ TEST_F(PausePlayTest, TheSoundSwitchTurnsThePlayersSoundOffAndOnAgain) {
     // Off: the click still sounds, then every effect stops.
     driver->tap(kSoundSwitch);
     EXPECT_FALSE(PlayerInfo::getInstance()->isSound());
-    EXPECT_FALSE(DataSaveManager::Instance()->getBool(PlayerInfo::KEY_SOUND, true));
+    EXPECT_FALSE(storedSound());
     EXPECT_TRUE(recorded(Kind::StopAllEffects));
     EXPECT_EQ(takeEffects(), std::vector<int>{effect(SOUND_LIST::BUTTON)});
     shot("pause_sound_off");
@@ -130,7 +136,7 @@ TEST_F(PausePlayTest, TheSoundSwitchTurnsThePlayersSoundOffAndOnAgain) {
     // On: no click, since the sound was off when the switch was pressed.
     driver->tap(kSoundSwitch);
     EXPECT_TRUE(PlayerInfo::getInstance()->isSound());
-    EXPECT_TRUE(DataSaveManager::Instance()->getBool(PlayerInfo::KEY_SOUND, false));
+    EXPECT_TRUE(storedSound());
     EXPECT_TRUE(takeEffects().empty());
     EXPECT_NE(playtest::findFrame(*popup, "pause_soundon.png"), nullptr);
     EXPECT_FALSE(recorded(Kind::PlayMusic));
