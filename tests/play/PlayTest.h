@@ -44,7 +44,6 @@ struct PlayLog {
     int digs = 0;
     int chords = 0;
     int flags = 0;
-    int hints = 0;
     int toolSwitches = 0;
     bool stuck = false;  // logic found nothing more before the board was cleared
 };
