@@ -1,0 +1,183 @@
+// The pause menu in the middle of a stage: the clock stands while it is open, the board hears no
+// touch, the back key closes it, and its sound switch changes the player's setting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/label.h"
+#include "game/board/GameScene.h"
+#include "game/hud/GameUILayer.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/storage/DataSaveManager.h"
+#include "game/storage/SoundManager.h"
+#include "tests/play/PlayTest.h"
+
+namespace {
+
+using Kind = engine::RecordingAudioBackend::Call::Kind;
+using playtest::PlayTest;
+
+constexpr int kPausePopup = 104;
+constexpr engine::Vec2 kPauseButton{439.f, 691.f};
+constexpr engine::Vec2 kSoundSwitch{240.f, 505.f};
+constexpr engine::Vec2 kContinue{240.f, 205.f};
+constexpr int kStage = 40;
+
+int effect(SOUND_LIST sound) {
+    return static_cast<int>(sound);
+}
+
+class PausePlayTest : public PlayTest {
+  protected:
+    // A stage in play with its largest blank region open and the clock past 3 s.
+    void playAWhile() {
+        startStage(kStage);
+        waitForPlay();
+        const solver::Layout layout =
+            stageLayout(kStage, {board().getColumns(), board().getRows()});
+        tapCell(solver::blankRegions(layout).front().front());
+        driver->stepSeconds(3.f);
+        closedSafeCell = -1;
+        const solver::View seen = visibleBoard();
+        for (int k = 0; k < layout.size().cells() && closedSafeCell < 0; ++k) {
+            if (seen.cells[static_cast<size_t>(k)] == solver::kClosed && !layout.isMine(k)) {
+                closedSafeCell = k;
+            }
+        }
+        ASSERT_GE(closedSafeCell, 0);
+        takeEffects();
+    }
+    // The sound switch as the save files hold it.
+    bool storedSound() const {
+        DataSaveManager files(dir.string() + "/");
+        files.load();
+        return files.getBool(PlayerInfo::KEY_SOUND, true);
+    }
+    bool closed(int k) const {
+        return visibleBoard().cells[static_cast<size_t>(k)] == solver::kClosed;
+    }
+
+    int closedSafeCell = -1;
+};
+
+TEST_F(PausePlayTest, TheClockStandsWhileThePauseMenuIsOpenAndBoardTouchesAreIgnored) {
+    enum class Open { Button, BackKey };
+    enum class Close { BackKey, Continue };
+    struct Case {
+        const char* name;
+        Open open;
+        Close close;
+    };
+    const Case cases[] = {{"button, back key", Open::Button, Close::BackKey},
+                          {"back key, back key", Open::BackKey, Close::BackKey},
+                          {"button, continue", Open::Button, Close::Continue}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playAWhile();
+        if (c.open == Open::Button) {
+            driver->tap(kPauseButton);
+        } else {
+            driver->pressBack();
+        }
+        ASSERT_NE(driver->findByTag(kPausePopup), nullptr);
+        EXPECT_EQ(takeEffects(), std::vector<int>{effect(SOUND_LIST::BUTTON)});
+        const float stopped = hud().getPlayTime();
+        const std::string shown = hud().getTimerLabel()->getString();
+        EXPECT_EQ(shown, "00:03");
+
+        driver->stepSeconds(5.f);
+        tapCell(closedSafeCell);
+        EXPECT_TRUE(closed(closedSafeCell));
+        EXPECT_EQ(hud().getPlayTime(), stopped);
+        EXPECT_EQ(hud().getTimerLabel()->getString(), shown);
+        shot("pause_open");
+
+        if (c.close == Close::BackKey) {
+            driver->pressBack();
+        } else {
+            driver->tap(kContinue);
+        }
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+        EXPECT_EQ(takeEffects(), std::vector<int>{effect(SOUND_LIST::BUTTON)});
+        driver->stepSeconds(2.f);
+        EXPECT_GT(hud().getPlayTime(), stopped + 1.9f);
+        EXPECT_EQ(hud().getTimerLabel()->getString(), "00:05");
+
+        tapCell(closedSafeCell);
+        EXPECT_FALSE(closed(closedSafeCell));
+    }
+}
+
+TEST_F(PausePlayTest, TheSoundSwitchTurnsThePlayersSoundOffAndOnAgain) {
+    playAWhile();
+    driver->tap(kPauseButton);
+    takeEffects();
+
+    // Off: the click still sounds, then every effect stops.
+    driver->tap(kSoundSwitch);
+    EXPECT_FALSE(PlayerInfo::getInstance()->isSound());
+    EXPECT_FALSE(storedSound());
+    EXPECT_TRUE(recorded(Kind::StopAllEffects));
+    EXPECT_EQ(takeEffects(), std::vector<int>{effect(SOUND_LIST::BUTTON)});
+    shot("pause_sound_off");
+
+    // Play goes on in silence, and the menu opened again shows the switch off.
+    driver->pressBack();
+    tapCell(closedSafeCell);
+    EXPECT_FALSE(closed(closedSafeCell));
+    EXPECT_TRUE(takeEffects().empty());
+    driver->tap(kPauseButton);
+    EXPECT_NE(hud().getChildByTag(kPausePopup), nullptr);
+    auto* popup = hud().getChildByTag(kPausePopup);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(playtest::findFrame(*popup, "pause_soundoff.png"), nullptr);
+
+    // On: no click, since the sound was off when the switch was pressed.
+    driver->tap(kSoundSwitch);
+    EXPECT_TRUE(PlayerInfo::getInstance()->isSound());
+    EXPECT_TRUE(storedSound());
+    EXPECT_TRUE(takeEffects().empty());
+    EXPECT_NE(playtest::findFrame(*popup, "pause_soundon.png"), nullptr);
+    EXPECT_FALSE(recorded(Kind::PlayMusic));
+}
+
+TEST_F(PausePlayTest, APauseMenuOpenedDuringTheEndIsClosedByTheHandOver) {
+    enum class Open { Button, BackKey };
+    for (const Open open : {Open::Button, Open::BackKey}) {
+        SCOPED_TRACE(open == Open::Button ? "button" : "back key");
+        playAWhile();
+        const solver::Layout layout =
+            stageLayout(kStage, {board().getColumns(), board().getRows()});
+        int mine = 0;
+        while (!layout.isMine(mine)) ++mine;
+        tapCell(mine);
+        ASSERT_FALSE(board().isTouchEnabled());
+        if (open == Open::Button) {
+            driver->tap(kPauseButton);
+        } else {
+            driver->pressBack();
+        }
+        ASSERT_NE(driver->findByTag(kPausePopup), nullptr);
+        // The clock ran on through the end until the menu stopped it.
+        const float paused = hud().getPlayTime();
+
+        const GameScene* ended = &board();
+        driver->stepSeconds(GameScene::RESULT_DELAY);
+        ASSERT_TRUE(inRound());
+        ASSERT_NE(&board(), ended);
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+        EXPECT_FLOAT_EQ(PlayerInfo::getInstance()->getClearTime(), paused);
+        // The closed menu's back key is gone with it: the next round's banner ignores the key.
+        driver->pressBack();
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+        waitForPlay();
+        EXPECT_TRUE(hud().isClockRunning());
+        driver->pressBack();
+        EXPECT_NE(driver->findByTag(kPausePopup), nullptr);
+        driver->pressBack();
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+    }
+}
+
+}  // namespace
