@@ -468,6 +468,9 @@ void GameUILayer::update(float) {
 
 void GameUILayer::pressHintButton() {
     if (toolMode_ == TOOL_HINT || getChildByTag(TAG_RESULT_POPUP)) return;
+    // Once the round has ended the board takes no more touches, so an armed hint could never
+    // be used: the item would be lost.
+    if (gameScene_ && !gameScene_->isTouchEnabled()) return;
     play(SOUND_LIST::ITEM_USE);
     PlayerInfo& player = *PlayerInfo::getInstance();
     const int items = player.getHintItem();

@@ -24,6 +24,7 @@ using playtest::PlayTest;
 constexpr int kStartBanner = 107;
 constexpr int kHostWin = 4;
 constexpr int kHostLose = 5;
+constexpr engine::Vec2 kHintButton{70.f, 40.f};
 constexpr int kHostScreenShown = 41;
 
 int effect(SOUND_LIST sound) {
@@ -208,10 +209,13 @@ TEST_F(PlayTest, ALostStageRevealsTheMinesAndTheSameStageStartsAgain) {
         EXPECT_EQ(countFaces(board(), "block_mine001.png"), layout.mineCount() - 1);
         EXPECT_EQ(std::ranges::count(link.numbers(), kHostLose), 0);
 
-        // Touches during the end do nothing.
+        // Touches during the end do nothing, and the hint button spends no item there.
         const solver::View lost = visibleBoard();
         tapCell(solver::blankRegions(layout).back().front());
         EXPECT_EQ(visibleBoard().cells, lost.cells);
+        const int hints = PlayerInfo::getInstance()->getHintItem();
+        driver->tap(kHintButton);
+        EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), hints);
         driver->stepSeconds(0.5f);
         shot(std::string("stage_lost_") + (c.loss == Loss::DigAMine ? "dig" : "chord"));
 
