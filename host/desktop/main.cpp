@@ -1,22 +1,36 @@
 // minegrid: the desktop executable. Parses the command line, builds the windowed or the
-// headless app, and runs the first scene.
+// headless app, wires the desktop host and runs the game's start-up (or a round, or the demo).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/file_utils.h"
 #include "engine/headless.h"
 #include "engine/headless_commands.h"
+#include "game/consent/GdprManager.h"
+#include "game/host/Adapter.h"
+#include "game/shell/AppDelegate.h"
+#include "game/shell/PlayCommand.h"
 #include "host/desktop/DemoScene.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/HeadlessTour.h"
 
 namespace {
+
+// What a headless --play run without commands shows: the round once its start banner is gone.
+constexpr const char* kPlayShots = "wait 1.5\nshot play\n";
 
 struct CommandLine {
     bool help = false;
     bool headless = false;
+    bool demo = false;
+    std::optional<PlayCommand> play;
     std::string outDir = "out";
     std::vector<engine::HeadlessCommand> commands;
     bool scripted = false;  // commands were given, even if none
@@ -24,10 +38,14 @@ struct CommandLine {
 
 void printUsage() {
     std::printf(
-        "usage: minegrid [--headless [--out DIR] [COMMAND...]]\n"
+        "usage: minegrid [--demo | --play ROUND] [--headless [--out DIR] [COMMAND...]]\n"
         "  (no flag)               open the game window\n"
-        "  --headless              run without a window; with no commands, write a few\n"
-        "                          screenshots of the first screen\n"
+        "  --play stage:N          skip the start-up screens and play stage N (1 to 1000)\n"
+        "  --play time:CLASS       ... or a time-attack round of class c, b, a or master\n"
+        "  --demo                  show the engine's demo screen instead of the game\n"
+        "  --headless              run without a window; with no commands, start on a fresh\n"
+        "                          profile in DIR/profile, play a short round of stage 4 and\n"
+        "                          write screenshots of what it shows\n"
         "  --out DIR               where screenshots go (default: out)\n"
         "commands, run in order (headless only):\n%s"
         "  --help                  show this text\n",
@@ -54,6 +72,16 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
             line.help = true;
         } else if (arg == "--headless") {
             line.headless = true;
+        } else if (arg == "--demo") {
+            line.demo = true;
+        } else if (arg == "--play") {
+            const char* v = value();
+            if (!v) {
+                *error = "--play needs a value";
+                return false;
+            }
+            line.play = PlayCommand::parse(v, error);
+            if (!line.play) return false;
         } else if (arg == "--out" || arg == "--script") {
             const char* v = value();
             if (!v) {
@@ -76,6 +104,10 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
             return false;
         }
     }
+    if (line.demo && line.play) {
+        *error = "--demo and --play do not go together";
+        return false;
+    }
     if (line.scripted && !line.headless) {
         *error = "commands like --tap need --headless";
         return false;
@@ -83,23 +115,60 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
     return true;
 }
 
+// The desktop host answers the start-up queries and the consent state's country query. Its
+// settings file lies in the writable directory, so that must be chosen first.
+void installDesktopHost() {
+    static DesktopHost host = DesktopHost::fromEnvironment(
+        engine::FileUtils::getInstance()->getWritablePath() + DesktopHost::kSettingsFile);
+    Adapter::getInstance()->setHostLink(&host);
+    GdprManager::setHost(&host);
+}
+
+// The game's start-up, and its first scene: the one it chooses, or the round of --play.
+std::unique_ptr<engine::Scene> startGame(AppDelegate& app, const CommandLine& line) {
+    installDesktopHost();
+    if (!line.play) return app.applicationDidFinishLaunching();
+    app.setUpApplication();
+    return line.play->createScene();
+}
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "minegrid: %s\n", error.c_str());
+    return 1;
+}
+
+// Without commands: the tour on a fresh profile, so that every run starts like a first start.
+int runTour(engine::HeadlessDriver& driver, const CommandLine& line) {
+    const std::filesystem::path profile = std::filesystem::path(line.outDir) / "profile";
+    std::error_code ignored;
+    std::filesystem::remove_all(profile, ignored);
+    engine::FileUtils::getInstance()->setWritablePath(profile.string());
+    installDesktopHost();
+    HeadlessTour::seedProfile();
+    AppDelegate app;
+    std::string error;
+    if (!HeadlessTour(driver, line.outDir).run(app, &error)) return fail(error);
+    return 0;
+}
+
 int runHeadless(const CommandLine& line) {
     std::string error;
     auto driver = engine::HeadlessDriver::create({480, 800}, &error);
-    if (!driver) {
-        std::fprintf(stderr, "minegrid: %s\n", error.c_str());
-        return 1;
-    }
-    driver->runScene(DemoScene::create());
+    if (!driver) return fail(error);
     std::vector<engine::HeadlessCommand> commands = line.commands;
-    if (!line.scripted) {
-        std::string ignored;
-        engine::parseHeadlessScript(DemoScene::kDefaultHeadlessScript, commands, &ignored);
+    if (line.demo) {
+        driver->runScene(DemoScene::create());
+        if (!line.scripted) {
+            engine::parseHeadlessScript(DemoScene::kDefaultHeadlessScript, commands, &error);
+        }
+    } else if (!line.scripted && !line.play) {
+        return runTour(*driver, line);
+    } else {
+        AppDelegate app;
+        driver->runScene(startGame(app, line));
+        if (!line.scripted) engine::parseHeadlessScript(kPlayShots, commands, &error);
     }
-    if (!engine::runHeadlessCommands(*driver, commands, line.outDir, &error)) {
-        std::fprintf(stderr, "minegrid: %s\n", error.c_str());
-        return 1;
-    }
+    if (!engine::runHeadlessCommands(*driver, commands, line.outDir, &error)) return fail(error);
     return 0;
 }
 
@@ -118,9 +187,8 @@ int main(int argc, char** argv) {
     }
     if (line.headless) return runHeadless(line);
     auto app = engine::App::create({}, &error);
-    if (!app) {
-        std::fprintf(stderr, "minegrid: %s\n", error.c_str());
-        return 1;
-    }
-    return app->run(DemoScene::create());
+    if (!app) return fail(error);
+    if (line.demo) return app->run(DemoScene::create());
+    AppDelegate game;
+    return app->run(startGame(game, line));
 }

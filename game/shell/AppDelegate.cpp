@@ -1,0 +1,83 @@
+// AppDelegate: the start-up steps in their order, the first-scene choice and the application
+// hooks.
+#include "game/shell/AppDelegate.h"
+
+#include <cstring>
+
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/sprite_frame.h"
+#include "game/consent/GdprManager.h"
+#include "game/host/Adapter.h"
+#include "game/host/GameManager.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/shell/IntroScene.h"
+#include "game/shell/SceneFlow.h"
+#include "game/storage/HelpScene.h"
+
+AppDelegate::SurfaceAttributes AppDelegate::initGLContextAttrs() {
+    return SurfaceAttributes{};
+}
+
+std::unique_ptr<engine::Scene> AppDelegate::applicationDidFinishLaunching() {
+    setUpApplication();
+    return createFirstScene(chooseFirstScene());
+}
+
+void AppDelegate::setUpApplication() {
+    engine::Director* director = engine::Director::getInstance();
+    if (!view_) view_ = View{VIEW_NAME, initGLContextAttrs()};
+    director->setAnimationInterval(FRAME_INTERVAL);
+    director->setDesignResolutionSize(DESIGN_SIZE);
+
+    PlayerInfo* player = PlayerInfo::getInstance();
+    player->load();
+    if (std::strlen(player->getUUID()) <= STALE_UUID_LENGTH) player->createUUID();
+
+    // Every scene takes its atlas frames from the cache; a missing atlas leaves it empty.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ATLAS_FILE);
+
+    // The host answers each query inside the call, so the language is known after the loop.
+    for (int query : START_QUERIES) Adapter::getInstance()->send(query);
+    GdprManager::getInstance()->checkGdprOn();
+
+    HelpScene::onStart = &SceneFlow::goPastTips;
+}
+
+AppDelegate::FirstScene AppDelegate::chooseFirstScene() {
+    if (GameManager::getInstance()->isKorLan() && !PlayerInfo::getInstance()->isUseAgree()) {
+        return FirstScene::Terms;
+    }
+    if (GdprManager::getInstance()->showConsent) return FirstScene::Consent;
+    return FirstScene::Splash;
+}
+
+std::unique_ptr<engine::Scene> AppDelegate::createFirstScene(FirstScene which) {
+    switch (which) {
+        case FirstScene::Terms:
+            return SceneFlow::termsScene();
+        case FirstScene::Consent:
+            return SceneFlow::consentScene();
+        case FirstScene::Splash:
+            break;
+    }
+    return IntroScene::createScene();
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+}
+
+void AppDelegate::applicationScreenSizeChanged(int width, int height) {
+    if (width <= 0 || height <= 0 || !view_) return;
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size size(static_cast<float>(width), static_cast<float>(height));
+    if (director->getFrameSize() == size) return;
+    director->setFrameSize(size);
+    // The engine's only resolution policy is exact fit.
+    director->setDesignResolutionSize(DESIGN_SIZE);
+}

@@ -1,0 +1,176 @@
+// HeadlessTour: the scripted start-up and stage-4 round of the headless run. Cells are found from
+// the board's own state and touched where their sprites are drawn, so the script follows the
+// level file and the zoom instead of fixed coordinates.
+#include "host/desktop/HeadlessTour.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/headless.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "game/board/GameScene.h"
+#include "game/board/MineCell.h"
+#include "game/hud/GameUILayer.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/shell/AppDelegate.h"
+
+namespace {
+
+// The tips screen's start button.
+constexpr engine::Vec2 kTipsStartButton{290.f, 45.f};
+// Where the board rests in the HUD, and the pinch and pan that show a zoomed board.
+constexpr engine::Vec2 kBoardCentre{240.f, 369.f};
+constexpr float kPinchFrom = 60.f;
+constexpr float kPinchTo = 200.f;
+constexpr engine::Vec2 kPanBy{-90.f, 70.f};
+// The splash hands over after 2.0 s; the start banner opens play after 1.2 s; the loss reveal is
+// complete before the result popup appears at 1.4 s.
+constexpr float kSplashShot = 0.5f;
+constexpr float kSplashRest = 1.7f;
+constexpr float kBannerTime = 1.5f;
+constexpr float kRevealTime = 1.0f;
+constexpr float kSettle = 0.4f;
+// The zoom level panel fades out within 1.5 s of the last pinch.
+constexpr float kZoomPanelFade = 1.6f;
+
+engine::Sprite* findSpriteByFrame(engine::Node& node, std::string_view frame) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(&node);
+        sprite && sprite->getSpriteFrameName() == frame) {
+        return sprite;
+    }
+    for (engine::Node* child : node.getChildren()) {
+        if (engine::Sprite* found = findSpriteByFrame(*child, frame)) return found;
+    }
+    return nullptr;
+}
+
+void skip(const char* sight, const char* reason) {
+    std::fprintf(stderr, "minegrid: no %s screenshot: %s\n", sight, reason);
+}
+
+bool hasClosedNeighbour(GameScene& board, const MineCell& cell) {
+    const int column = static_cast<int>(cell.column);
+    const int row = static_cast<int>(cell.row);
+    for (int dc = -1; dc <= 1; ++dc) {
+        for (int dr = -1; dr <= 1; ++dr) {
+            const MineCell* next = board.getCell(column + dc, row + dr);
+            if (next && next != &cell && next->state == CellState::Closed) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+HeadlessTour::HeadlessTour(engine::HeadlessDriver& driver, std::string outDir)
+    : driver_(driver), outDir_(std::move(outDir)) {}
+
+void HeadlessTour::seedProfile() {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    player->load();
+    player->setClearLevel(CLEARED_STAGES);
+}
+
+bool HeadlessTour::run(AppDelegate& app, std::string* error) {
+    driver_.runScene(app.applicationDidFinishLaunching());
+    driver_.stepSeconds(kSplashShot);
+    if (!shot("splash", error)) return false;
+    driver_.stepSeconds(kSplashRest);
+    if (!shot("tips", error)) return false;
+
+    driver_.tap(kTipsStartButton);
+    driver_.stepSeconds(kBannerTime);
+    GameScene* game = board();
+    if (!game) {
+        skip("board", "the tips did not lead to a round");
+        return true;
+    }
+    MineCell* blank = findCell([](const MineCell& c) {
+        return c.sprite && !c.isMine() && c.value == 0 && c.state == CellState::Closed;
+    });
+    if (!blank) {
+        skip("board", "the board shows no cells to open");
+        return true;
+    }
+    driver_.tap(cellOnScreen(*blank));
+    driver_.stepSeconds(kSettle);
+    if (!shot("board", error)) return false;
+
+    driver_.pinch(kBoardCentre, kPinchFrom, kPinchTo);
+    driver_.drag(kBoardCentre, {kBoardCentre.x + kPanBy.x, kBoardCentre.y + kPanBy.y});
+    driver_.stepSeconds(kSettle);
+    if (!shot("board_zoomed", error)) return false;
+    driver_.pinch(kBoardCentre, kPinchTo, kPinchFrom);
+    driver_.stepSeconds(kZoomPanelFade);
+
+    MineCell* number = findCell([game](const MineCell& c) {
+        return c.sprite && c.state == CellState::Opened && c.value > 0 &&
+               hasClosedNeighbour(*game, c);
+    });
+    if (number) {
+        // Held down on an opened number, its closed neighbours show pressed; lifting it without
+        // flags around does not open them.
+        const engine::Vec2 at = cellOnScreen(*number);
+        driver_.touchDown(0, at);
+        driver_.step(2);
+        if (!shot("chord_preview", error)) return false;
+        driver_.touchUp(0, at);
+        driver_.step();
+    } else {
+        skip("chord_preview", "no opened number next to a closed cell");
+    }
+
+    if (engine::Sprite* pause = findSpriteByFrame(*GameScene::_UILayer, "pause.png")) {
+        driver_.tap(screenCentre(*pause));
+        driver_.stepSeconds(kSettle);
+        if (!shot("pause", error)) return false;
+        driver_.pressBack();
+        driver_.stepSeconds(kSettle);
+    } else {
+        skip("pause", "the HUD has no pause button");
+    }
+
+    MineCell* mine = findCell(
+        [](const MineCell& c) { return c.sprite && c.isMine() && c.state == CellState::Closed; });
+    if (!mine) {
+        skip("loss_reveal", "no closed mine to dig");
+        return true;
+    }
+    driver_.tap(cellOnScreen(*mine));
+    driver_.stepSeconds(kRevealTime);
+    return shot("loss_reveal", error);
+}
+
+bool HeadlessTour::shot(const std::string& name, std::string* error) {
+    const std::string path = outDir_ + "/" + name + ".png";
+    if (!driver_.screenshot(path, error)) return false;
+    std::printf("wrote %s\n", path.c_str());
+    return true;
+}
+
+GameScene* HeadlessTour::board() {
+    return GameScene::_UILayer ? GameScene::_UILayer->getGameScene() : nullptr;
+}
+
+engine::Vec2 HeadlessTour::screenCentre(const engine::Node& node) {
+    const engine::Size size = node.getContentSize();
+    return node.convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+engine::Vec2 HeadlessTour::cellOnScreen(const MineCell& cell) {
+    return screenCentre(*cell.sprite);
+}
+
+template <class Test>
+MineCell* HeadlessTour::findCell(Test test) {
+    GameScene* game = board();
+    if (!game) return nullptr;
+    for (int row = 0; row < game->getRows(); ++row) {
+        for (int column = 0; column < game->getColumns(); ++column) {
+            MineCell* cell = game->getCell(column, row);
+            if (cell && test(*cell)) return cell;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,295 @@
+// Start-up: the first scene from language, terms and consent, the identifier check, the splash's
+// hand-over, the screen-size and background hooks, and the --play argument.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "engine/sprite_frame.h"
+#include "game/consent/GdprManager.h"
+#include "game/host/Adapter.h"
+#include "game/host/GameManager.h"
+#include "game/host/RecordingHostLink.h"
+#include "game/hud/GameUILayer.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/shell/AppDelegate.h"
+#include "game/shell/IntroScene.h"
+#include "game/shell/PlayCommand.h"
+#include "game/storage/DataSaveManager.h"
+#include "game/storage/HelpScene.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using FirstScene = AppDelegate::FirstScene;
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr const char* kStoredUuid = "0F1E2D3C-4B5A-1978-8695-A4B3C2D1E0F9";
+
+// Records every message and answers the start-up queries the way the desktop host does.
+class DeviceLink : public RecordingHostLink {
+  public:
+    using RecordingHostLink::send;
+    void send(int msg) override {
+        RecordingHostLink::send(msg);
+        host.send(msg);
+    }
+    DesktopHost host{DesktopHost::Locale{}, DesktopHost::Prices{}, "1.0.0"};
+};
+
+// The stored progress a start reads.
+struct Progress {
+    int tipScreenCount = 5;
+    bool useAgree = false;
+    int clearLevel = 0;
+    std::string uuid = kStoredUuid;
+};
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("startup-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::FileUtils::getInstance()->setWritablePath(dir.string());
+        engine::Director::getInstance()->purge();
+        Adapter::getInstance()->setHostLink(&link);
+        GdprManager::setHost(&link.host);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->purge();
+        Adapter::getInstance()->setHostLink(nullptr);
+        GdprManager::setHost(nullptr);
+        fs::remove_all(dir);
+    }
+
+    // A new start of the application on a device with this locale and stored progress; the
+    // consent check is still on, as on a first start.
+    void start(const std::string& language, const std::string& country, const Progress& stored) {
+        DataSaveManager* store = DataSaveManager::Instance();
+        store->saveInt(PlayerInfo::KEY_TIP_SCREEN_COUNT, stored.tipScreenCount);
+        store->saveBool(PlayerInfo::KEY_USE_AGREE, stored.useAgree);
+        store->saveInt(PlayerInfo::KEY_CLEAR_LEVEL, stored.clearLevel);
+        store->saveString(PlayerInfo::KEY_UUID, stored.uuid);
+        engine::Settings* settings = engine::Settings::getInstance();
+        settings->setBoolForKey("GDPR_CHECK_ON", true);
+        settings->setBoolForKey("GDPR_AGREE", false);
+        link.host =
+            DesktopHost(DesktopHost::Locale{language, country}, DesktopHost::Prices{}, "1.0.0");
+        link.clear();
+        engine::Director::getInstance()->purge();
+        GdprManager::getInstance()->restartForTest();
+        engine::Director::getInstance()->runWithScene(app.applicationDidFinishLaunching());
+    }
+
+    void stepSeconds(float seconds) {
+        for (float t = 0; t < seconds; t += kFrame)
+            engine::Director::getInstance()->stepFrame(kFrame);
+    }
+
+    // The root layer of the running scene, when it is a T.
+    template <class T>
+    T* shown() const {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene || scene->getChildren().empty()) return nullptr;
+        return dynamic_cast<T*>(scene->getChildren().front());
+    }
+
+    bool sent(int msg) const {
+        for (int number : link.numbers()) {
+            if (number == msg) return true;
+        }
+        return false;
+    }
+
+    fs::path dir;
+    DeviceLink link;
+    AppDelegate app;
+};
+
+TEST_F(StartupTest, StartAsksTheHostInOrderAndLoadsTheAtlas) {
+    start("ko", "kr", Progress{});
+    EXPECT_EQ(link.numbers(), (std::vector<int>{71, 66, 67, 72}));
+    EXPECT_TRUE(GameManager::getInstance()->isKorLan());
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame("popup.png"));
+    ASSERT_TRUE(app.getView());
+    EXPECT_EQ(app.getView()->name, "mine");
+    EXPECT_EQ(engine::Director::getInstance()->getVisibleSize(), engine::Size(480, 800));
+}
+
+TEST_F(StartupTest, FirstSceneFollowsLanguageTermsAndConsent) {
+    struct Case {
+        const char* language;
+        const char* country;
+        bool agreedToTerms;
+        FirstScene expected;
+    };
+    const Case cases[] = {
+        {"ko", "kr", false, FirstScene::Terms},    {"ko", "kr", true, FirstScene::Splash},
+        {"ko", "de", false, FirstScene::Terms},    {"ko", "de", true, FirstScene::Consent},
+        {"en", "de", false, FirstScene::Consent},  {"en", "us", false, FirstScene::Splash},
+        {"en", "none", false, FirstScene::Splash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + "_" + c.country +
+                     (c.agreedToTerms ? " agreed" : " not agreed"));
+        start(c.language, c.country, Progress{.useAgree = c.agreedToTerms});
+        EXPECT_EQ(AppDelegate::chooseFirstScene(), c.expected);
+        // The terms and consent scenes are not built yet; the splash stands in for both.
+        EXPECT_NE(shown<IntroScene>(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, ShortIdentifierOfElevenCharactersOrFewerIsReplaced) {
+    struct Case {
+        const char* stored;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"", true}, {"ABCDEFGHIJK", true}, {"ABCDEFGHIJKL", false}, {kStoredUuid, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // The record caches the short form of the identifier it last had, and loading does not
+        // drop it; creating one does, so each start here reads the stored identifier afresh.
+        PlayerInfo::getInstance()->createUUID();
+        start("en", "us", Progress{.uuid = c.stored});
+        const std::string& id = PlayerInfo::getInstance()->getFullUUID();
+        if (c.replaced) {
+            EXPECT_EQ(id.size(), 36u);
+            EXPECT_NE(id, c.stored);
+        } else {
+            EXPECT_EQ(id, c.stored);
+        }
+    }
+}
+
+TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
+    struct Case {
+        int tipScreenCount;
+        int clearLevel;
+        bool tips;
+        int quickPlayStage;
+    };
+    const Case cases[] = {
+        {0, 0, true, 1},  {4, 7, true, 8},        {5, 7, false, 8},
+        {9, 0, false, 1}, {6, 1000, false, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tips shown " + std::to_string(c.tipScreenCount) + ", cleared " +
+                     std::to_string(c.clearLevel));
+        start("en", "us", Progress{.tipScreenCount = c.tipScreenCount, .clearLevel = c.clearLevel});
+        stepSeconds(1.9f);
+        EXPECT_NE(shown<IntroScene>(), nullptr);
+        EXPECT_FALSE(sent(IntroScene::HOST_MSG_HAND_OVER));
+
+        stepSeconds(0.15f);  // just past 2.0 s
+        EXPECT_TRUE(sent(IntroScene::HOST_MSG_HAND_OVER));
+        if (c.tips) {
+            HelpScene* tips = shown<HelpScene>();
+            ASSERT_NE(tips, nullptr);
+            // Its start button leads on as the splash would have from the sixth start.
+            tips->callback_btn(HelpScene::TAG_START);
+            engine::Director::getInstance()->stepFrame(kFrame);
+        }
+        // The main menu is not built yet: a quick-play round of the next stage stands in.
+        ASSERT_NE(shown<GameUILayer>(), nullptr);
+        EXPECT_EQ(GameManager::getInstance()->getGameMode(), PlayCommand::STAGE_MODE);
+        EXPECT_FALSE(GameManager::getInstance()->isNetwork());
+        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.quickPlayStage);
+    }
+}
+
+TEST_F(StartupTest, ScreenSizeChangeReappliesTheDesignResolution) {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size unchanged(100, 100);
+
+    director->setDesignResolutionSize(unchanged);
+    app.applicationScreenSizeChanged(1080, 1920);
+    EXPECT_EQ(director->getVisibleSize(), unchanged) << "before the view exists";
+
+    start("en", "us", Progress{});
+    director->setFrameSize({720, 1280});
+    struct Case {
+        int width;
+        int height;
+        bool applied;
+    };
+    const Case cases[] = {{0, 1280, false},   {720, -1, false},   {-5, -5, false},
+                          {720, 1280, false}, {1080, 1920, true}, {1280, 720, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const engine::Size before = director->getFrameSize();
+        director->setDesignResolutionSize(unchanged);
+        app.applicationScreenSizeChanged(c.width, c.height);
+        if (c.applied) {
+            EXPECT_EQ(director->getFrameSize(), engine::Size(c.width, c.height));
+            EXPECT_EQ(director->getVisibleSize(), engine::Size(480, 800));
+        } else {
+            EXPECT_EQ(director->getFrameSize(), before);
+            EXPECT_EQ(director->getVisibleSize(), unchanged);
+        }
+    }
+}
+
+TEST_F(StartupTest, BackgroundStopsTheFrameLoopUntilForeground) {
+    start("en", "us", Progress{});
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+}
+
+TEST_F(StartupTest, PlayArgumentNamesAStageOrATimeAttackClass) {
+    struct Valid {
+        const char* argument;
+        int mode;
+        int level;
+    };
+    const Valid valid[] = {
+        {"stage:1", 0, 1},  {"stage:4", 0, 4},  {"stage:1000", 0, 1000}, {"time:c", 10, 10},
+        {"time:b", 10, 11}, {"time:a", 10, 12}, {"time:master", 10, 13},
+    };
+    for (const Valid& v : valid) {
+        SCOPED_TRACE(v.argument);
+        std::string error;
+        const auto command = PlayCommand::parse(v.argument, &error);
+        ASSERT_TRUE(command) << error;
+        EXPECT_EQ(command->getGameMode(), v.mode);
+        EXPECT_EQ(command->getLevel(), v.level);
+    }
+    const char* invalid[] = {"stage:0",  "stage:1001",       "stage:",   "stage:-3",
+                             "stage:+3", "stage:4x",         "stage: 4", "time:d",
+                             "time:",    "time:MASTER",      "level:4",  "",
+                             "stage4",   "stage:99999999999"};
+    for (const char* argument : invalid) {
+        SCOPED_TRACE(argument);
+        std::string error;
+        EXPECT_FALSE(PlayCommand::parse(argument, &error));
+        EXPECT_NE(error.find("--play"), std::string::npos);
+    }
+}
+
+TEST_F(StartupTest, PlayCommandOpensItsRoundOffline) {
+    for (const char* argument : {"stage:4", "time:master"}) {
+        SCOPED_TRACE(argument);
+        GameManager::getInstance()->setNetwork(true);
+        GameManager::getInstance()->setGameMode(20);
+        const auto command = PlayCommand::parse(argument, nullptr);
+        ASSERT_TRUE(command);
+        engine::Director::getInstance()->runWithScene(command->createScene());
+        EXPECT_NE(shown<GameUILayer>(), nullptr);
+        EXPECT_EQ(GameManager::getInstance()->getGameMode(), command->getGameMode());
+        EXPECT_FALSE(GameManager::getInstance()->isNetwork());
+        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), command->getLevel());
+        engine::Director::getInstance()->purge();
+    }
+}
+
+}  // namespace
