@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sdl/quad_clip.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -78,6 +79,20 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
                        {v.color.r, v.color.g, v.color.b, v.color.a},
                        {v.uv.x, v.uv.y}};
     }
+    std::span<const int> order = indices;
+    if (software_ && reachesOutside(scratch_, visibleBox_)) {
+        // Drawn as they are, quads reaching off the surface would be scaled whole first.
+        scratchIndices_.assign(indices.begin(), indices.end());
+        if (indices.empty()) {
+            scratchIndices_.resize(vertices.size());
+            for (size_t i = 0; i < vertices.size(); ++i) scratchIndices_[i] = static_cast<int>(i);
+        }
+        clipQuadsToBox(scratch_, scratchIndices_, visibleBox_,
+                       texture ? texture->getPixelsWide() : 0,
+                       texture ? texture->getPixelsHigh() : 0);
+        if (scratchIndices_.empty()) return;
+        order = scratchIndices_;
+    }
     if (!native) {
         // Opaque fills need no blending, which the software renderer does per pixel.
         const bool opaque = std::all_of(vertices.begin(), vertices.end(),
@@ -86,8 +101,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     }
     countDrawCall();
     SDL_RenderGeometry(native_, native, scratch_.data(), static_cast<int>(scratch_.size()),
-                       indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+                       order.empty() ? nullptr : order.data(), static_cast<int>(order.size()));
 }
 
 void SdlRenderer::setClipRect(std::optional<Rect> designRect) {
@@ -97,6 +111,7 @@ void SdlRenderer::setClipRect(std::optional<Rect> designRect) {
 
 void SdlRenderer::applyClip() {
     clipEmpty_ = false;
+    visibleBox_ = {0, 0, mapping_.pixels.width, mapping_.pixels.height};
     if (!clip_) {
         SDL_RenderSetClipRect(native_, nullptr);
         return;
@@ -113,6 +128,9 @@ void SdlRenderer::applyClip() {
     }
     const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(native_, &rect);
+    visibleBox_ = {std::max(0.f, static_cast<float>(x0)), std::max(0.f, static_cast<float>(y0)),
+                   std::min(visibleBox_.x1, static_cast<float>(x1)),
+                   std::min(visibleBox_.y1, static_cast<float>(y1))};
 }
 
 void SdlRenderer::clear(Color4B color) {

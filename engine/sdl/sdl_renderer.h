@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "engine/sdl/quad_clip.h"
 #include "engine/sdl/view_mapping.h"
 
 namespace engine {
@@ -57,8 +58,10 @@ class SdlRenderer : public Renderer {
     bool software_ = false;
     std::optional<Rect> clip_;
     bool clipEmpty_ = false;
+    PixelBox visibleBox_{};  // the clip within the output, in pixels
     std::map<uint64_t, Uploaded> textures_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<int> scratchIndices_;
 };
 
 }  // namespace engine
