@@ -45,18 +45,48 @@ Rect SdlRenderer::getViewRect() const {
 
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (auto it = textures_.find(texture.getId()); it != textures_.end()) return it->second.native;
+    SDL_Texture* native = software_ && texture.isOnlyInFile() ? decodeInPlace(texture) : nullptr;
+    if (!native) native = upload(texture);
+    if (!native) return nullptr;
+    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(native,
+                            texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    textures_[texture.getId()] = {texture.weak_from_this(), native};
+    return native;
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     const Texture::Pixels* pixels = texture.pixelsForUpload();
     if (!pixels) return nullptr;
     SDL_Texture* native = SDL_CreateTexture(
         native_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels->width, pixels->height);
     if (!native) return nullptr;
     SDL_UpdateTexture(native, nullptr, pixels->rgba.data(), pixels->width * 4);
-    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(native,
-                            texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     texture.releasePixelsIfReloadable();
-    textures_[texture.getId()] = {texture.weak_from_this(), native};
     return native;
+}
+
+SDL_Texture* SdlRenderer::decodeInPlace(const Texture& texture) {
+    // The software renderer's streaming texture is a plain surface that locking hands out, so
+    // the file can be decoded into it without a copy in between.
+    SDL_Texture* native =
+        SDL_CreateTexture(native_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                          texture.getPixelsWide(), texture.getPixelsHigh());
+    if (!native) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = SDL_LockTexture(native, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+        ok = texture.decodeFileInto(static_cast<uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(native);
+    }
+    if (ok) return native;
+    SDL_DestroyTexture(native);
+    return nullptr;
+}
+
+void SdlRenderer::prepare(const Texture& texture) {
+    textureFor(texture);
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,

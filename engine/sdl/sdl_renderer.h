@@ -32,6 +32,8 @@ class SdlRenderer : public Renderer {
     Rect getViewRect() const override;
     float getPixelScale() const override { return std::max(mapping_.scaleX(), mapping_.scaleY()); }
     void clear(Color4B color) override;
+    // Makes the renderer's copy of the texture now rather than when it is first drawn.
+    void prepare(const Texture& texture);
     void present() override;
 
     // Re-reads the output size after the window changed; the design space keeps filling it.
@@ -45,6 +47,8 @@ class SdlRenderer : public Renderer {
   private:
     SdlRenderer(SDL_Renderer* native, Size design);
     SDL_Texture* textureFor(const Texture& texture);
+    SDL_Texture* upload(const Texture& texture);
+    SDL_Texture* decodeInPlace(const Texture& texture);
     void applyClip();
     void dropDeadTextures();
 
