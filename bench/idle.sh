@@ -21,7 +21,7 @@ xvfb=$!
 work="$(mktemp -d)"
 pid=""
 cleanup() {
-    [[ -n $pid ]] && kill "$pid" 2>/dev/null
+    if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
     kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -78,7 +78,8 @@ run_empty() {
 }
 
 # The splash shows 2 s from its first frame; its stillness is measured over 1.5 s of that. A
-# fresh profile then shows the tips screen, whose pointer and start button keep moving.
+# fresh profile then shows the tips screen (on the first five starts), whose pointer and start
+# button keep moving.
 run_start() {
     launch "$game"
     record splash_first "$(first_frame)"
