@@ -37,16 +37,17 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
-bool decodePng(const std::string& path, int width, int height, uint8_t* rgba, int pitch) {
+bool decodePng(const std::string& path, int width, int height, uint8_t* pixels, int pitch,
+               Texture::ByteOrder order = Texture::ByteOrder::Rgba) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
+    image.format = order == Texture::ByteOrder::Bgra ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
     if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
         png_image_free(&image);
         return false;
     }
-    return png_image_finish_read(&image, nullptr, rgba, pitch, nullptr) != 0;
+    return png_image_finish_read(&image, nullptr, pixels, pitch, nullptr) != 0;
 }
 
 bool decodeFile(const std::string& path, Texture::Pixels& out, std::string* error) {
@@ -126,10 +127,10 @@ const Texture::Pixels* Texture::pixelsForUpload() const {
     return pixels_.get();
 }
 
-bool Texture::decodeFileInto(uint8_t* rgba, int pitch) const {
+bool Texture::decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order) const {
     int width = 0, height = 0;
-    if (!rgba || pitch < width_ * 4 || !readPngSize(path_, width, height)) return false;
-    return decodePng(path_, width_, height_, rgba, pitch);
+    if (!pixels || pitch < width_ * 4 || !readPngSize(path_, width, height)) return false;
+    return decodePng(path_, width_, height_, pixels, pitch, order);
 }
 
 void Texture::releasePixelsIfReloadable() const {

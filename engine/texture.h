@@ -48,9 +48,11 @@ class Texture : public std::enable_shared_from_this<Texture> {
     void releasePixelsIfReloadable() const;
     // For backends: true when no memory copy is held, so the image must come from its file.
     bool isOnlyInFile() const { return !pixels_ && !path_.empty(); }
-    // For backends: decodes a PNG file straight into `rgba` (straight RGBA rows `pitch` bytes
-    // apart), sparing a memory copy. False when the file is no PNG or cannot be decoded.
-    bool decodeFileInto(uint8_t* rgba, int pitch) const;
+    enum class ByteOrder { Rgba, Bgra };
+    // For backends: decodes a PNG file straight into `pixels` (straight alpha, 4 bytes a pixel in
+    // the given order, rows `pitch` bytes apart), sparing a memory copy. False when the file is
+    // no PNG or cannot be decoded.
+    bool decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order = ByteOrder::Rgba) const;
 
   private:
     Texture(Pixels pixels, std::string path);

@@ -23,6 +23,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* native, Size design) : native_(native) {
     if (SDL_GetRendererInfo(native_, &info) == 0) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
+    if (SDL_Window* window = SDL_RenderGetWindow(native_)) {
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        outputIsBgra_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    }
     SDL_SetRenderDrawBlendMode(native_, SDL_BLENDMODE_BLEND);
     updateOutputSize();
 }
@@ -68,16 +72,19 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
 
 SDL_Texture* SdlRenderer::decodeInPlace(const Texture& texture) {
     // The software renderer's streaming texture is a plain surface that locking hands out, so
-    // the file can be decoded into it without a copy in between.
-    SDL_Texture* native =
-        SDL_CreateTexture(native_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                          texture.getPixelsWide(), texture.getPixelsHigh());
+    // the file can be decoded into it without a copy in between, in the byte order of the
+    // output where that is BGRA (a usual window), for which SDL blends fastest.
+    const bool bgra = outputIsBgra_;
+    SDL_Texture* native = SDL_CreateTexture(
+        native_, bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
+        SDL_TEXTUREACCESS_STREAMING, texture.getPixelsWide(), texture.getPixelsHigh());
     if (!native) return nullptr;
     void* pixels = nullptr;
     int pitch = 0;
     bool ok = SDL_LockTexture(native, nullptr, &pixels, &pitch) == 0;
     if (ok) {
-        ok = texture.decodeFileInto(static_cast<uint8_t*>(pixels), pitch);
+        ok = texture.decodeFileInto(static_cast<uint8_t*>(pixels), pitch,
+                                    bgra ? Texture::ByteOrder::Bgra : Texture::ByteOrder::Rgba);
         SDL_UnlockTexture(native);
     }
     if (ok) return native;

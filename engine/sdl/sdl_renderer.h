@@ -60,6 +60,7 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* native_;
     ViewMapping mapping_;
     bool software_ = false;
+    bool outputIsBgra_ = false;  // the window's pixels are B, G, R, (A) bytes
     std::optional<Rect> clip_;
     bool clipEmpty_ = false;
     PixelBox visibleBox_{};  // the clip within the output, in pixels

@@ -109,6 +109,19 @@ TEST_F(TextureFileTest, DecodesStraightIntoABufferWithWiderRows) {
     EXPECT_FALSE(texture->decodeFileInto(rows.data(), 20)) << "rows too short";
 }
 
+TEST_F(TextureFileTest, DecodesInEitherByteOrder) {
+    auto texture = Texture::createFromFile(writeHalves());
+    ASSERT_NE(texture, nullptr);
+    std::vector<uint8_t> pixels(6 * 3 * 4);
+    ASSERT_TRUE(texture->decodeFileInto(pixels.data(), 24, Texture::ByteOrder::Bgra));
+    EXPECT_EQ(pixels[0], kLeft.b);
+    EXPECT_EQ(pixels[1], kLeft.g);
+    EXPECT_EQ(pixels[2], kLeft.r);
+    EXPECT_EQ(pixels[3], kLeft.a);
+    EXPECT_EQ(pixels[5 * 4], kRight.b);
+    EXPECT_EQ(pixels[5 * 4 + 2], kRight.r);
+}
+
 TEST_F(TextureFileTest, ADamagedFileDrawsNothing) {
     const std::string good = writeHalves();
     std::ifstream in(good, std::ios::binary);
