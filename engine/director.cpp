@@ -2,6 +2,7 @@
 // removed nodes, the main-thread queue and the idle hints of the frame loop.
 #include "engine/director.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -25,7 +26,7 @@ struct Director::Impl {
     std::vector<std::unique_ptr<Node>> graveyard;
     MainThreadQueue queue;
     std::function<void()> wake;
-    std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
     Size design = kDefaultDesignSize;
     Size frame = kDefaultDesignSize;
     float interval = 1.f / 60.f;
@@ -174,8 +175,10 @@ void Director::runOnMainThread(std::function<void()> task) {
 }
 
 bool Director::isMainThread() const {
-    return std::this_thread::get_id() == impl_->mainThread;
+    return std::this_thread::get_id() == impl_->mainThread.load();
 }
+
+void Director::bindMainThread() { impl_->mainThread.store(std::this_thread::get_id()); }
 
 void Director::setWakeCallback(std::function<void()> wake) {
     impl_->wake = std::move(wake);

@@ -61,8 +61,11 @@ public:
     // Queues a call from any thread; it runs on the main thread at the start of the next
     // stepFrame, in posting order. It always queues, even when called on the main thread.
     void runOnMainThread(std::function<void()> task);
-    // True on the thread that first created the director.
+    // True on the main thread: the one that first created the director, or the one that called
+    // bindMainThread since. A host library may be loaded (and touch the director) on a host
+    // thread, so the application binds its game thread explicitly when it starts.
     bool isMainThread() const;
+    void bindMainThread();
     // Called (on the posting thread) after each runOnMainThread, so a sleeping loop can wake up.
     // Set it before other threads start posting; it must itself be safe to call from any thread.
     void setWakeCallback(std::function<void()> wake);

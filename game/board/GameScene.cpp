@@ -645,11 +645,26 @@ void GameScene::finishRound(float dt) {
     replayWithoutResultPopup();
 }
 
+void GameScene::recordOutcome(GameManager& game, PlayerInfo& player) const {
+    // What the result screen records, so that a round's outcome is kept while it is not built.
+    if (game.isWin()) {
+        if (online_) {
+            player.setIncreaseWinCount();
+        } else if (isStage()) {
+            player.setClearGrade(player.getCurrentLevel(), 1);
+        } else if (isTimeAttack()) {
+            player.setTimeAttackClearTime(player.getCurrentLevel() - 10, player.getClearTime());
+        }
+    }
+    player.save_cloud();
+}
+
 void GameScene::replayWithoutResultPopup() {
     // This board is done; it must not read the next round's HUD in its last frame.
     unscheduleUpdate();
     GameManager& game = session();
     PlayerInfo* player = PlayerInfo::getInstance();
+    recordOutcome(game, *player);
     if (online_) {
         // No opponent waits for another board: play goes on offline at the current stage.
         game.setNetwork(false);

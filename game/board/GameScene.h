@@ -18,7 +18,9 @@ namespace engine {
 class EventListener;
 }  // namespace engine
 
+class GameManager;
 class GameUILayer;
+class PlayerInfo;
 
 // The rules run headless: every operation changes the cells' state and reports to the HUD
 // (GameScene::_UILayer), the session (GameManager) and, online, the host. What a cell shows is
@@ -195,6 +197,8 @@ class GameScene : public engine::LayerColor {
     // Until the result popup exists, the round hands over straight to the next quick-play
     // round: the next stage after a win, the same board after a loss.
     void replayWithoutResultPopup();
+    // Records the round's outcome in the progress and sends the cloud document.
+    void recordOutcome(GameManager& game, PlayerInfo& player) const;
 
     std::vector<MineCell> cellStore_;  // column by column: index = column * rows + row
     struct FillStep {

@@ -1,5 +1,4 @@
-// Adapter: sends the numbered messages to the host layer in the four argument forms, applying the
-// two number rewrites of the transport (30 -> 32 number-only, 29 -> 31 with one text), and holds
+// Adapter: sends the numbered messages to the host layer in their four argument forms, and holds
 // the one-shot callbacks through which host requests change the scene.
 #pragma once
 
@@ -11,6 +10,8 @@ class Adapter {
   public:
     static Adapter* getInstance();
 
+    // The transport rewrites two numbers: 30 goes out as 32 in the number-only form, and 29 as 31
+    // in the form with one text.
     void send(int msg);
     void send(int msg, int a, int b);
     void send(int msg, const char* text);

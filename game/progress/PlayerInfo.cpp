@@ -57,7 +57,8 @@ std::optional<int> cloudInt(const Json::Value& root, const char* name) {
     return v.asInt();
 }
 
-// A cloud member read as a best time; missing unless it is a positive finite float.
+// A cloud member read as a best time; missing unless it is a positive finite float. The test is
+// made again on the float, since a tiny positive number becomes zero there.
 std::optional<float> cloudTime(const Json::Value& root, const char* name) {
     const Json::Value& v = root[name];
     if (!v.isNumeric()) return std::nullopt;
@@ -65,7 +66,9 @@ std::optional<float> cloudTime(const Json::Value& root, const char* name) {
     if (!isValidTime(d) || d > static_cast<double>(std::numeric_limits<float>::max())) {
         return std::nullopt;
     }
-    return static_cast<float>(d);
+    const float seconds = static_cast<float>(d);
+    if (!isValidTime(seconds)) return std::nullopt;
+    return seconds;
 }
 
 // Parses JSON text into an object; false when it does not parse or is not an object.

@@ -26,6 +26,8 @@ std::unique_ptr<engine::Scene> AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::setUpApplication() {
     engine::Director* director = engine::Director::getInstance();
+    // The game thread is the main thread, whichever thread touched the director first.
+    director->bindMainThread();
     if (!view_) view_ = View{VIEW_NAME, initGLContextAttrs()};
     director->setAnimationInterval(FRAME_INTERVAL);
     director->setDesignResolutionSize(DESIGN_SIZE);

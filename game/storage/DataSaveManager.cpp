@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstdio>
 #include <optional>
 
@@ -21,25 +22,18 @@ class ByteReader {
 
     std::size_t remaining() const { return bytes_.size() - pos_; }
 
-    bool readU64(uint64_t& out) {
-        if (remaining() < 8) return false;
+    template <std::unsigned_integral T>
+    bool readUnsigned(T& out) {
+        if (remaining() < sizeof(T)) return false;
         out = 0;
-        for (int i = 7; i >= 0; --i) out = (out << 8) | byteAt(pos_ + i);
-        pos_ += 8;
-        return true;
-    }
-
-    bool readU32(uint32_t& out) {
-        if (remaining() < 4) return false;
-        out = 0;
-        for (int i = 3; i >= 0; --i) out = (out << 8) | byteAt(pos_ + i);
-        pos_ += 4;
+        for (std::size_t i = sizeof(T); i-- > 0;) out = (out << 8) | byteAt(pos_ + i);
+        pos_ += sizeof(T);
         return true;
     }
 
     bool readI32(int32_t& out) {
         uint32_t raw = 0;
-        if (!readU32(raw)) return false;
+        if (!readUnsigned(raw)) return false;
         out = static_cast<int32_t>(raw);
         return true;
     }
@@ -64,16 +58,15 @@ class ByteReader {
     std::size_t pos_ = 0;
 };
 
-void putU64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+template <std::unsigned_integral T>
+void putUnsigned(std::string& out, T v) {
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
 }
 
 void putI32(std::string& out, int32_t v) {
-    putU32(out, static_cast<uint32_t>(v));
+    putUnsigned(out, static_cast<uint32_t>(v));
 }
 
 // Reads one entry of the table's layout; false when the entry is not whole.
@@ -88,7 +81,7 @@ bool readValue(ByteReader& in, int32_t& out) {
 template <>
 bool readValue(ByteReader& in, float& out) {
     uint32_t raw = 0;
-    if (!in.readU32(raw)) return false;
+    if (!in.readUnsigned(raw)) return false;
     out = std::bit_cast<float>(raw);
     return true;
 }
@@ -117,7 +110,7 @@ template <typename T>
 void loadEntries(std::string_view bytes, std::map<int32_t, T>& table) {
     ByteReader in(bytes);
     uint64_t count = 0;
-    if (!in.readU64(count)) return;
+    if (!in.readUnsigned(count)) return;
     for (uint64_t i = 0; i < count; ++i) {
         int32_t key = 0;
         T value{};
@@ -130,7 +123,7 @@ void putValue(std::string& out, int32_t v) {
     putI32(out, v);
 }
 void putValue(std::string& out, float v) {
-    putU32(out, std::bit_cast<uint32_t>(v));
+    putUnsigned(out, std::bit_cast<uint32_t>(v));
 }
 void putValue(std::string& out, bool v) {
     out.push_back(v ? '\1' : '\0');
@@ -144,7 +137,7 @@ void putValue(std::string& out, const std::string& v) {
 template <typename T>
 std::string encodeEntries(const std::map<int32_t, T>& table) {
     std::string out;
-    putU64(out, table.size());
+    putUnsigned(out, static_cast<uint64_t>(table.size()));
     for (const auto& [key, value] : table) {
         putI32(out, key);
         putValue(out, value);

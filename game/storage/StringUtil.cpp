@@ -18,21 +18,16 @@ bool isBlankByte(unsigned char c) {
 
 // The no-break space U+00A0 is the two bytes C2 A0; the single byte A0 is only ever the tail of a
 // multi-byte character (e.g. "à" = C3 A0) and must not be trimmed on its own.
-bool startsWithNoBreakSpace(std::string_view s) {
-    return s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xC2 &&
-           static_cast<unsigned char>(s[1]) == 0xA0;
-}
-
-bool endsWithNoBreakSpace(std::string_view s) {
-    return s.size() >= 2 && static_cast<unsigned char>(s[s.size() - 2]) == 0xC2 &&
-           static_cast<unsigned char>(s.back()) == 0xA0;
+bool isNoBreakSpaceAt(std::string_view s, size_t i) {
+    return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xC2 &&
+           static_cast<unsigned char>(s[i + 1]) == 0xA0;
 }
 
 std::string_view trimmed(std::string_view s) {
     for (;;) {
         if (!s.empty() && isBlankByte(static_cast<unsigned char>(s.front()))) {
             s.remove_prefix(1);
-        } else if (startsWithNoBreakSpace(s)) {
+        } else if (isNoBreakSpaceAt(s, 0)) {
             s.remove_prefix(2);
         } else {
             break;
@@ -41,7 +36,7 @@ std::string_view trimmed(std::string_view s) {
     for (;;) {
         if (!s.empty() && isBlankByte(static_cast<unsigned char>(s.back()))) {
             s.remove_suffix(1);
-        } else if (endsWithNoBreakSpace(s)) {
+        } else if (s.size() >= 2 && isNoBreakSpaceAt(s, s.size() - 2)) {
             s.remove_suffix(2);
         } else {
             break;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "game/host/CountryCode.h"
@@ -97,16 +98,23 @@ DesktopHost::Locale DesktopHost::localeFromEnvironment() {
 }
 
 DesktopHost::Prices DesktopHost::readPrices(const std::string& settingsPath) {
+    std::ifstream in(settingsPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parsePrices(text.str());
+}
+
+DesktopHost::Prices DesktopHost::parsePrices(std::string_view text) {
     Prices prices;
-    std::ifstream in(settingsPath);
+    std::istringstream in{std::string(text)};
     std::string line;
     while (std::getline(in, line)) {
-        const std::string_view text = trimmedSpaces(line);
-        if (text.empty() || text.front() == '#') continue;
-        const size_t equals = text.find('=');
+        const std::string_view entry = trimmedSpaces(line);
+        if (entry.empty() || entry.front() == '#') continue;
+        const size_t equals = entry.find('=');
         if (equals == std::string_view::npos) continue;
-        const std::string_view key = trimmedSpaces(text.substr(0, equals));
-        const std::string value = priceText(trimmedSpaces(text.substr(equals + 1)));
+        const std::string_view key = trimmedSpaces(entry.substr(0, equals));
+        const std::string value = priceText(trimmedSpaces(entry.substr(equals + 1)));
         if (key == "price_continue") prices.continueOne = value;
         if (key == "price_hints_5") prices.fiveHints = value;
         if (key == "price_hints_60") prices.sixtyHints = value;

@@ -38,6 +38,8 @@ class DesktopHost : public HostLink, public ConsentHost {
     // Reads "price_continue", "price_hints_5" and "price_hints_60" from a file of "key = value"
     // lines ('#' starts a comment line); missing file or keys keep the defaults.
     static Prices readPrices(const std::string& settingsPath);
+    // The same from the text of such a file.
+    static Prices parsePrices(std::string_view text);
     // The version of this build.
     static const char* buildVersion();
 

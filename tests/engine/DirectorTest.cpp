@@ -94,6 +94,20 @@ TEST_F(DirectorTest, QueuedCallsFromAnotherThreadRunAtTheNextFrameInOrder) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
 }
 
+TEST_F(DirectorTest, BindingMovesTheMainThreadToTheGameThread) {
+    Director* director = Director::getInstance();
+    bool hostSawMain = false;
+    std::thread host([&] {
+        director->bindMainThread();
+        hostSawMain = director->isMainThread();
+    });
+    host.join();
+    EXPECT_TRUE(hostSawMain);
+    EXPECT_FALSE(director->isMainThread());
+    director->bindMainThread();
+    EXPECT_TRUE(director->isMainThread());
+}
+
 TEST_F(DirectorTest, CallQueuedByAQueuedCallWaitsForTheNextFrame) {
     Director* director = Director::getInstance();
     int calls = 0;

@@ -154,6 +154,41 @@ TEST_F(PlayerInfoTest, LastingValuesAreSavedUnderTheirKeys) {
     EXPECT_EQ(saved.size(DataSaveManager::Table::String), 1u);
 }
 
+// The other direction: each value a previous run saved is read back from its own key.
+TEST_F(PlayerInfoTest, StoredValuesAreReadFromTheirKeys) {
+    const std::string id = "04C29680-833B-11EE-AF32-2F6F03048758";
+    for (auto [key, value] : {std::pair{0, 12}, {1, 33}, {22, 20261223}, {23, 4}, {27, 6}}) {
+        store.saveInt(key, value);
+    }
+    for (int i = 0; i < 4; ++i) store.saveFloat(2 + i, 10.0f * static_cast<float>(i + 1));
+    // Every achievement confirmed except those of messages 48 and 61.
+    for (int key = 6; key <= 21; ++key) store.saveBool(key, key != 8 && key != 21);
+    for (auto [key, value] :
+         {std::pair{24, true}, {25, true}, {26, false}, {28, true}, {30, true}}) {
+        store.saveBool(key, value);
+    }
+    store.saveString(29, id);
+    store.flush();
+
+    const auto next = reload();
+    EXPECT_EQ(next->getHintItem(), 12);
+    EXPECT_EQ(next->getClearLevel(), 33);
+    EXPECT_EQ(next->getAttendanceDay(), 20261223);
+    EXPECT_EQ(next->getNetWinCount(), 4);
+    EXPECT_EQ(next->getTipScreenCount(), 6);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(next->getTimeAttackClearTime(i), 10.0f * static_cast<float>(i + 1)) << i;
+    }
+    EXPECT_TRUE(next->isFacebookLikePopup());
+    EXPECT_TRUE(next->isReviewPopup());
+    EXPECT_FALSE(next->isSound());
+    EXPECT_TRUE(next->isUseAgree());
+    EXPECT_TRUE(next->isContinueAble());
+    EXPECT_EQ(next->getFullUUID(), id);
+    next->sendAchievement();
+    EXPECT_EQ(link.messages(), (std::vector<M>{plain(48), ints(61, 4), ints(62, 40000)}));
+}
+
 TEST_F(PlayerInfoTest, SettersThatSaveWriteTheFilesAtOnce) {
     const struct {
         const char* name;
@@ -375,6 +410,8 @@ TEST_F(PlayerInfoTest, CloudMergeKeepsTheBetterOfBoth) {
          R"({"normal_clear_level": 1e12, "multi_win": -5, "timeattack_class_b": 0,
              "timeattack_class_a": -3.5, "timeattack_class_m": 1e300})",
          local},
+        {"times too small for a float count as missing",
+         R"({"timeattack_class_c": 1e-50, "timeattack_class_b": 1e-46})", local},
         {"clear level past the last stage",
          R"({"normal_clear_level": 5000})",
          {1000, 3, local.times}},

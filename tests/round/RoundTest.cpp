@@ -112,6 +112,7 @@ TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheNextRoundFollows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);
         GameScene& ended = stage(4);
+        const int clearedBefore = PlayerInfo::getInstance()->getClearLevel();
         MineCell* last = findCell([&](const MineCell& cell) { return cell.isMine() != c.win; });
         ASSERT_NE(last, nullptr);
         if (c.win) {
@@ -130,9 +131,13 @@ TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheNextRoundFollows) {
         const engine::Vec2 at = onScreen(col, row);
         EXPECT_LT(std::hypot(at.x - 240, at.y - 369), 30.f) << at.x << "," << at.y;
 
+        link.clear();
         driver->stepSeconds(1.2f);
         EXPECT_NE(board(), &ended);
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.nextStage);
+        // The outcome is kept: a clear raises the cleared stage, and the cloud copy follows.
+        EXPECT_EQ(PlayerInfo::getInstance()->getClearLevel(), c.win ? 4 : clearedBefore);
+        EXPECT_EQ(std::ranges::count(link.numbers(), 69), 1);
     }
 }
 
