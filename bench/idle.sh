@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Whole-program measurements of the desktop build under Xvfb, against an empty SDL2 window:
-# CPU used per 10 s while the screen is still, time from launch to the first painted frame, and
-# peak resident memory (VmHWM). Each figure is the median of several runs.
+# Whole-program measurements of the game under Xvfb, each the median of several runs and set
+# against an empty SDL2 window measured in the same run: CPU per 10 s on still screens, time from
+# launch to the first painted frame, and peak resident memory (VmHWM) on the largest board.
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-5}"
-settle="${SETTLE_SECONDS:-4}"   # the demo's opening animation lasts 3 s
+for tool in Xvfb:xvfb xdotool:xdotool; do
+    command -v "${tool%%:*}" >/dev/null || apt-get install -y "${tool#*:}" >/dev/null
+done
 "$root/scripts/build.sh" release minegrid >/dev/null
+game="$root/build/minegrid"
 ref="$root/build/bench/empty_window"
 mkdir -p "$(dirname "$ref")"
 cc -O2 -o "$ref" "$root/bench/ref/empty_window.c" $(pkg-config --cflags --libs sdl2)
@@ -16,56 +19,114 @@ display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 work="$(mktemp -d)"
-cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+pid=""
+cleanup() {
+    if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
 trap cleanup EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
 
-tick="$(getconf CLK_TCK)"
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time of all the process's threads in seconds, to the nanosecond.
+cpu() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%.6f", ns / 1e9}'; }
+now() { date +%s.%N; }
+hwm_mib() { awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$pid/status"; }
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 
-# Prints "first_frame_s idle_cpu_s_per_10s vmhwm_kb" for one run of a program.
-measure() {
-    local log="$work/log" start pid stamp t0 t1
-    start="$(date +%s.%N)"
-    MINEGRID_REPORT_FIRST_FRAME=1 MINEGRID_DATA_DIR="$work/data" "$@" 2>"$log" >/dev/null &
+# Starts a program on a fresh writable directory; sets pid and started.
+launch() {
+    rm -rf "$work/data" "$work/log"
+    started="$(now)"
+    MINEGRID_REPORT_FIRST_FRAME=1 MINEGRID_DATA_DIR="$work/data" "$@" 2>"$work/log" >/dev/null &
     pid=$!
-    for _ in $(seq 200); do grep -q '^first-frame' "$log" && break; sleep 0.05; done
-    stamp="$(awk '/^first-frame/ {print $2; exit}' "$log")"
-    sleep "$settle"
-    t0="$(cpu_ticks "$pid")"
-    sleep 10
-    t1="$(cpu_ticks "$pid")"
-    local hwm
-    hwm="$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")"
-    kill "$pid"
+}
+stop() {
+    kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    awk -v s="$start" -v f="${stamp:-nan}" -v a="$t0" -v b="$t1" -v t="$tick" -v m="$hwm" \
-        'BEGIN { printf "%.3f %.3f %d\n", f - s, (b - a) / t, m }'
+    pid=""
+}
+# Waits for the first painted frame; prints its delay after launch in seconds.
+first_frame() {
+    for _ in $(seq 200); do grep -q '^first-frame' "$work/log" && break; sleep 0.02; done
+    calc "$(awk '/^first-frame/ {print $2; exit}' "$work/log") - $started"
+}
+# CPU used over the next `seconds`, scaled to 10 s.
+cpu_per_10s() {
+    local a b
+    a="$(cpu)"
+    sleep "$1"
+    b="$(cpu)"
+    calc "($b - $a) * 10 / $1"
+}
+press() {
+    local window
+    window="$(xdotool search --sync --pid "$pid" | head -1)"
+    xdotool windowfocus --sync "$window" key --window "$window" "$1"
 }
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+record() { echo "$2" >>"$work/$1"; }
 
-declare -A result
-for prog in minegrid empty; do
-    : >"$work/$prog"
-    for _ in $(seq "$runs"); do
-        if [[ $prog == minegrid ]]; then
-            measure "$root/build/minegrid" >>"$work/$prog"
-        else
-            measure "$ref" >>"$work/$prog"
-        fi
-    done
-    for col in 1 2 3; do
-        result[$prog,$col]="$(cut -d' ' -f"$col" "$work/$prog" | median)"
-    done
+run_empty() {
+    launch "$ref"
+    record empty_first "$(first_frame)"
+    sleep 1
+    record empty_idle "$(cpu_per_10s 10)"
+    record empty_hwm "$(hwm_mib)"
+    stop
+}
+
+# The splash shows 2 s from its first frame; its stillness is measured over 1.5 s of that. A
+# fresh profile then shows the tips screen (on the first five starts), whose pointer and start
+# button keep moving.
+run_start() {
+    launch "$game"
+    record splash_first "$(first_frame)"
+    sleep 0.2
+    record splash_idle "$(cpu_per_10s 1.5)"
+    sleep 1
+    record tips_cpu "$(cpu_per_10s 10)"
+    stop
+}
+
+# A round of stage 4 past its start banner, paused with the back key.
+run_paused() {
+    launch "$game" --play stage:4
+    first_frame >/dev/null
+    sleep 2.5
+    press Escape
+    sleep 1
+    record paused_idle "$(cpu_per_10s 10)"
+    stop
+}
+
+run_largest() {
+    launch "$game" --play time:master
+    first_frame >/dev/null
+    sleep 4
+    record master_hwm "$(hwm_mib)"
+    stop
+}
+
+for _ in $(seq "$runs"); do
+    run_empty
+    run_start
+    run_paused
+    run_largest
 done
 
-printf '%-28s %12s %12s %8s\n' "median of $runs runs" minegrid empty-window ratio
+median() { sort -g "$work/$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 row() {
-    awk -v n="$1" -v a="${result[minegrid,$2]}" -v b="${result[empty,$2]}" \
-        'BEGIN { printf "%-28s %12s %12s %8s\n", n, a, b, (b > 0 ? sprintf("%.2f", a / b) : "-") }'
+    local value reference
+    value="$(median "$2")"
+    reference="$(median "$3")"
+    awk -v n="$1" -v a="$value" -v b="$reference" -v g="$4" \
+        'BEGIN { printf "%-38s %9s %9s %7s   %s\n", n, a, b, (b > 0 ? sprintf("%.2f", a / b) : "-"), g }'
 }
-row "first frame (s)" 1
-row "idle CPU per 10 s (s)" 2
-row "VmHWM (kB)" 3
+printf '%-38s %9s %9s %7s   %s\n' "median of $runs runs" game empty ratio goal
+row "first frame of the splash (s)" splash_first empty_first "<= 2 x empty, <= 0.043"
+row "CPU per 10 s, splash (s)" splash_idle empty_idle "<= 0.100"
+row "CPU per 10 s, tips screen (animated) (s)" tips_cpu empty_idle "-"
+row "CPU per 10 s, paused round (s)" paused_idle empty_idle "<= 0.100"
+row "VmHWM, time:master round (MiB)" master_hwm empty_hwm "<= 40"

@@ -1,5 +1,6 @@
-// Texture: an RGBA image in memory, uploaded to the renderer that first draws it. Textures are
-// shared (std::shared_ptr); each has a serial id by which backends key their own copies.
+// Texture: an RGBA image, uploaded to the renderer that first draws it. A PNG file is decoded
+// only when it is first needed. Textures are shared (std::shared_ptr); each has a serial id by
+// which backends key their own copies.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
         std::vector<uint8_t> rgba;
     };
 
-    // Decodes a PNG or WebP file (a full path). Empty handle when it cannot be read; the reason
-    // is left in *error when given.
+    // A PNG or WebP file (a full path). A PNG is only checked and measured here and decoded on
+    // first use; a WebP is decoded now. Empty handle when it cannot be read; the reason is left
+    // in *error when given.
     static std::shared_ptr<Texture> createFromFile(const std::string& fullPath,
                                                    std::string* error = nullptr);
     // Takes the pixels; empty handle when the sizes do not match the data.
@@ -44,9 +46,17 @@ class Texture : public std::enable_shared_from_this<Texture> {
     const Pixels* pixelsForUpload() const;
     // For backends, after an upload: frees the memory copy when it can be read again from file.
     void releasePixelsIfReloadable() const;
+    // For backends: true when no memory copy is held, so the image must come from its file.
+    bool isOnlyInFile() const { return !pixels_ && !path_.empty(); }
+    enum class ByteOrder { Rgba, Bgra };
+    // For backends: decodes a PNG file straight into `pixels` (straight alpha, 4 bytes a pixel in
+    // the given order, rows `pitch` bytes apart), sparing a memory copy. False when the file is
+    // no PNG or cannot be decoded.
+    bool decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order = ByteOrder::Rgba) const;
 
   private:
     Texture(Pixels pixels, std::string path);
+    Texture(int width, int height, std::string path);
 
     uint64_t id_;
     int width_;

@@ -55,6 +55,10 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
+void TextureCache::forEachTexture(const std::function<void(const Texture&)>& visit) const {
+    for (const auto& entry : textures_) visit(*entry.second);
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
 }

@@ -1,6 +1,7 @@
 // TextureCache: image files decoded once and shared by every sprite that shows them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class TextureCache {
     // Drops every texture nobody else holds.
     void removeUnusedTextures();
     void removeAllTextures();
+    void forEachTexture(const std::function<void(const Texture&)>& visit) const;
     const std::string& getLastError() const { return lastError_; }
 
   private:

@@ -19,6 +19,13 @@ int main(int argc, char** argv) {
         w = usable.w * 0.9f;
         h = w * 800 / 480;
     }
+    /* Like the game on the software renderer: a whole multiple of 480 x 800 where one fits. */
+    if (w >= 480 && h >= 800) {
+        float steps = w / 480 < h / 800 ? w / 480 : h / 800;
+        steps = (float)(int)steps;
+        w = 480 * steps;
+        h = 800 * steps;
+    }
     SDL_Window* window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           (int)w, (int)h, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : NULL;

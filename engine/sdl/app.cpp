@@ -19,6 +19,7 @@
 #include "engine/sdl/input.h"
 #include "engine/sdl/mixer_audio.h"
 #include "engine/sdl/window.h"
+#include "engine/texture_cache.h"
 
 namespace engine {
 namespace {
@@ -163,6 +164,10 @@ void App::Impl::drawAndPresent() {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(now).count());
     }
+    // The first screen is up: now the images loaded meanwhile (the atlas) are decoded, while it
+    // shows, rather than on the first frame that draws them.
+    TextureCache::getInstance()->forEachTexture(
+        [&renderer](const Texture& texture) { renderer.prepare(texture); });
     openAudio();
     if (onFirstPresent) {
         auto callback = std::move(onFirstPresent);

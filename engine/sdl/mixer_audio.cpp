@@ -1,4 +1,6 @@
 // MixerAudioBackend: device set-up, chunk cache and linear-interpolation resampling for pitch.
+// SDL_mixer and the codec libraries it pulls in are loaded when audio first opens, so that
+// start-up does not wait for them.
 #include "engine/sdl/mixer_audio.h"
 
 #include <algorithm>
@@ -6,7 +8,37 @@
 #include <cstring>
 
 namespace engine {
+
+struct MixerAudioBackend::Library {
+    decltype(&Mix_Init) init = nullptr;
+    decltype(&Mix_Quit) quit = nullptr;
+    decltype(&Mix_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_QuerySpec) querySpec = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_LoadMUS) loadMusic = nullptr;
+    decltype(&Mix_PlayMusic) playMusic = nullptr;
+    decltype(&Mix_HaltMusic) haltMusic = nullptr;
+    decltype(&Mix_FreeMusic) freeMusic = nullptr;
+    decltype(&Mix_LoadWAV) loadWav = nullptr;
+    decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannel) playChannel = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_SetPanning) setPanning = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+
+    // Loaded once and kept for the process; null (and *error) when it cannot be.
+    static const Library* get(std::string* error);
+};
+
 namespace {
+
+template <typename Function>
+bool bind(void* object, const char* name, Function& out) {
+    out = reinterpret_cast<Function>(SDL_LoadFunction(object, name));
+    return out != nullptr;
+}
 
 // Resamples interleaved signed 16-bit frames so they play `pitch` times faster.
 std::vector<uint8_t> resample(const Mix_Chunk& chunk, int channels, float pitch) {
@@ -30,46 +62,77 @@ std::vector<uint8_t> resample(const Mix_Chunk& chunk, int channels, float pitch)
 
 }  // namespace
 
+const MixerAudioBackend::Library* MixerAudioBackend::Library::get(std::string* error) {
+    static const Library* loaded = []() -> const Library* {
+        void* object = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        if (!object) return nullptr;
+        static Library library;
+        Library& l = library;
+        const bool ok =
+            bind(object, "Mix_Init", l.init) && bind(object, "Mix_Quit", l.quit) &&
+            bind(object, "Mix_OpenAudioDevice", l.openAudioDevice) &&
+            bind(object, "Mix_CloseAudio", l.closeAudio) &&
+            bind(object, "Mix_QuerySpec", l.querySpec) &&
+            bind(object, "Mix_AllocateChannels", l.allocateChannels) &&
+            bind(object, "Mix_LoadMUS", l.loadMusic) &&
+            bind(object, "Mix_PlayMusic", l.playMusic) &&
+            bind(object, "Mix_HaltMusic", l.haltMusic) &&
+            bind(object, "Mix_FreeMusic", l.freeMusic) && bind(object, "Mix_LoadWAV", l.loadWav) &&
+            bind(object, "Mix_QuickLoad_RAW", l.quickLoadRaw) &&
+            bind(object, "Mix_FreeChunk", l.freeChunk) &&
+            bind(object, "Mix_PlayChannel", l.playChannel) &&
+            bind(object, "Mix_HaltChannel", l.haltChannel) &&
+            bind(object, "Mix_SetPanning", l.setPanning) && bind(object, "Mix_Volume", l.volume);
+        if (ok) return &library;
+        SDL_UnloadObject(object);
+        return nullptr;
+    }();
+    if (!loaded && error) *error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
+    return loaded;
+}
+
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create(std::string* error) {
+    const Library* mix = Library::get(error);
+    if (!mix) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no audio: ") + SDL_GetError();
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);
+    mix->init(MIX_INIT_OGG);
     // The format is fixed (no changes allowed) so the resampler knows the sample layout.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        if (error) *error = std::string("cannot open the audio device: ") + Mix_GetError();
-        Mix_Quit();
+    if (mix->openAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        if (error) *error = std::string("cannot open the audio device: ") + SDL_GetError();
+        mix->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<MixerAudioBackend> self(new MixerAudioBackend());
+    std::unique_ptr<MixerAudioBackend> self(new MixerAudioBackend(*mix));
     Uint16 format = 0;
-    Mix_QuerySpec(&self->frequency_, &format, &self->channels_);
-    Mix_AllocateChannels(16);
+    mix->querySpec(&self->frequency_, &format, &self->channels_);
+    mix->allocateChannels(16);
     return self;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HaltChannel(-1);
+    mix_.haltChannel(-1);
     stopMusic();
-    for (auto& [key, sound] : sounds_) Mix_FreeChunk(sound.chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+    for (auto& [key, sound] : sounds_) mix_.freeChunk(sound.chunk);
+    mix_.closeAudio();
+    mix_.quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixerAudioBackend::playMusic(const std::string& path, bool loop) {
     stopMusic();
     if (path.empty()) return;
-    music_ = Mix_LoadMUS(path.c_str());
-    if (music_) Mix_PlayMusic(music_, loop ? -1 : 1);
+    music_ = mix_.loadMusic(path.c_str());
+    if (music_) mix_.playMusic(music_, loop ? -1 : 1);
 }
 
 void MixerAudioBackend::stopMusic() {
     if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mix_.haltMusic();
+    mix_.freeMusic(music_);
     music_ = nullptr;
 }
 
@@ -79,14 +142,14 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const std::string& path, float pitch) {
     if (auto it = sounds_.find(key); it != sounds_.end()) return it->second.chunk;
     Sound sound;
     if (hundredths == 100) {
-        sound.chunk = Mix_LoadWAV(path.c_str());
+        sound.chunk = mix_.loadWav(path.c_str());
     } else {
         Mix_Chunk* original = chunkFor(path, 1.f);
         if (!original || original->alen == 0) return nullptr;
         sound.samples = resample(*original, channels_, hundredths / 100.f);
         if (sound.samples.empty()) return nullptr;
         sound.chunk =
-            Mix_QuickLoad_RAW(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
+            mix_.quickLoadRaw(sound.samples.data(), static_cast<Uint32>(sound.samples.size()));
     }
     if (!sound.chunk) return nullptr;
     // The vector's buffer does not move when the Sound is moved into the map.
@@ -103,17 +166,17 @@ int MixerAudioBackend::playEffect(const std::string& path, bool loop, float pitc
     gain = std::clamp(gain, 0.f, 1.f);
     Mix_Chunk* chunk = chunkFor(path, pitch);
     if (!chunk) return -1;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = mix_.playChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return -1;
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.f, 1 - pan)));
     const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.f, 1 + pan)));
-    Mix_SetPanning(channel, left, right);
-    Mix_Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+    mix_.setPanning(channel, left, right);
+    mix_.volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
     return channel;
 }
 
 void MixerAudioBackend::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    mix_.haltChannel(-1);
 }
 
 }  // namespace engine

@@ -31,13 +31,15 @@ class MixerAudioBackend : public AudioBackend {
     void stopAllEffects() override;
 
   private:
-    MixerAudioBackend() = default;
+    struct Library;
+    explicit MixerAudioBackend(const Library& mix) : mix_(mix) {}
     struct Sound {
         Mix_Chunk* chunk = nullptr;
         std::vector<uint8_t> samples;  // owns a resampled chunk's data
     };
     Mix_Chunk* chunkFor(const std::string& path, float pitch);
 
+    const Library& mix_;
     int frequency_ = 44100;
     int channels_ = 2;
     Mix_Music* music_ = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sdl/quad_clip.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* native, Size design) : native_(native) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(native_, &info) == 0) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    if (SDL_Window* window = SDL_RenderGetWindow(native_)) {
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        outputIsBgra_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     }
     SDL_SetRenderDrawBlendMode(native_, SDL_BLENDMODE_BLEND);
     updateOutputSize();
@@ -44,18 +49,51 @@ Rect SdlRenderer::getViewRect() const {
 
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (auto it = textures_.find(texture.getId()); it != textures_.end()) return it->second.native;
+    SDL_Texture* native = software_ && texture.isOnlyInFile() ? decodeInPlace(texture) : nullptr;
+    if (!native) native = upload(texture);
+    if (!native) return nullptr;
+    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(native,
+                            texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    textures_[texture.getId()] = {texture.weak_from_this(), native};
+    return native;
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     const Texture::Pixels* pixels = texture.pixelsForUpload();
     if (!pixels) return nullptr;
     SDL_Texture* native = SDL_CreateTexture(
         native_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels->width, pixels->height);
     if (!native) return nullptr;
     SDL_UpdateTexture(native, nullptr, pixels->rgba.data(), pixels->width * 4);
-    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(native,
-                            texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     texture.releasePixelsIfReloadable();
-    textures_[texture.getId()] = {texture.weak_from_this(), native};
     return native;
+}
+
+SDL_Texture* SdlRenderer::decodeInPlace(const Texture& texture) {
+    // The software renderer's streaming texture is a plain surface that locking hands out, so
+    // the file can be decoded into it without a copy in between, in the byte order of the
+    // output where that is BGRA (a usual window), for which SDL blends fastest.
+    const bool bgra = outputIsBgra_;
+    SDL_Texture* native = SDL_CreateTexture(
+        native_, bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
+        SDL_TEXTUREACCESS_STREAMING, texture.getPixelsWide(), texture.getPixelsHigh());
+    if (!native) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = SDL_LockTexture(native, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+        ok = texture.decodeFileInto(static_cast<uint8_t*>(pixels), pitch,
+                                    bgra ? Texture::ByteOrder::Bgra : Texture::ByteOrder::Rgba);
+        SDL_UnlockTexture(native);
+    }
+    if (ok) return native;
+    SDL_DestroyTexture(native);
+    return nullptr;
+}
+
+void SdlRenderer::prepare(const Texture& texture) {
+    textureFor(texture);
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
@@ -78,6 +116,20 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
                        {v.color.r, v.color.g, v.color.b, v.color.a},
                        {v.uv.x, v.uv.y}};
     }
+    std::span<const int> order = indices;
+    if (software_ && reachesOutside(scratch_, visibleBox_)) {
+        // Drawn as they are, quads reaching off the surface would be scaled whole first.
+        scratchIndices_.assign(indices.begin(), indices.end());
+        if (indices.empty()) {
+            scratchIndices_.resize(vertices.size());
+            for (size_t i = 0; i < vertices.size(); ++i) scratchIndices_[i] = static_cast<int>(i);
+        }
+        clipQuadsToBox(scratch_, scratchIndices_, visibleBox_,
+                       texture ? texture->getPixelsWide() : 0,
+                       texture ? texture->getPixelsHigh() : 0);
+        if (scratchIndices_.empty()) return;
+        order = scratchIndices_;
+    }
     if (!native) {
         // Opaque fills need no blending, which the software renderer does per pixel.
         const bool opaque = std::all_of(vertices.begin(), vertices.end(),
@@ -86,8 +138,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     }
     countDrawCall();
     SDL_RenderGeometry(native_, native, scratch_.data(), static_cast<int>(scratch_.size()),
-                       indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+                       order.empty() ? nullptr : order.data(), static_cast<int>(order.size()));
 }
 
 void SdlRenderer::setClipRect(std::optional<Rect> designRect) {
@@ -97,6 +148,7 @@ void SdlRenderer::setClipRect(std::optional<Rect> designRect) {
 
 void SdlRenderer::applyClip() {
     clipEmpty_ = false;
+    visibleBox_ = {0, 0, mapping_.pixels.width, mapping_.pixels.height};
     if (!clip_) {
         SDL_RenderSetClipRect(native_, nullptr);
         return;
@@ -113,6 +165,9 @@ void SdlRenderer::applyClip() {
     }
     const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(native_, &rect);
+    visibleBox_ = {std::max(0.f, static_cast<float>(x0)), std::max(0.f, static_cast<float>(y0)),
+                   std::min(visibleBox_.x1, static_cast<float>(x1)),
+                   std::min(visibleBox_.y1, static_cast<float>(y1))};
 }
 
 void SdlRenderer::clear(Color4B color) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "engine/sdl/quad_clip.h"
 #include "engine/sdl/view_mapping.h"
 
 namespace engine {
@@ -31,6 +32,8 @@ class SdlRenderer : public Renderer {
     Rect getViewRect() const override;
     float getPixelScale() const override { return std::max(mapping_.scaleX(), mapping_.scaleY()); }
     void clear(Color4B color) override;
+    // Makes the renderer's copy of the texture now rather than when it is first drawn.
+    void prepare(const Texture& texture);
     void present() override;
 
     // Re-reads the output size after the window changed; the design space keeps filling it.
@@ -44,6 +47,8 @@ class SdlRenderer : public Renderer {
   private:
     SdlRenderer(SDL_Renderer* native, Size design);
     SDL_Texture* textureFor(const Texture& texture);
+    SDL_Texture* upload(const Texture& texture);
+    SDL_Texture* decodeInPlace(const Texture& texture);
     void applyClip();
     void dropDeadTextures();
 
@@ -55,10 +60,13 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* native_;
     ViewMapping mapping_;
     bool software_ = false;
+    bool outputIsBgra_ = false;  // the window's pixels are B, G, R, (A) bytes
     std::optional<Rect> clip_;
     bool clipEmpty_ = false;
+    PixelBox visibleBox_{};  // the clip within the output, in pixels
     std::map<uint64_t, Uploaded> textures_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<int> scratchIndices_;
 };
 
 }  // namespace engine

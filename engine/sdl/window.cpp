@@ -1,6 +1,7 @@
 // SdlWindow: renderer choice and the window's default size.
 #include "engine/sdl/window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,14 @@ Size fitWindowToDisplay(Size design, Size usable) {
     return {std::floor(width), std::floor(height)};
 }
 
+Size fitWindowInWholeSteps(Size design, Size usable) {
+    const Size fit = fitWindowToDisplay(design, usable);
+    if (design.width <= 0 || design.height <= 0) return fit;
+    const float steps = std::floor(std::min(fit.width / design.width, fit.height / design.height));
+    if (steps < 1) return fit;
+    return {design.width * steps, design.height * steps};
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::create(const AppOptions& options, std::string* error) {
     const auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + SDL_GetError();
@@ -69,7 +78,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const AppOptions& options, std::str
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
             available = {static_cast<float>(usable.w), static_cast<float>(usable.h)};
         }
-        size = fitWindowToDisplay(options.designSize, available);
+        size = gpu ? fitWindowToDisplay(options.designSize, available)
+                   : fitWindowInWholeSteps(options.designSize, available);
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     self->window_ =

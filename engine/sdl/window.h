@@ -34,5 +34,8 @@ class SdlWindow {
 
 // Largest window of the design's aspect that fits in 90% of the display's usable area.
 Size fitWindowToDisplay(Size design, Size usable);
+// Largest whole multiple of the design that fits there, or the plain fit when not even the
+// design size does: the software renderer then copies pixels instead of resampling them.
+Size fitWindowInWholeSteps(Size design, Size usable);
 
 }  // namespace engine

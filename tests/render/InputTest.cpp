@@ -23,6 +23,13 @@ TEST(WindowSizeTest, KeepsTheDesignAspectInsideTheDisplay) {
     EXPECT_EQ(fitWindowToDisplay({480, 800}, {400, 1000}), (Size{360, 600}));
 }
 
+TEST(WindowSizeTest, SoftwareWindowsTakeWholeMultiplesOfTheDesign) {
+    EXPECT_EQ(fitWindowInWholeSteps({480, 800}, {1920, 1080}), (Size{480, 800}));
+    EXPECT_EQ(fitWindowInWholeSteps({480, 800}, {3840, 2160}), (Size{960, 1600}));
+    // Too small for the design itself: the plain fit.
+    EXPECT_EQ(fitWindowInWholeSteps({480, 800}, {400, 1000}), (Size{360, 600}));
+}
+
 class InputMapperTest : public ::testing::Test {
   protected:
     void SetUp() override {

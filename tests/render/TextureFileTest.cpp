@@ -1,0 +1,146 @@
+// Textures from PNG files: measured when loaded and decoded when first drawn, they show the
+// file's pixels whether drawn once or again after the memory copy went; a damaged file draws
+// nothing and harms nothing.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/headless.h"
+#include "engine/layer_color.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+
+using namespace engine;
+
+namespace {
+
+const Color4B kBackground{0, 0, 0, 255};
+const Color4B kLeft{250, 40, 10, 255};
+const Color4B kRight{10, 60, 240, 255};
+
+class TextureFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("texture_file_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        driver = HeadlessDriver::create();
+        ASSERT_NE(driver, nullptr);
+    }
+    void TearDown() override {
+        driver.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // A 6 x 3 image: its left half kLeft, its right half kRight.
+    std::string writeHalves() {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const Color4B c = x < 3 ? kLeft : kRight;
+                auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = c.a;
+            }
+        }
+        const std::string path = (dir / "halves.png").string();
+        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+        SDL_FreeSurface(s);
+        return path;
+    }
+
+    // Shows the texture scaled x10 with its centre at (100, 100).
+    void show(std::shared_ptr<Texture> texture) {
+        auto scene = std::make_unique<Scene>();
+        scene->addChild(LayerColor::create(kBackground, 480, 800));
+        auto sprite = Sprite::createWithTexture(std::move(texture));
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(100, 100);
+        sprite->setScale(10);
+        scene->addChild(std::move(sprite));
+        driver->runScene(std::move(scene));
+        driver->drawFrame();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<HeadlessDriver> driver;
+};
+
+TEST_F(TextureFileTest, KnowsItsSizeBeforeDecodingAndShowsTheFile) {
+    auto texture = Texture::createFromFile(writeHalves());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 6);
+    EXPECT_EQ(texture->getPixelsHigh(), 3);
+    EXPECT_TRUE(texture->isOnlyInFile());
+    show(texture);
+    EXPECT_EQ(driver->readPixel(80, 100), kLeft);
+    EXPECT_EQ(driver->readPixel(120, 100), kRight);
+    EXPECT_EQ(driver->readPixel(100, 140), kBackground);
+}
+
+TEST_F(TextureFileTest, ReadsTheFileAgainForACopyMadeFromMemory) {
+    auto texture = Texture::createFromFile(writeHalves());
+    ASSERT_NE(texture, nullptr);
+    const Texture::Pixels* pixels = texture->pixelsForUpload();
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->rgba.size(), 6u * 3 * 4);
+    EXPECT_EQ(pixels->rgba[0], kLeft.r);
+    EXPECT_EQ(pixels->rgba[5 * 4 + 2], kRight.b);
+    texture->releasePixelsIfReloadable();
+    EXPECT_TRUE(texture->isOnlyInFile());
+}
+
+TEST_F(TextureFileTest, DecodesStraightIntoABufferWithWiderRows) {
+    auto texture = Texture::createFromFile(writeHalves());
+    ASSERT_NE(texture, nullptr);
+    std::vector<uint8_t> rows(3 * 40, 7);
+    ASSERT_TRUE(texture->decodeFileInto(rows.data(), 40));
+    EXPECT_EQ(rows[40 + 0], kLeft.r);
+    EXPECT_EQ(rows[40 + 5 * 4 + 2], kRight.b);
+    EXPECT_EQ(rows[40 + 6 * 4], 7) << "bytes past a row stay untouched";
+    EXPECT_FALSE(texture->decodeFileInto(rows.data(), 20)) << "rows too short";
+}
+
+TEST_F(TextureFileTest, DecodesInEitherByteOrder) {
+    auto texture = Texture::createFromFile(writeHalves());
+    ASSERT_NE(texture, nullptr);
+    std::vector<uint8_t> pixels(6 * 3 * 4);
+    ASSERT_TRUE(texture->decodeFileInto(pixels.data(), 24, Texture::ByteOrder::Bgra));
+    EXPECT_EQ(pixels[0], kLeft.b);
+    EXPECT_EQ(pixels[1], kLeft.g);
+    EXPECT_EQ(pixels[2], kLeft.r);
+    EXPECT_EQ(pixels[3], kLeft.a);
+    EXPECT_EQ(pixels[5 * 4], kRight.b);
+    EXPECT_EQ(pixels[5 * 4 + 2], kRight.r);
+}
+
+TEST_F(TextureFileTest, ADamagedFileDrawsNothing) {
+    const std::string good = writeHalves();
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string damaged = (dir / "damaged.png").string();
+    std::ofstream(damaged, std::ios::binary) << bytes.substr(0, 40);
+    auto texture = Texture::createFromFile(damaged);
+    ASSERT_NE(texture, nullptr) << "the header alone is read when loading";
+    show(texture);
+    EXPECT_EQ(driver->readPixel(80, 100), kBackground);
+    EXPECT_EQ(texture->pixelsForUpload(), nullptr);
+}
+
+TEST_F(TextureFileTest, RefusesFilesThatAreNoImage) {
+    const std::string path = (dir / "note.png").string();
+    std::ofstream(path) << "not an image at all";
+    std::string error;
+    EXPECT_EQ(Texture::createFromFile(path, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
