@@ -36,6 +36,10 @@ class App {
     int run(std::unique_ptr<Scene> firstScene);
     // Called once, right after the first frame is on screen: the place for heavy loading.
     void setOnFirstPresent(std::function<void()> callback);
+    // Called when the window is minimised (the application goes to the background) and when it
+    // is restored; the game stops and restarts its frame loop there.
+    void setOnBackground(std::function<void()> callback);
+    void setOnForeground(std::function<void()> callback);
     Renderer& getRenderer();
 
   private:

@@ -43,6 +43,9 @@ struct App::Impl {
     TouchTracker touches;
     InputMapper input{touches};
     std::function<void()> onFirstPresent;
+    std::function<void()> onBackground;
+    std::function<void()> onForeground;
+    bool inBackground = false;
     bool windowChanged = true;
     bool presentedOnce = false;
     bool quit = false;
@@ -98,6 +101,14 @@ Renderer& App::getRenderer() {
     return impl_->window->getRenderer();
 }
 
+void App::setOnBackground(std::function<void()> callback) {
+    impl_->onBackground = std::move(callback);
+}
+
+void App::setOnForeground(std::function<void()> callback) {
+    impl_->onForeground = std::move(callback);
+}
+
 void App::setOnFirstPresent(std::function<void()> callback) {
     impl_->onFirstPresent = std::move(callback);
 }
@@ -138,8 +149,16 @@ void App::Impl::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             syncWindowSize();
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!inBackground && onBackground) onBackground();
+            inBackground = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
+            if (inBackground && onForeground) onForeground();
+            inBackground = false;
+            windowChanged = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
             windowChanged = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -190,5 +190,7 @@ int main(int argc, char** argv) {
     if (!app) return fail(error);
     if (line.demo) return app->run(DemoScene::create());
     AppDelegate game;
+    app->setOnBackground([&game] { game.applicationDidEnterBackground(); });
+    app->setOnForeground([&game] { game.applicationWillEnterForeground(); });
     return app->run(startGame(game, line));
 }
