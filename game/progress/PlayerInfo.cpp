@@ -119,6 +119,7 @@ void PlayerInfo::load() {
     tipScreenCount_ = store_.getInt(KEY_TIP_SCREEN_COUNT, 0);
     useAgree_ = store_.getBool(KEY_USE_AGREE, false);
     uuid_ = store_.getString(KEY_UUID, "");
+    shortUuid_.clear();
     continueAble_ = store_.getBool(KEY_CONTINUE_ABLE, false);
 }
 

@@ -101,6 +101,11 @@ TEST_F(PlayerInfoTest, FirstStartHasDefaultsAndCreatesTheIdentifier) {
     ASSERT_EQ(info.getFullUUID().size(), 36u);
     EXPECT_EQ(std::string(info.getUUID()), info.getFullUUID().substr(24));
     EXPECT_EQ(reload()->getFullUUID(), info.getFullUUID());
+
+    // Loading again takes the short form from the identifier now stored, not the one before.
+    store.saveString(PlayerInfo::KEY_UUID, "00000000-0000-1000-8000-abcdefabcdef");
+    info.load();
+    EXPECT_STREQ(info.getUUID(), "abcdefabcdef");
     for (auto name : {"intData.dat", "floatData.dat", "boolData.dat", "strData.dat"}) {
         EXPECT_TRUE(fs::exists(temp.file(name))) << name;
     }
