@@ -36,7 +36,7 @@ class LargestBoard : public GameScene {
 struct Round {
     Round() {
         GameManager::getInstance()->setNetwork(false);
-        GameManager::getInstance()->setGameMode(10);
+        GameManager::getInstance()->setGameMode(GameManager::TIME_ATTACK_MODE);
         PlayerInfo::getInstance()->setCurrentLevel(13);
         hud = GameUILayer::create();
         GameScene::_UILayer = hud.get();

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kLargestBoard = 13;
-constexpr int kTimeAttackMode = 10;
 
 // The master time-attack round, past its start banner, with no mines laid yet.
 struct Round {
@@ -32,7 +31,7 @@ struct Round {
         if (!driver) return;
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist");
         GameManager::getInstance()->setNetwork(false);
-        GameManager::getInstance()->setGameMode(kTimeAttackMode);
+        GameManager::getInstance()->setGameMode(GameManager::TIME_ATTACK_MODE);
         PlayerInfo::getInstance()->setCurrentLevel(kLargestBoard);
         driver->runScene(GameScene::scene());
         driver->stepSeconds(GameScene::START_BANNER_TIME + 0.1f);

@@ -44,8 +44,6 @@ constexpr int BOARD_MARGIN = 10;
 constexpr int TOOL_DIG = 0;
 constexpr int TOOL_FLAG = 1;
 constexpr int TOOL_HINT = 2;
-constexpr int TIME_ATTACK_MODE = 10;
-constexpr int STAGE_MODE = 0;
 constexpr const char* FINISH_KEY = "finishGame";
 
 // End animation: a quick zoom toward the last tapped cell, a pause, a slow return to rest.
@@ -114,7 +112,7 @@ GameScene::GameScene() {
     session().setMyDie(false);
     session().setEnemyLife(START_LIVES);
     online_ = session().isNetwork();
-    timeAttack_ = !online_ && session().getGameMode() == TIME_ATTACK_MODE;
+    timeAttack_ = !online_ && session().getGameMode() == GameManager::TIME_ATTACK_MODE;
 
     // A board index outside the table (the host's start message may carry any map level) is
     // mapped to the nearest row, so that every game has a board.
@@ -653,7 +651,9 @@ void GameScene::recordOutcome(GameManager& game, PlayerInfo& player) const {
         } else if (isStage()) {
             player.setClearGrade(player.getCurrentLevel(), 1);
         } else if (isTimeAttack()) {
-            player.setTimeAttackClearTime(player.getCurrentLevel() - 10, player.getClearTime());
+            player.setTimeAttackClearTime(
+                player.getCurrentLevel() - GameManager::FIRST_TIME_ATTACK_LEVEL,
+                player.getClearTime());
         }
     }
     player.save_cloud();
@@ -668,7 +668,7 @@ void GameScene::replayWithoutResultPopup() {
     if (online_) {
         // No opponent waits for another board: play goes on offline at the current stage.
         game.setNetwork(false);
-        game.setGameMode(STAGE_MODE);
+        game.setGameMode(GameManager::STAGE_MODE);
     } else if (isStage() && game.isWin()) {
         player->setCurrentLevel(std::min(player->getCurrentLevel() + 1, MAX_STAGE));
     }

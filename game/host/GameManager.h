@@ -25,6 +25,14 @@ class GameManager {
     static constexpr std::size_t PRICE_CAPACITY = 32;
     static constexpr int PRICE_SLOTS = 3;
 
+    // The game modes gameMode holds: the stage ladder, time attack, and the online game for
+    // beginners (played on a fixed map).
+    static constexpr int STAGE_MODE = 0;
+    static constexpr int TIME_ATTACK_MODE = 10;
+    static constexpr int ONLINE_BEGINNER_MODE = 20;
+    // The current level of time-attack class c; classes b, a and master follow.
+    static constexpr int FIRST_TIME_ATTACK_LEVEL = 10;
+
     static GameManager* getInstance();
 
     // A record with the defaults; the game uses the instance, tests may build their own.

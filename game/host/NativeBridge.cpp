@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kOnlineBeginnerMode = 20;
 constexpr int kOnlineBeginnerMapLevel = 3;
 constexpr const char* kNoCountry = "none";
 
@@ -181,7 +180,7 @@ int NativeBridge::getNetworkVersion() {
 }
 
 int NativeBridge::getMapLevel() {
-    if (GameManager::getInstance()->getGameMode() == kOnlineBeginnerMode) {
+    if (GameManager::getInstance()->getGameMode() == GameManager::ONLINE_BEGINNER_MODE) {
         return kOnlineBeginnerMapLevel;
     }
     // A generator of its own: the host thread must not reseed or race the game's generator.

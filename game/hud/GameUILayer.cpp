@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int STAGE_MODE = 0;
-constexpr int TIME_ATTACK_MODE = 10;
 constexpr int HOST_MSG_SCREEN_SHOWN = 41;
 constexpr int HOST_MSG_SCREEN_NAME = 65;
 constexpr int MAX_SHOWN_HINTS = 99;
@@ -97,9 +95,9 @@ void GameUILayer::build() {
     addChild(std::move(background), 0);
 
     SoundManager::Instance()->playBgm(BGM_LIST::NONE);
-    const char* screen = online_              ? "SCREEN_MULTI"
-                         : mode != STAGE_MODE ? "SCREEN_MASTER"
-                                              : "SCREEN_SINGLE";
+    const char* screen = online_                           ? "SCREEN_MULTI"
+                         : mode != GameManager::STAGE_MODE ? "SCREEN_MASTER"
+                                                           : "SCREEN_SINGLE";
     Adapter::getInstance()->send(HOST_MSG_SCREEN_NAME, screen);
     Adapter::getInstance()->send(HOST_MSG_SCREEN_SHOWN);
 
@@ -112,7 +110,7 @@ void GameUILayer::build() {
     if (online_) {
         buildOnlineBar();
     } else {
-        if (mode == TIME_ATTACK_MODE) {
+        if (mode == GameManager::TIME_ATTACK_MODE) {
             buildTimeAttackBar();
         } else {
             buildStageBar();
@@ -164,7 +162,8 @@ void GameUILayer::buildStageBar() {
 
 void GameUILayer::buildTimeAttackBar() {
     addToBatch("top_best.png", 204.f, TOP_BAR_Y, 0);
-    const int timeClass = PlayerInfo::getInstance()->getCurrentLevel() - TIME_ATTACK_MODE;
+    const int timeClass =
+        PlayerInfo::getInstance()->getCurrentLevel() - GameManager::FIRST_TIME_ATTACK_LEVEL;
     const std::string best =
         formatBestTime(PlayerInfo::getInstance()->getTimeAttackClearTime(timeClass));
     // One sprite per character of "mm:ss.hh"; the hundredths sit lower and smaller.
