@@ -41,9 +41,6 @@ constexpr std::array<Offset, 8> CHORD_ORDER = {
 
 constexpr int MAX_STAGE = 1000;
 constexpr int BOARD_MARGIN = 10;
-constexpr int TOOL_DIG = 0;
-constexpr int TOOL_FLAG = 1;
-constexpr int TOOL_HINT = 2;
 constexpr const char* FINISH_KEY = "finishGame";
 
 // End animation: a quick zoom toward the last tapped cell, a pause, a slow return to rest.
@@ -249,7 +246,7 @@ void GameScene::touchCell(int column, int row) {
     MineCell* cell = getCell(column, row);
     if (!touchEnabled_ || !cell) return;
     switch (hudToolMode()) {
-        case TOOL_DIG:
+        case GameUILayer::TOOL_DIG:
             placeMinesIfNeeded(column, row);
             if (cell->state != CellState::Opened) {
                 play(SOUND_LIST::COMMAND);
@@ -259,11 +256,11 @@ void GameScene::touchCell(int column, int row) {
             }
             checkClear();
             break;
-        case TOOL_FLAG:
+        case GameUILayer::TOOL_FLAG:
             checkFlag(column, row);
             checkClear();
             break;
-        case TOOL_HINT:
+        case GameUILayer::TOOL_HINT:
             placeMinesIfNeeded(column, row);
             item_hint(column, row);
             break;
@@ -473,7 +470,7 @@ void GameScene::clickEffect(bool pressed, MineCell* cell) {
     }
     if (cell->state == CellState::Closed) {
         cell->pressed = true;
-    } else if (cell->state == CellState::Opened && hudToolMode() != TOOL_HINT) {
+    } else if (cell->state == CellState::Opened && hudToolMode() != GameUILayer::TOOL_HINT) {
         setNeighbours(true);
     }
 }
@@ -510,7 +507,8 @@ void GameScene::setLoseGame() {
 
 void GameScene::update(float) {
     GameManager& game = session();
-    if (game.isGameFinish() && !(_UILayer && _UILayer->getChildByTag(TAG_RESULT_POPUP))) {
+    if (game.isGameFinish() &&
+        !(_UILayer && _UILayer->getChildByTag(GameUILayer::TAG_RESULT_POPUP))) {
         placeMinesIfNeeded(0, 0);
         if (game.isWin()) {
             setWinGame();
@@ -548,7 +546,7 @@ void GameScene::showMinesLeft() {
 }
 
 int GameScene::hudToolMode() const {
-    return _UILayer ? _UILayer->getToolMode() : TOOL_DIG;
+    return _UILayer ? _UILayer->getToolMode() : GameUILayer::TOOL_DIG;
 }
 
 // --- touch ----------------------------------------------------------------------------------
@@ -610,8 +608,8 @@ void GameScene::setTouchEnabled(bool enabled) {
 void GameScene::showStartPopup() {
     if (!_UILayer) return;
     if (online_ || PlayerInfo::getInstance()->getCurrentLevel() > LAST_TUTORIAL_STAGE) {
-        GameStartPopup* popup =
-            _UILayer->addChild(GameStartPopup::create(), Z_ORDER_POPUP, TAG_START_POPUP);
+        GameStartPopup* popup = _UILayer->addChild(GameStartPopup::create(), Z_ORDER_POPUP,
+                                                   GameUILayer::TAG_START_POPUP);
         popup->setAnimationTime(START_BANNER_TIME, _UILayer, &GameUILayer::callback_gamestart);
         return;
     }

@@ -35,8 +35,6 @@ class GameScene : public engine::LayerColor {
     static constexpr int START_LIVES = 3;
     static constexpr int Z_ORDER_IN_HUD = 50;
     static constexpr int Z_ORDER_POPUP = 100;
-    static constexpr int TAG_START_POPUP = 107;
-    static constexpr int TAG_RESULT_POPUP = 108;
     static constexpr int TAG_TUTORIAL_POPUP = 110;
     // Stages up to this one open with the tutorial instead of the start banner (offline).
     static constexpr int LAST_TUTORIAL_STAGE = 3;
