@@ -103,9 +103,6 @@ class GameScene : public engine::LayerColor {
     // A finished tap: remembers where the selected cell is (the centre of the end zoom) and acts
     // on it by the HUD's tool mode.
     void tapSelectedCell();
-    void moveLayer(engine::Vec2 delta) { touch_.moveLayer(delta); }
-    void scaleLayer(float delta) { touch_.scaleLayer(delta); }
-    void rePositionBoard() { touch_.rePositionBoard(); }
     // The multi-touch listener lives while the board is on screen.
     void onEnter() override;
     void onExit() override;
