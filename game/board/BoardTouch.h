@@ -6,8 +6,8 @@
 
 #include "engine/event.h"
 #include "engine/types.h"
+#include "game/board/BoardView.h"
 
-class BoardView;
 class GameScene;
 
 class BoardTouch {
@@ -59,5 +59,5 @@ class BoardTouch {
     int touchCount_ = 0;
     engine::Touch firstTouch_;
     engine::Touch secondTouch_;
-    engine::Vec2 snapTarget_{240.f, 369.f};
+    engine::Vec2 snapTarget_ = BoardView::REST_POSITION;
 };
