@@ -125,14 +125,8 @@ void GameUILayer::build() {
 
 void GameUILayer::buildOnlineBar() {
     addToBatch("top_multi.png", 204.f, TOP_BAR_Y, 0);
-    myMineLabel_ = addChild(makeLabel("0", 24.f, {145.f, 688.f}, BLACK), 20);
-    auto myMinus = makeLabel("-1", 20.f, {}, BLACK);
-    myMinus->setOpacity(0);
-    myMinusLabel_ = addChild(std::move(myMinus), 75);
-    enemyMineLabel_ = addChild(makeLabel("0", 24.f, {285.f, 688.f}, BLACK), 20);
-    auto enemyMinus = makeLabel("-1", 24.f, {}, BLACK);
-    enemyMinus->setOpacity(0);
-    enemyMinusLabel_ = addChild(std::move(enemyMinus), 75);
+    addCounter(myCounter_, makeLabel("0", 24.f, {145.f, 688.f}, BLACK), 20.f);
+    addCounter(enemyCounter_, makeLabel("0", 24.f, {285.f, 688.f}, BLACK), 24.f);
 
     for (int i = 0; i < LIVES; ++i) {
         const auto offset = static_cast<float>(21 * i);
@@ -194,10 +188,7 @@ void GameUILayer::buildOfflineCounters() {
     constexpr engine::Color4B WHITE{255, 255, 255, 255};
     auto counter = makeLabel("0", 20.f, {282.f, TOP_BAR_Y}, WHITE);
     counter->setAnchorPoint({1.f, 0.5f});
-    myMineLabel_ = addChild(std::move(counter), 20);
-    auto minus = makeLabel("-1", 20.f, {}, WHITE);
-    minus->setOpacity(0);
-    myMinusLabel_ = addChild(std::move(minus), 75);
+    addCounter(myCounter_, std::move(counter), 20.f);
     auto clock = makeLabel(formatPlayTime(0.f).c_str(), 20.f, {386.f, TOP_BAR_Y}, WHITE);
     clock->setAnchorPoint({1.f, 0.5f});
     timerLabel_ = addChild(std::move(clock), 20);
@@ -223,6 +214,14 @@ void GameUILayer::buildCommon() {
     hintButton_ = addToBatch("button_hint.png", 70.f, 40.f, 10, TAG_HINT_BUTTON);
     buttonSprites_ = {pause, digButton_, hintButton_};
     hintCountLabel_ = addChild(makeLabel("0", 30.f, {107.f, 28.f}, {255, 255, 255, 255}), 15);
+}
+
+void GameUILayer::addCounter(MineCounter& counter, std::unique_ptr<engine::Label> label,
+                             float minusSize) {
+    auto minus = makeLabel("-1", minusSize, {}, label->getTextColor());
+    minus->setOpacity(0);
+    counter.label = addChild(std::move(label), 20);
+    counter.minus = addChild(std::move(minus), 75);
 }
 
 std::unique_ptr<engine::Sprite> GameUILayer::frameSprite(const char* frame) {
@@ -302,29 +301,20 @@ const char* GameUILayer::getDigButtonFrame() const {
 // --- counters and lives -----------------------------------------------------------------------
 
 void GameUILayer::setMyMineCount(int count) {
-    const int previous = getShownMyMines();
-    myMineCount_ = count;
-    showMineCount(myMineLabel_, myMinusLabel_, previous, count);
+    showMineCount(myCounter_, count);
     session().setLeftMine(count);
     session().setMyMineCount(count);
 }
 
-int GameUILayer::getShownMyMines() const {
-    return std::max(myMineCount_, 0);
-}
-
 void GameUILayer::setEnemyMineCount(int count) {
-    const int previous = getShownEnemyMines();
-    enemyMineCount_ = count;
-    showMineCount(enemyMineLabel_, enemyMinusLabel_, previous, count);
+    showMineCount(enemyCounter_, count);
 }
 
-int GameUILayer::getShownEnemyMines() const {
-    return std::max(enemyMineCount_, 0);
-}
-
-void GameUILayer::showMineCount(engine::Label* label, engine::Label* minus, int previousShown,
-                                int count) {
+void GameUILayer::showMineCount(MineCounter& counter, int count) {
+    const int previousShown = counter.shown();
+    counter.count = count;
+    engine::Label* label = counter.label;
+    engine::Label* minus = counter.minus;
     if (!label) return;
     label->setString(std::to_string(count));
     if (count >= previousShown || !minus) return;

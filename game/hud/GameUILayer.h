@@ -85,13 +85,13 @@ class GameUILayer : public engine::Layer, public PausableRound {
     // left-mine and own mine count.
     void setMyMineCount(int count);
     // The number the own counter shows.
-    int getMyMineCount() const { return myMineCount_; }
+    int getMyMineCount() const { return myCounter_.count; }
     // The last shown own count, never below 0.
-    int getShownMyMines() const;
+    int getShownMyMines() const { return myCounter_.shown(); }
     // The same for the opponent's counter, without a session update.
     void setEnemyMineCount(int count);
-    int getEnemyMineCount() const { return enemyMineCount_; }
-    int getShownEnemyMines() const;
+    int getEnemyMineCount() const { return enemyCounter_.count; }
+    int getShownEnemyMines() const { return enemyCounter_.shown(); }
 
     // A life was lost; `lives` is the number left, 0 to 2, and names the heart that breaks.
     // Other counts are ignored. The own variant records the lives in the session; the enemy's
@@ -145,10 +145,10 @@ class GameUILayer : public engine::Layer, public PausableRound {
     void onExit() override;
 
     // --- what is on screen (for the board's view and tests) -----------------------------------
-    engine::Label* getMyMineLabel() const { return myMineLabel_; }
-    engine::Label* getMyMinusLabel() const { return myMinusLabel_; }
-    engine::Label* getEnemyMineLabel() const { return enemyMineLabel_; }
-    engine::Label* getEnemyMinusLabel() const { return enemyMinusLabel_; }
+    engine::Label* getMyMineLabel() const { return myCounter_.label; }
+    engine::Label* getMyMinusLabel() const { return myCounter_.minus; }
+    engine::Label* getEnemyMineLabel() const { return enemyCounter_.label; }
+    engine::Label* getEnemyMinusLabel() const { return enemyCounter_.minus; }
     engine::Label* getTimerLabel() const { return timerLabel_; }
     engine::Label* getHintCountLabel() const { return hintCountLabel_; }
     engine::Sprite* getMyHeart(int index) const;
@@ -160,6 +160,15 @@ class GameUILayer : public engine::Layer, public PausableRound {
 
   private:
     static constexpr int LIVES = 3;
+
+    // A mine counter: its label, the "-1" that floats from it, and the count it shows.
+    struct MineCounter {
+        engine::Label* label = nullptr;
+        engine::Label* minus = nullptr;
+        int count = 0;
+        // The count as last shown, never below 0.
+        int shown() const { return count > 0 ? count : 0; }
+    };
 
     GameUILayer() = default;
     void build();
@@ -175,7 +184,10 @@ class GameUILayer : public engine::Layer, public PausableRound {
 
     void startClock();
     void stopClock();
-    void showMineCount(engine::Label* label, engine::Label* minus, int previousShown, int count);
+    // Adds the counter's label and its hidden "-1" (of size minusSize, in the label's colour).
+    void addCounter(MineCounter& counter, std::unique_ptr<engine::Label> label, float minusSize);
+    // Shows `count`; floats the "-1" when it is below the count shown before.
+    void showMineCount(MineCounter& counter, int count);
     void breakHeart(engine::Sprite* heart);
     void showToolButton();
     void pressHintButton();
@@ -193,8 +205,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     int toolMode_ = TOOL_DIG;
     int returnToolMode_ = TOOL_DIG;
     float playTime_ = 0.f;
-    int myMineCount_ = 0;
-    int enemyMineCount_ = 0;
+    MineCounter myCounter_;
+    MineCounter enemyCounter_;
     int shownHintCount_ = 0;
 
     // The three touchable buttons, in address order as the touch walk visits them.
@@ -206,10 +218,6 @@ class GameUILayer : public engine::Layer, public PausableRound {
     engine::Sprite* digButton_ = nullptr;
     engine::Sprite* hintButton_ = nullptr;
     engine::Label* hintCountLabel_ = nullptr;
-    engine::Label* myMineLabel_ = nullptr;
-    engine::Label* enemyMineLabel_ = nullptr;
-    engine::Label* myMinusLabel_ = nullptr;
-    engine::Label* enemyMinusLabel_ = nullptr;
     engine::Label* timerLabel_ = nullptr;
     std::array<engine::Sprite*, LIVES> myHearts_{};
     std::array<engine::Sprite*, LIVES> enemyHearts_{};
