@@ -105,6 +105,6 @@ void GdprManager::gdpr_openUrl(const std::string& url) {
 }
 
 void GdprManager::restartForTest() {
-    isEu = countryUnknown = consentApplies = showConsent = false;
+    // init() sets every field afresh.
     init();
 }

@@ -119,7 +119,6 @@ void PlayerInfo::load() {
     tipScreenCount_ = store_.getInt(KEY_TIP_SCREEN_COUNT, 0);
     useAgree_ = store_.getBool(KEY_USE_AGREE, false);
     uuid_ = store_.getString(KEY_UUID, "");
-    shortUuid_.clear();
     continueAble_ = store_.getBool(KEY_CONTINUE_ABLE, false);
 }
 
@@ -287,16 +286,13 @@ void PlayerInfo::createUUID() {
     const uint64_t seconds = static_cast<uint64_t>(micros / 1000000);
     const uint64_t secondsAgain = static_cast<uint64_t>(std::time(nullptr));
     uuid_ = makeUUID(seconds, static_cast<uint64_t>(micros % 1000000), secondsAgain);
-    // The cached short form belongs to the identifier it was taken from.
-    shortUuid_.clear();
     save();
 }
 
-const char* PlayerInfo::getUUID() {
-    if (shortUuid_.size() < SHORT_UUID_LENGTH && uuid_.size() >= SHORT_UUID_LENGTH) {
-        shortUuid_ = uuid_.substr(uuid_.size() - SHORT_UUID_LENGTH);
-    }
-    return shortUuid_.c_str();
+const char* PlayerInfo::getUUID() const {
+    // The tail of the identifier's own characters, so no copy can fall out of step with it.
+    if (uuid_.size() < SHORT_UUID_LENGTH) return "";
+    return uuid_.c_str() + (uuid_.size() - SHORT_UUID_LENGTH);
 }
 
 void PlayerInfo::save_cloud() {

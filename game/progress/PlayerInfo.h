@@ -116,8 +116,9 @@ class PlayerInfo {
 
     // Generates a new time-based player identifier from the system clock and saves.
     void createUUID();
-    // The last 12 characters of the identifier (empty until one exists), owned by the record.
-    const char* getUUID();
+    // The last 12 characters of the identifier (empty until one exists), owned by the record and
+    // valid until the identifier changes.
+    const char* getUUID() const;
     // The full 36-character identifier.
     const std::string& getFullUUID() const { return uuid_; }
 
@@ -158,5 +159,4 @@ class PlayerInfo {
     float clearTime_ = 0.0f;
     int mapLevel_ = 0;
     int maxBomb_ = 0;
-    std::string shortUuid_;
 };

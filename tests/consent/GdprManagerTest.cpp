@@ -1,12 +1,14 @@
 // GdprManager: country test, the start-up check and the answers, across simulated restarts.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/file_utils.h"
 #include "engine/settings.h"
 #include "game/consent/ConsentHost.h"
 #include "game/consent/GdprManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -21,18 +23,12 @@ public:
 class GdprManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("gdpr-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::FileUtils::getInstance()->setWritablePath(dir.string());
+        engine::FileUtils::getInstance()->setWritablePath(temp.dir());
         engine::Settings::getInstance()->reload();
         GdprManager::setHost(&host);
     }
     void TearDown() override {
         GdprManager::setHost(nullptr);
-        std::filesystem::remove_all(dir);
     }
     // A new start of the application on the same device.
     GdprManager& start(const std::string& country) {
@@ -41,7 +37,7 @@ protected:
         GdprManager::getInstance()->restartForTest();
         return *GdprManager::getInstance();
     }
-    std::filesystem::path dir;
+    TempDir temp;
     FakeConsentHost host;
 };
 

@@ -13,6 +13,7 @@
 #include "game/host/GameManager.h"
 #include "game/host/NativeBridge.h"
 #include "game/storage/StringUtil.h"
+#include "tests/support/EmptyScene.h"
 
 namespace {
 
@@ -24,13 +25,8 @@ bool isKnownQuitText(const std::string& text) {
 }
 
 TEST(HostQueueStress, MixedMessagesFromAHostThreadArriveInOrder) {
+    showEmptyScene(kFrame);
     engine::Director* director = engine::Director::getInstance();
-    if (director->getRunningScene() == nullptr) {
-        director->runWithScene(std::make_unique<engine::Scene>());
-    } else {
-        director->replaceScene(std::make_unique<engine::Scene>());
-    }
-    director->stepFrame(kFrame);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::vector<std::string> savedPaths = files->getSearchPaths();
     files->setSearchPaths({std::string(MINEGRID_TEST_FIXTURES) + "/"});

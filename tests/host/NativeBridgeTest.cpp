@@ -19,6 +19,7 @@
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/StringUtil.h"
+#include "tests/support/EmptyScene.h"
 
 namespace {
 
@@ -27,13 +28,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class NativeBridgeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(std::make_unique<engine::Scene>());
-        } else {
-            director->replaceScene(std::make_unique<engine::Scene>());
-        }
-        director->stepFrame(kFrame);
+        showEmptyScene(kFrame);
         session()->setNetwork(true);
         session()->setWin(true);
         session()->setGameFinish(false);

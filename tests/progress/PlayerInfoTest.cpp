@@ -15,6 +15,7 @@
 #include "game/host/RecordingHostLink.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/DataSaveManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -38,20 +39,6 @@ bool hasVersionOneLayout(const std::string& id) {
     }
     return id[14] == '1' && std::string_view("89AB").find(id[19]) != std::string_view::npos;
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "minegrid-progress-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string dir() const { return path_.string() + "/"; }
-    fs::path file(std::string_view name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
 
 // A record over a store in a fresh directory, with the host messages recorded.
 class PlayerInfoTest : public ::testing::Test {

@@ -2,7 +2,6 @@
 // hand-over, the screen-size and background hooks, and the --play argument.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/director.h"
@@ -22,10 +21,10 @@
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/HelpScene.h"
 #include "host/desktop/DesktopHost.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using FirstScene = AppDelegate::FirstScene;
 
 constexpr float kFrame = 1.f / 60.f;
@@ -53,12 +52,7 @@ struct Progress {
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("startup-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::FileUtils::getInstance()->setWritablePath(dir.string());
+        engine::FileUtils::getInstance()->setWritablePath(temp.dir());
         engine::Director::getInstance()->purge();
         Adapter::getInstance()->setHostLink(&link);
         GdprManager::setHost(&link.host);
@@ -67,7 +61,6 @@ class StartupTest : public ::testing::Test {
         engine::Director::getInstance()->purge();
         Adapter::getInstance()->setHostLink(nullptr);
         GdprManager::setHost(nullptr);
-        fs::remove_all(dir);
     }
 
     // A new start of the application on a device with this locale and stored progress; the
@@ -109,7 +102,7 @@ class StartupTest : public ::testing::Test {
         return false;
     }
 
-    fs::path dir;
+    TempDir temp;
     DeviceLink link;
     AppDelegate app;
 };

@@ -8,26 +8,12 @@
 
 #include "engine/file_utils.h"
 #include "game/storage/DataSaveManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Table = DataSaveManager::Table;
-
-// A fresh directory under the system's temporary directory, removed with the object.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "minegrid-store-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string dir() const { return path_.string() + "/"; }
-    fs::path file(std::string_view name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
