@@ -33,7 +33,7 @@ std::optional<PlayCommand> PlayCommand::parse(std::string_view argument, std::st
         const std::string_view number = argument.substr(kStagePrefix.size());
         const std::optional<int> stage = parseNumber(number);
         if (stage && *stage >= 1 && *stage <= PlayerInfo::MAX_LEVEL) {
-            return PlayCommand(STAGE_MODE, *stage);
+            return PlayCommand(GameManager::STAGE_MODE, *stage);
         }
         if (error) {
             *error =
@@ -45,7 +45,8 @@ std::optional<PlayCommand> PlayCommand::parse(std::string_view argument, std::st
         const std::string_view name = argument.substr(kTimePrefix.size());
         for (size_t i = 0; i < kTimeClasses.size(); ++i) {
             if (name == kTimeClasses[i]) {
-                return PlayCommand(TIME_ATTACK_MODE, FIRST_TIME_ATTACK_LEVEL + static_cast<int>(i));
+                return PlayCommand(GameManager::TIME_ATTACK_MODE,
+                                   GameManager::FIRST_TIME_ATTACK_LEVEL + static_cast<int>(i));
             }
         }
         if (error) {

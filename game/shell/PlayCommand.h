@@ -13,11 +13,6 @@ class Scene;
 
 class PlayCommand {
   public:
-    static constexpr int STAGE_MODE = 0;
-    static constexpr int TIME_ATTACK_MODE = 10;
-    // Current level of time-attack class c; b, a and master follow.
-    static constexpr int FIRST_TIME_ATTACK_LEVEL = 10;
-
     // Empty, with the reason in *error, when the argument names no stage or class.
     static std::optional<PlayCommand> parse(std::string_view argument, std::string* error);
 

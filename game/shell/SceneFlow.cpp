@@ -11,10 +11,6 @@
 #include "game/shell/IntroScene.h"
 #include "game/shell/MoreManager.h"
 
-namespace {
-constexpr int kStageMode = 0;
-}
-
 std::unique_ptr<engine::Scene> SceneFlow::termsScene() {
     return IntroScene::createScene();
 }
@@ -37,7 +33,7 @@ void SceneFlow::goToMoreGames() {
 
 void SceneFlow::goToMainMenu() {
     GameManager* session = GameManager::getInstance();
-    session->setGameMode(kStageMode);
+    session->setGameMode(GameManager::STAGE_MODE);
     session->setNetwork(false);
     PlayerInfo::getInstance()->setCurrentLevel(quickPlayStage());
     engine::Director::getInstance()->replaceScene(GameScene::scene());

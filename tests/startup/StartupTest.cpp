@@ -193,7 +193,7 @@ TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
         }
         // The main menu is not built yet: a quick-play round of the next stage stands in.
         ASSERT_NE(shown<GameUILayer>(), nullptr);
-        EXPECT_EQ(GameManager::getInstance()->getGameMode(), PlayCommand::STAGE_MODE);
+        EXPECT_EQ(GameManager::getInstance()->getGameMode(), GameManager::STAGE_MODE);
         EXPECT_FALSE(GameManager::getInstance()->isNetwork());
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.quickPlayStage);
     }
