@@ -3,27 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "solver/solver.h"
+#include "tests/levels/level_reader.h"
 
 namespace {
 
 solver::Layout stageLayout(int stage, solver::Size size) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/leveldata/level%04d.dat", stage);
-    std::ifstream file(std::string(MINEGRID_ASSET_DIR) + name, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                          std::istreambuf_iterator<char>()};
-    solver::Layout layout(size);
-    if (static_cast<int>(bytes.size()) != size.cells() / 8 + 1) return layout;
-    for (int k = 0; k < size.cells(); ++k) layout.setMine(k, (bytes[k / 8] << (k % 8)) & 0x80);
-    return layout;
+    const auto layout =
+        leveltest::decodeLevel(leveltest::readBytes(leveltest::levelPath(stage)), size);
+    return layout.value_or(solver::Layout(size));
 }
 
 solver::Layout randomLayout(solver::Size size, int mines, unsigned seed) {

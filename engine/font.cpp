@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/file_utils.h"
+#include "engine/surface_pixels.h"
 
 namespace engine {
 
@@ -41,18 +41,8 @@ Texture::Pixels Font::renderLine(std::string_view utf8) const {
     const std::string text(utf8);
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face_->font, text.c_str(), {255, 255, 255, 255});
     if (!glyphs) return out;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+    copySurfaceAsRgba(glyphs, out);
     SDL_FreeSurface(glyphs);
-    if (!rgba) return out;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4, src + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    }
-    SDL_FreeSurface(rgba);
     return out;
 }
 

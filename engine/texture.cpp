@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/surface_pixels.h"
+
 namespace engine {
 namespace {
 
@@ -66,12 +68,17 @@ bool decodeFile(const std::string& path, Texture::Pixels& out, std::string* erro
         if (error) *error = "cannot read image '" + path + "': " + IMG_GetError();
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    const bool copied = copySurfaceAsRgba(loaded, out);
+    if (!copied && error) *error = "cannot convert image '" + path + "': " + SDL_GetError();
     SDL_FreeSurface(loaded);
-    if (!rgba) {
-        if (error) *error = "cannot convert image '" + path + "': " + SDL_GetError();
-        return false;
-    }
+    return copied;
+}
+
+}  // namespace
+
+bool copySurfaceAsRgba(SDL_Surface* surface, Texture::Pixels& out) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
@@ -83,8 +90,6 @@ bool decodeFile(const std::string& path, Texture::Pixels& out, std::string* erro
     SDL_FreeSurface(rgba);
     return true;
 }
-
-}  // namespace
 
 Texture::Texture(Pixels pixels, std::string path)
     : id_(nextTextureId++),

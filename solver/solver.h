@@ -32,7 +32,6 @@ struct Stats {
     std::array<int, kRuleCount> cells{};  // cells decided by each rule
     std::array<int, kRuleCount> steps{};  // batches of deductions each rule produced
     int nonTrivialSteps() const { return steps[1] + steps[2] + steps[3]; }
-    int nonTrivialCells() const { return cells[1] + cells[2] + cells[3]; }
 };
 
 // What a player sees. Each cell is kClosed, kKnownMine (a mine the player knows for sure), or the

@@ -10,10 +10,10 @@
 
 namespace {
 
+using playtest::kBoardCentre;
 using playtest::PlayTest;
 
 constexpr int kStage = 200;
-constexpr engine::Vec2 kBoardCentre{240.f, 369.f};
 constexpr float kDragLimitAtRest = 40.f;
 
 class GesturePlayTest : public PlayTest {

@@ -16,14 +16,11 @@
 
 namespace {
 
+using playtest::effect;
+using playtest::kHintButton;
 using playtest::PlayTest;
 
 constexpr int kStage = 40;
-constexpr engine::Vec2 kHintButton{70.f, 40.f};
-
-int effect(SOUND_LIST sound) {
-    return static_cast<int>(sound);
-}
 
 TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
     startStage(kStage);

@@ -16,17 +16,14 @@
 namespace {
 
 using Kind = engine::RecordingAudioBackend::Call::Kind;
+using playtest::effect;
+using playtest::kPauseButton;
+using playtest::kPausePopup;
 using playtest::PlayTest;
 
-constexpr int kPausePopup = 104;
-constexpr engine::Vec2 kPauseButton{439.f, 691.f};
 constexpr engine::Vec2 kSoundSwitch{240.f, 505.f};
 constexpr engine::Vec2 kContinue{240.f, 205.f};
 constexpr int kStage = 40;
-
-int effect(SOUND_LIST sound) {
-    return static_cast<int>(sound);
-}
 
 class PausePlayTest : public PlayTest {
   protected:

@@ -24,6 +24,7 @@
 #include "game/shell/PlayCommand.h"
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/SoundManager.h"
+#include "tests/levels/level_reader.h"
 
 namespace playtest {
 
@@ -172,16 +173,9 @@ solver::View PlayTest::visibleBoard() const {
 }
 
 solver::Layout PlayTest::stageLayout(int stage, solver::Size size) {
-    char path[32];
-    std::snprintf(path, sizeof path, "leveldata/level%04d.dat", stage);
-    const auto bytes = engine::FileUtils::getInstance()->getDataFromFile(path);
-    solver::Layout layout(size);
-    if (!bytes || static_cast<int>(bytes->size()) != size.cells() / 8 + 1) return layout;
-    for (int k = 0; k < size.cells(); ++k) {
-        const auto byte = static_cast<unsigned char>((*bytes)[static_cast<size_t>(k / 8)]);
-        layout.setMine(k, (byte << (k % 8)) & 0x80);
-    }
-    return layout;
+    const auto layout =
+        leveltest::decodeLevel(leveltest::readBytes(leveltest::levelPath(stage)), size);
+    return layout.value_or(solver::Layout(size));
 }
 
 PlayLog PlayTest::playByLogic(int maxBatches) {

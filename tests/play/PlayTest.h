@@ -12,6 +12,7 @@
 #include "engine/headless.h"
 #include "engine/recording_audio.h"
 #include "game/host/RecordingHostLink.h"
+#include "game/storage/SoundManager.h"
 #include "host/desktop/DesktopHost.h"
 #include "solver/layout.h"
 #include "solver/solver.h"
@@ -26,6 +27,15 @@ class Sprite;
 }  // namespace engine
 
 namespace playtest {
+
+// Host message numbers, popup tags and the design positions of the HUD buttons.
+inline constexpr int kHostScreenShown = 41;
+inline constexpr int kHostScreenName = 65;
+inline constexpr int kStartBanner = 107;
+inline constexpr int kPausePopup = 104;
+inline constexpr engine::Vec2 kPauseButton{439.f, 691.f};
+inline constexpr engine::Vec2 kHintButton{70.f, 40.f};
+inline constexpr engine::Vec2 kBoardCentre{240.f, 369.f};
 
 // Records every message and answers the start-up queries as the desktop host does for an
 // English-speaking device in a country that asks for no consent.
@@ -96,6 +106,11 @@ class PlayTest : public ::testing::Test {
   private:
     engine::RecordingAudioBackend* audio_ = nullptr;  // owned by engine::Audio
 };
+
+// A sound as the effect number takeEffects() reports.
+inline int effect(SOUND_LIST sound) {
+    return static_cast<int>(sound);
+}
 
 // Cells (or shown faces) by kind, for the assertions.
 int countFaces(const GameScene& board, const std::string& frame);

@@ -18,18 +18,16 @@
 namespace {
 
 using playtest::countFaces;
+using playtest::effect;
+using playtest::kHintButton;
+using playtest::kHostScreenShown;
+using playtest::kStartBanner;
 using playtest::PlayLog;
 using playtest::PlayTest;
 
-constexpr int kStartBanner = 107;
 constexpr int kHostWin = 4;
 constexpr int kHostLose = 5;
-constexpr engine::Vec2 kHintButton{70.f, 40.f};
-constexpr int kHostScreenShown = 41;
 
-int effect(SOUND_LIST sound) {
-    return static_cast<int>(sound);
-}
 bool played(const std::vector<int>& effects, SOUND_LIST sound) {
     return std::ranges::count(effects, effect(sound)) > 0;
 }

@@ -21,17 +21,17 @@
 
 namespace {
 
+using playtest::kHostScreenName;
+using playtest::kHostScreenShown;
+using playtest::kPauseButton;
+using playtest::kPausePopup;
+using playtest::kStartBanner;
 using playtest::PlayTest;
 
 constexpr int kHostSplashDone = 73;
-constexpr int kHostScreenShown = 41;
-constexpr int kHostScreenName = 65;
 constexpr int kHostMoreGames = 28;
-constexpr int kStartBanner = 107;
 constexpr int kTutorial = 110;
 constexpr engine::Vec2 kTutorialClose{440.f, 550.f};
-constexpr engine::Vec2 kPauseButton{439.f, 691.f};
-constexpr int kPausePopup = 104;
 
 template <class T>
 T* shownLayer() {

@@ -17,16 +17,16 @@
 namespace {
 
 using playtest::countFaces;
+using playtest::kBoardCentre;
+using playtest::kHintButton;
+using playtest::kHostScreenName;
 using playtest::PlayLog;
 using playtest::PlayTest;
 
 constexpr int kMasterLevel = 13;
 constexpr int kTimeAttackMode = 10;
-constexpr int kHostScreenName = 65;
 constexpr int kMasterMines = 600;
 constexpr float kMasterZoom = 8.f;
-constexpr engine::Vec2 kBoardCentre{240.f, 369.f};
-constexpr engine::Vec2 kHintButton{70.f, 40.f};
 constexpr float kZoomTravel = 245.f;
 
 // A closed cell next to an opened one, which a hint is best spent on, or -1.

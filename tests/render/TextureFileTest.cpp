@@ -39,7 +39,7 @@ class TextureFileTest : public ::testing::Test {
     }
 
     // A 6 x 3 image: its left half kLeft, its right half kRight.
-    std::string writeHalves() {
+    static SDL_Surface* makeHalves() {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_RGBA32);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 6; ++x) {
@@ -51,6 +51,11 @@ class TextureFileTest : public ::testing::Test {
                 p[3] = c.a;
             }
         }
+        return s;
+    }
+
+    std::string writeHalves() {
+        SDL_Surface* s = makeHalves();
         const std::string path = (dir / "halves.png").string();
         EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
         SDL_FreeSurface(s);
@@ -96,6 +101,26 @@ TEST_F(TextureFileTest, ReadsTheFileAgainForACopyMadeFromMemory) {
     EXPECT_EQ(pixels->rgba[5 * 4 + 2], kRight.b);
     texture->releasePixelsIfReloadable();
     EXPECT_TRUE(texture->isOnlyInFile());
+}
+
+TEST_F(TextureFileTest, DecodesOtherImageFilesWhenLoaded) {
+    SDL_Surface* s = makeHalves();
+    const std::string path = (dir / "halves.bmp").string();
+    EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    auto texture = Texture::createFromFile(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->isOnlyInFile());
+    const Texture::Pixels* pixels = texture->pixelsForUpload();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->width, 6);
+    EXPECT_EQ(pixels->height, 3);
+    ASSERT_EQ(pixels->rgba.size(), 6u * 3 * 4);
+    EXPECT_EQ(pixels->rgba[0], kLeft.r);
+    EXPECT_EQ(pixels->rgba[(2 * 6 + 5) * 4 + 2], kRight.b);
+    show(texture);
+    EXPECT_EQ(driver->readPixel(80, 100), kLeft);
+    EXPECT_EQ(driver->readPixel(120, 100), kRight);
 }
 
 TEST_F(TextureFileTest, DecodesStraightIntoABufferWithWiderRows) {

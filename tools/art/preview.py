@@ -58,6 +58,14 @@ def nine_slice(img, size):
     return out
 
 
+def popup_screen(y, size):
+    """A greyed screen under the dimming layer with the nine-sliced popup centred at height y."""
+    s = Screen((120, 120, 120))
+    s.dim()
+    s.put("popup.png", 240, y, size=size)
+    return s
+
+
 def board(s, columns, rows, faces):
     c = 6 / columns
     height = 73 * c * rows
@@ -179,9 +187,7 @@ def stages():
 
 
 def result():
-    s = Screen((120, 120, 120))
-    s.dim()
-    s.put("popup.png", 240, 400, size=(420, 400))
+    s = popup_screen(400, (420, 400))
     s.put("mine.png", 225, 520)
     s.label("7", 265, 520, 20, (0, 0, 0), anchor="lm")
     s.put("continue.png", 240, 430)
@@ -245,9 +251,7 @@ def terms():
 
 
 def popups_a():
-    s = Screen((120, 120, 120))
-    s.dim()
-    s.put("popup.png", 240, 310, size=(390, 470))
+    s = popup_screen(310, (390, 470))
     s.put("popup_close.png", 440, 550)
     s.put("text_scale.png", 240, 490)
     s.put("tutorial_scale.png", 240, 330)
@@ -258,9 +262,7 @@ def popups_a():
 
 
 def popups_b():
-    s = Screen((120, 120, 120))
-    s.dim()
-    s.put("popup.png", 240, 345, size=(390, 510))
+    s = popup_screen(345, (390, 510))
     s.put("popup_close.png", 441, 605)
     s.put("pause_soundon.png", 240, 543)
     s.put("res/gdpr/bt_option_gdpr.webp", 240, 450)
@@ -273,9 +275,7 @@ def popups_b():
 
 
 def popups_c():
-    s = Screen((120, 120, 120))
-    s.dim()
-    s.put("popup.png", 240, 310, size=(390, 470))
+    s = popup_screen(310, (390, 470))
     s.put("every.png", 240, 490)
     s.put("+1.png", 240, 407)
     s.put("shine.png", 240, 303)
@@ -289,9 +289,7 @@ def popups_c():
 
 
 def popups_d():
-    s = Screen((120, 120, 120))
-    s.dim()
-    s.put("popup.png", 240, 310, size=(390, 470))
+    s = popup_screen(310, (390, 470))
     s.put("popup_close.png", 441, 553)
     s.put("getitem.png", 240, 473)
     s.put("facebook_panel.png", 152, 300)
@@ -304,9 +302,7 @@ def popups_d():
 
 
 def popups_e():
-    s = Screen((120, 120, 120))
-    s.dim()
-    s.put("popup.png", 240, 345, size=(390, 410))
+    s = popup_screen(345, (390, 410))
     s.put("popup_close.png", 440, 554)
     s.put("shop.png", 240, 475)
     s.put("item5.png", 150, 300)
@@ -335,9 +331,7 @@ def results():
 
 
 def master_notice():
-    s = Screen((120, 120, 120))
-    s.dim()
-    s.put("popup.png", 240, 295, size=(390, 470))
+    s = popup_screen(295, (390, 470))
     s.put("unlock_master.png", 240, 475)
     s.put("unlock_content.png", 240, 295)
     for y in (385, 295, 200):

@@ -27,11 +27,4 @@ std::span<const Band> bands() {
     return kBands;
 }
 
-const Band* bandOf(int stage) {
-    for (const Band& band : kBands) {
-        if (stage >= band.firstStage && stage <= band.lastStage) return &band;
-    }
-    return nullptr;
-}
-
 }  // namespace levelgen
