@@ -6,8 +6,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-5}"
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 for tool in Xvfb:xvfb xdotool:xdotool; do
-    command -v "${tool%%:*}" >/dev/null || apt-get install -y "${tool#*:}" >/dev/null
+    if ! command -v "${tool%%:*}" >/dev/null; then
+        $sudo apt-get update -qq && $sudo apt-get install -y -qq "${tool#*:}" >/dev/null
+    fi
 done
 "$root/scripts/build.sh" release minegrid >/dev/null
 game="$root/build/minegrid"
