@@ -1,22 +1,23 @@
-// Font and FontCache: SDL_ttf faces, and system-font lookup through fontconfig.
+// Font and FontCache: SDL_ttf faces, and system-font lookup through fontconfig, both loaded on
+// first use (FontLibrary).
 #include "engine/font.h"
-
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 
 #include "engine/file_utils.h"
-#include "engine/surface_pixels.h"
+#include "engine/font_library.h"
+#include "engine/image_file.h"
 
 namespace engine {
 
 struct Font::Face {
+    const FontLibrary& lib;
     TTF_Font* font = nullptr;
+    explicit Face(const FontLibrary& library) : lib(library) {}
     ~Face() {
-        if (font) TTF_CloseFont(font);
+        if (font) lib.closeFont(font);
     }
 };
 
@@ -24,14 +25,14 @@ Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {}
 Font::~Font() = default;
 
 int Font::getLineHeight() const {
-    return TTF_FontLineSkip(face_->font);
+    return face_->lib.lineSkip(face_->font);
 }
 
 int Font::measureWidth(std::string_view utf8) const {
     if (utf8.empty()) return 0;
     int w = 0, h = 0;
     const std::string text(utf8);
-    if (TTF_SizeUTF8(face_->font, text.c_str(), &w, &h) != 0) return 0;
+    if (face_->lib.sizeUtf8(face_->font, text.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -39,7 +40,8 @@ Texture::Pixels Font::renderLine(std::string_view utf8) const {
     Texture::Pixels out;
     if (utf8.empty()) return out;
     const std::string text(utf8);
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face_->font, text.c_str(), {255, 255, 255, 255});
+    SDL_Surface* glyphs =
+        face_->lib.renderUtf8Blended(face_->font, text.c_str(), {255, 255, 255, 255});
     if (!glyphs) return out;
     copySurfaceAsRgba(glyphs, out);
     SDL_FreeSurface(glyphs);
@@ -102,32 +104,32 @@ char32_t sampleOf(Script script) {
     return 'A';
 }
 
-std::string fontconfigMatch(std::string_view family, Script script) {
-    FcPattern* pattern = FcPatternCreate();
+std::string fontconfigMatch(const FontLibrary& fc, std::string_view family, Script script) {
+    FcPattern* pattern = fc.patternCreate();
     if (!pattern) return {};
     const std::string fam = family.empty() ? "sans-serif" : std::string(family);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fam.c_str()));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(langOf(script)));
-    FcCharSet* needed = FcCharSetCreate();
-    FcCharSetAddChar(needed, sampleOf(script));
-    FcPatternAddCharSet(pattern, FC_CHARSET, needed);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fam.c_str()));
+    fc.patternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(langOf(script)));
+    FcCharSet* needed = fc.charSetCreate();
+    fc.charSetAddChar(needed, sampleOf(script));
+    fc.patternAddCharSet(pattern, FC_CHARSET, needed);
+    fc.configSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = fc.fontMatch(nullptr, pattern, &result);
     std::string path;
     if (match) {
         FcChar8* file = nullptr;
         FcCharSet* has = nullptr;
-        const bool covers = FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
-                            FcCharSetHasChar(has, sampleOf(script));
-        if (covers && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        const bool covers = fc.patternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                            fc.charSetHasChar(has, sampleOf(script));
+        if (covers && fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             path = reinterpret_cast<const char*>(file);
         }
-        FcPatternDestroy(match);
+        fc.patternDestroy(match);
     }
-    FcCharSetDestroy(needed);
-    FcPatternDestroy(pattern);
+    fc.charSetDestroy(needed);
+    fc.patternDestroy(pattern);
     return path;
 }
 
@@ -176,8 +178,9 @@ FontCache::FontCache() = default;
 
 FontCache::~FontCache() {
     fonts_.clear();
-    if (ttfReady_) TTF_Quit();
-    if (fontconfigUsed_) FcFini();
+    const FontLibrary* lib = FontLibrary::get(nullptr);
+    if (lib && ttfReady_) lib->ttfQuit();
+    if (lib && fontconfigUsed_) lib->fini();
 }
 
 std::shared_ptr<Font> FontCache::open(const std::string& path, int pixelSize) {
@@ -187,15 +190,17 @@ std::shared_ptr<Font> FontCache::open(const std::string& path, int pixelSize) {
     }
     const auto key = std::make_pair(path, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const FontLibrary* lib = FontLibrary::get(&lastError_);
+    if (!lib) return nullptr;
     if (!ttfReady_) {
-        if (TTF_Init() != 0) {
+        if (lib->ttfInit() != 0) {
             lastError_ = std::string("cannot start the font renderer: ") + TTF_GetError();
             return nullptr;
         }
         ttfReady_ = true;
     }
-    auto face = std::make_unique<Font::Face>();
-    face->font = TTF_OpenFont(path.c_str(), pixelSize);
+    auto face = std::make_unique<Font::Face>(*lib);
+    face->font = lib->openFont(path.c_str(), pixelSize);
     if (!face->font) {
         lastError_ = "cannot open font '" + path + "': " + TTF_GetError();
         return nullptr;
@@ -217,8 +222,11 @@ std::shared_ptr<Font> FontCache::getFont(std::string_view file, int pixelSize) {
 std::string FontCache::systemFontPath(std::string_view family, Script script) {
     const auto key = std::make_pair(std::string(family), script);
     if (auto it = systemPaths_.find(key); it != systemPaths_.end()) return it->second;
-    fontconfigUsed_ = true;
-    std::string path = fontconfigMatch(family, script);
+    std::string path;
+    if (const FontLibrary* lib = FontLibrary::get(nullptr)) {
+        fontconfigUsed_ = true;
+        path = fontconfigMatch(*lib, family, script);
+    }
     if (path.empty()) {
         for (const char* candidate : fallbackPaths(script)) {
             std::error_code ec;

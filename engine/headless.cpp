@@ -3,7 +3,6 @@
 #include "engine/headless.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <functional>
@@ -11,6 +10,7 @@
 #include "engine/app.h"
 #include "engine/director.h"
 #include "engine/event.h"
+#include "engine/image_file.h"
 #include "engine/scene.h"
 #include "engine/sdl/input.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -49,7 +49,6 @@ std::unique_ptr<HeadlessDriver> HeadlessDriver::create(Size design, std::string*
         if (error) *error = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
         return nullptr;
     }
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
     Director::getInstance()->setDesignResolutionSize(design);
     return std::unique_ptr<HeadlessDriver>(new HeadlessDriver(std::move(impl)));
 }
@@ -165,11 +164,7 @@ bool HeadlessDriver::screenshot(const std::string& path, std::string* error) {
         return false;
     }
     drawFrame();
-    if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
-        if (error) *error = "cannot write '" + path + "': " + IMG_GetError();
-        return false;
-    }
-    return true;
+    return writePng(impl_->surface, path, error);
 }
 
 Renderer& HeadlessDriver::getRenderer() {

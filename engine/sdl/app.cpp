@@ -2,7 +2,6 @@
 // otherwise the loop blocks in SDL_WaitEventTimeout until the next scheduled callback, so a
 // still screen costs no CPU. Frames are drawn only when the scene changed or the window did.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cmath>
@@ -72,7 +71,6 @@ App::~App() {
     Director::getInstance()->purge();
     Audio::getInstance()->setBackend(nullptr);
     impl_->window.reset();
-    IMG_Quit();
 }
 
 std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) {
@@ -80,7 +78,6 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
     impl->options = options;
     impl->window = SdlWindow::create(options, error);
     if (!impl->window) return nullptr;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
     if (options.audio) {
         auto pending = std::make_unique<PendingAudio>();
         impl->pendingAudio = pending.get();

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/shared_library.h"
+
 namespace engine {
 
 struct MixerAudioBackend::Library {
@@ -33,12 +35,6 @@ struct MixerAudioBackend::Library {
 };
 
 namespace {
-
-template <typename Function>
-bool bind(void* object, const char* name, Function& out) {
-    out = reinterpret_cast<Function>(SDL_LoadFunction(object, name));
-    return out != nullptr;
-}
 
 // Resamples interleaved signed 16-bit frames so they play `pitch` times faster.
 std::vector<uint8_t> resample(const Mix_Chunk& chunk, int channels, float pitch) {
@@ -69,20 +65,20 @@ const MixerAudioBackend::Library* MixerAudioBackend::Library::get(std::string* e
         static Library library;
         Library& l = library;
         const bool ok =
-            bind(object, "Mix_Init", l.init) && bind(object, "Mix_Quit", l.quit) &&
-            bind(object, "Mix_OpenAudioDevice", l.openAudioDevice) &&
-            bind(object, "Mix_CloseAudio", l.closeAudio) &&
-            bind(object, "Mix_QuerySpec", l.querySpec) &&
-            bind(object, "Mix_AllocateChannels", l.allocateChannels) &&
-            bind(object, "Mix_LoadMUS", l.loadMusic) &&
-            bind(object, "Mix_PlayMusic", l.playMusic) &&
-            bind(object, "Mix_HaltMusic", l.haltMusic) &&
-            bind(object, "Mix_FreeMusic", l.freeMusic) && bind(object, "Mix_LoadWAV", l.loadWav) &&
-            bind(object, "Mix_QuickLoad_RAW", l.quickLoadRaw) &&
-            bind(object, "Mix_FreeChunk", l.freeChunk) &&
-            bind(object, "Mix_PlayChannel", l.playChannel) &&
-            bind(object, "Mix_HaltChannel", l.haltChannel) &&
-            bind(object, "Mix_SetPanning", l.setPanning) && bind(object, "Mix_Volume", l.volume);
+            bindFunction(object, "Mix_Init", l.init) && bindFunction(object, "Mix_Quit", l.quit) &&
+            bindFunction(object, "Mix_OpenAudioDevice", l.openAudioDevice) &&
+            bindFunction(object, "Mix_CloseAudio", l.closeAudio) &&
+            bindFunction(object, "Mix_QuerySpec", l.querySpec) &&
+            bindFunction(object, "Mix_AllocateChannels", l.allocateChannels) &&
+            bindFunction(object, "Mix_LoadMUS", l.loadMusic) &&
+            bindFunction(object, "Mix_PlayMusic", l.playMusic) &&
+            bindFunction(object, "Mix_HaltMusic", l.haltMusic) &&
+            bindFunction(object, "Mix_FreeMusic", l.freeMusic) && bindFunction(object, "Mix_LoadWAV", l.loadWav) &&
+            bindFunction(object, "Mix_QuickLoad_RAW", l.quickLoadRaw) &&
+            bindFunction(object, "Mix_FreeChunk", l.freeChunk) &&
+            bindFunction(object, "Mix_PlayChannel", l.playChannel) &&
+            bindFunction(object, "Mix_HaltChannel", l.haltChannel) &&
+            bindFunction(object, "Mix_SetPanning", l.setPanning) && bindFunction(object, "Mix_Volume", l.volume);
         if (ok) return &library;
         SDL_UnloadObject(object);
         return nullptr;

@@ -2,11 +2,11 @@
 // releases them with the renderer (or when their engine texture goes away).
 #include "engine/sdl/sdl_renderer.h"
 
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/image_file.h"
 #include "engine/sdl/quad_clip.h"
 #include "engine/texture.h"
 
@@ -200,8 +200,8 @@ bool SdlRenderer::saveScreenshot(const std::string& path, std::string* error) {
     }
     bool ok = SDL_RenderReadPixels(native_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                    shot->pitch) == 0;
-    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok && error) *error = "cannot write '" + path + "': " + SDL_GetError();
+    if (!ok && error) *error = std::string("cannot read the window: ") + SDL_GetError();
+    if (ok) ok = writePng(shot, path, error);
     SDL_FreeSurface(shot);
     return ok;
 }

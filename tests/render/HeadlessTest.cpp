@@ -2,13 +2,12 @@
 // a screenshot is a PNG of the design size showing the scene.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <filesystem>
 
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/headless.h"
+#include "engine/image_file.h"
 #include "engine/layer_color.h"
 #include "engine/scene.h"
 
@@ -80,11 +79,10 @@ TEST_F(HeadlessTest, ScreenshotIsADesignSizedPngOfTheScene) {
         (std::filesystem::temp_directory_path() / "minegrid_headless_shot.png").string();
     std::string error;
     ASSERT_TRUE(driver->screenshot(path, &error)) << error;
-    SDL_Surface* image = IMG_Load(path.c_str());
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->w, 480);
-    EXPECT_EQ(image->h, 800);
-    SDL_FreeSurface(image);
+    engine::Texture::Pixels image;
+    ASSERT_TRUE(engine::decodeImageFile(path, image, &error)) << error;
+    EXPECT_EQ(image.width, 480);
+    EXPECT_EQ(image.height, 800);
     std::filesystem::remove(path);
     // The layer covers the top-left corner; the rest is the black background.
     EXPECT_EQ(driver->readPixel(50, 750), (Color4B{0, 128, 255, 255}));

@@ -1,16 +1,17 @@
-// Textures from PNG files: measured when loaded and decoded when first drawn, they show the
+// Textures from PNG and WebP files: measured when loaded and decoded when first drawn, they show the
 // file's pixels whether drawn once or again after the memory copy went; a damaged file draws
 // nothing and harms nothing.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <unistd.h>
+#include <webp/encode.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/headless.h"
+#include "engine/image_file.h"
 #include "engine/layer_color.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -57,7 +58,7 @@ class TextureFileTest : public ::testing::Test {
     std::string writeHalves() {
         SDL_Surface* s = makeHalves();
         const std::string path = (dir / "halves.png").string();
-        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+        EXPECT_TRUE(engine::writePng(s, path, nullptr));
         SDL_FreeSurface(s);
         return path;
     }
@@ -103,11 +104,17 @@ TEST_F(TextureFileTest, ReadsTheFileAgainForACopyMadeFromMemory) {
     EXPECT_TRUE(texture->isOnlyInFile());
 }
 
-TEST_F(TextureFileTest, DecodesOtherImageFilesWhenLoaded) {
+TEST_F(TextureFileTest, DecodesWebpFilesWhenLoaded) {
     SDL_Surface* s = makeHalves();
-    const std::string path = (dir / "halves.bmp").string();
-    EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0);
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(static_cast<const uint8_t*>(s->pixels), 6, 3,
+                                               s->pitch, &encoded);
     SDL_FreeSurface(s);
+    ASSERT_GT(size, 0u);
+    const std::string path = (dir / "halves.webp").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(encoded),
+                                                static_cast<std::streamsize>(size));
+    WebPFree(encoded);
     auto texture = Texture::createFromFile(path);
     ASSERT_NE(texture, nullptr);
     EXPECT_FALSE(texture->isOnlyInFile());
@@ -160,12 +167,18 @@ TEST_F(TextureFileTest, ADamagedFileDrawsNothing) {
     EXPECT_EQ(texture->pixelsForUpload(), nullptr);
 }
 
-TEST_F(TextureFileTest, RefusesFilesThatAreNoImage) {
-    const std::string path = (dir / "note.png").string();
-    std::ofstream(path) << "not an image at all";
-    std::string error;
-    EXPECT_EQ(Texture::createFromFile(path, &error), nullptr);
-    EXPECT_FALSE(error.empty());
+TEST_F(TextureFileTest, RefusesFilesThatAreNoImageWeRead) {
+    const std::string note = (dir / "note.png").string();
+    std::ofstream(note) << "not an image at all";
+    SDL_Surface* s = makeHalves();
+    const std::string bitmap = (dir / "halves.bmp").string();
+    EXPECT_EQ(SDL_SaveBMP(s, bitmap.c_str()), 0);
+    SDL_FreeSurface(s);
+    for (const std::string& path : {note, bitmap, (dir / "missing.webp").string()}) {
+        std::string error;
+        EXPECT_EQ(Texture::createFromFile(path, &error), nullptr) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <string>
 
 #include "ShellFixture.h"
+#include "engine/image_file.h"
 #include "engine/sprite.h"
 #include "game/shell/Button.h"
 
@@ -19,11 +19,11 @@ using shelltest::square;
 namespace {
 
 // Writes a small PNG of the given size and returns its path.
-std::string writePng(const std::string& name, int w, int h) {
+std::string writeSquarePng(const std::string& name, int w, int h) {
     const auto path = std::filesystem::temp_directory_path() / ("minegrid_shell_" + name + ".png");
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 50, 50, 255));
-    IMG_SavePNG(surface, path.string().c_str());
+    engine::writePng(surface, path.string(), nullptr);
     SDL_FreeSurface(surface);
     return path.string();
 }
@@ -38,15 +38,15 @@ TEST_F(ButtonTest, MissingNormalImageGivesNoButton) {
     EXPECT_EQ(Button::create(std::unique_ptr<Node>{}, square({0, 0}), none), nullptr);
 
     Button button;
-    EXPECT_FALSE(button.initWithFile("", writePng("pressed", 4, 4), none));
+    EXPECT_FALSE(button.initWithFile("", writeSquarePng("pressed", 4, 4), none));
     EXPECT_EQ(button.getNormal(), nullptr);
     EXPECT_EQ(button.getClick(), nullptr);
     EXPECT_TRUE(button.getChildren().empty());
 }
 
 TEST_F(ButtonTest, FilesBecomeTheImagesWithThePressedOneHidden) {
-    const std::string normal = writePng("normal", 40, 20);
-    const std::string pressed = writePng("pressed", 40, 20);
+    const std::string normal = writeSquarePng("normal", 40, 20);
+    const std::string pressed = writeSquarePng("pressed", 40, 20);
 
     auto single = Button::create(normal, nullptr);
     ASSERT_NE(single, nullptr);
@@ -120,7 +120,7 @@ TEST_F(ButtonTest, PressedImageAndSwapExchangeTheRoles) {
 TEST_F(ButtonTest, SetSpriteReplacesBothImagesAndKeepsTheCallback) {
     int calls = 0;
     auto button = Button::create(square({0, 0}), square({0, 0}), [&](Button*) { ++calls; });
-    const std::string wide = writePng("wide", 60, 10);
+    const std::string wide = writeSquarePng("wide", 60, 10);
 
     button->setSprite(wide, "");
     EXPECT_EQ(button->getClick(), nullptr);

@@ -1,0 +1,138 @@
+// Image files: libpng's simplified reader and writer, and libwebp's one-call decoder. These are
+// all the formats the game ships, and loading no wider image library keeps start-up short.
+#include "engine/image_file.h"
+
+#include <SDL.h>
+#include <png.h>
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kLargestSide = 16384;
+// Image files are small; anything larger than this is not one of ours.
+constexpr std::streamsize kLargestFile = 64 << 20;
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamsize size = in.tellg();
+    if (size <= 0 || size > kLargestFile) return false;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+bool decodeWebp(const std::vector<uint8_t>& bytes, Texture::Pixels& out) {
+    int width = 0, height = 0;
+    if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return false;
+    if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kLargestSide ||
+        static_cast<uint32_t>(height) > kLargestSide) {
+        return false;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), rgba.data(), rgba.size(), width * 4)) {
+        return false;
+    }
+    out = {width, height, std::move(rgba)};
+    return true;
+}
+
+}  // namespace
+
+bool readPngSize(const std::string& path, int& width, int& height) {
+    static constexpr std::array<uint8_t, 16> kStart{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    std::array<uint8_t, 24> head{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
+    if (!std::equal(kStart.begin(), kStart.end(), head.begin())) return false;
+    const auto be32 = [&](size_t at) {
+        return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 |
+               uint32_t{head[at + 2]} << 8 | uint32_t{head[at + 3]};
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > kLargestSide || h > kLargestSide) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool decodePngInto(const std::string& path, int width, int height, uint8_t* pixels, int pitch,
+                   Texture::ByteOrder order) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = order == Texture::ByteOrder::Bgra ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
+    if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+        png_image_free(&image);
+        return false;
+    }
+    return png_image_finish_read(&image, nullptr, pixels, pitch, nullptr) != 0;
+}
+
+bool decodeImageFile(const std::string& path, Texture::Pixels& out, std::string* error) {
+    int width = 0, height = 0;
+    if (readPngSize(path, width, height)) {
+        Texture::Pixels decoded{width, height, {}};
+        decoded.rgba.resize(static_cast<size_t>(width) * height * 4);
+        if (decodePngInto(path, width, height, decoded.rgba.data(), width * 4,
+                          Texture::ByteOrder::Rgba)) {
+            out = std::move(decoded);
+            return true;
+        }
+        if (error) *error = "cannot decode image '" + path + "'";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) {
+        if (error) *error = "cannot read image '" + path + "'";
+        return false;
+    }
+    if (decodeWebp(bytes, out)) return true;
+    if (error) *error = "'" + path + "' is neither a PNG nor a WebP image";
+    return false;
+}
+
+bool copySurfaceAsRgba(SDL_Surface* surface, Texture::Pixels& out) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4, src + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+bool writePng(SDL_Surface* surface, const std::string& path, std::string* error) {
+    SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)
+                                : nullptr;
+    if (!rgba) {
+        if (error) *error = std::string("cannot convert the picture: ") + SDL_GetError();
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(rgba->w);
+    image.height = static_cast<png_uint_32>(rgba->h);
+    image.format = PNG_FORMAT_RGBA;
+    const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgba->pixels,
+                                                 rgba->pitch, nullptr) != 0;
+    SDL_FreeSurface(rgba);
+    if (!written && error) *error = "cannot write '" + path + "': " + image.message;
+    return written;
+}
+
+}  // namespace engine
