@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/image_file.h"
+#include "engine/image_prefetch.h"
 
 namespace engine {
 namespace {
@@ -48,14 +49,25 @@ std::shared_ptr<Texture> Texture::createFromPixels(Pixels pixels, std::string* e
 const Texture::Pixels* Texture::pixelsForUpload() const {
     if (pixels_) return pixels_.get();
     auto reloaded = std::make_unique<Pixels>();
-    if (!decodeImageFile(path_, *reloaded, nullptr)) return nullptr;
+    reloaded->rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    if (ImagePrefetch::getInstance()->takeInto(path_, width_, height_, reloaded->rgba.data(),
+                                               width_ * 4, ByteOrder::Rgba)) {
+        reloaded->width = width_;
+        reloaded->height = height_;
+    } else if (!decodeImageFile(path_, *reloaded, nullptr)) {
+        return nullptr;
+    }
     pixels_ = std::move(reloaded);
     return pixels_.get();
 }
 
 bool Texture::decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order) const {
     int width = 0, height = 0;
-    if (!pixels || pitch < width_ * 4 || !readPngSize(path_, width, height)) return false;
+    if (!pixels || pitch < width_ * 4) return false;
+    if (ImagePrefetch::getInstance()->takeInto(path_, width_, height_, pixels, pitch, order)) {
+        return true;
+    }
+    if (!readPngSize(path_, width, height)) return false;
     return decodePngInto(path_, width_, height_, pixels, pitch, order);
 }
 

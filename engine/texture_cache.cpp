@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/file_utils.h"
+#include "engine/image_prefetch.h"
 
 namespace engine {
 
@@ -53,6 +54,15 @@ void TextureCache::removeTextureForKey(std::string_view file) {
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& files) {
+    std::vector<std::string> paths;
+    for (const std::string& file : files) {
+        std::string path = resolve(file);
+        if (!path.empty() && !textures_.count(path)) paths.push_back(std::move(path));
+    }
+    ImagePrefetch::getInstance()->start(paths);
 }
 
 void TextureCache::forEachTexture(const std::function<void(const Texture&)>& visit) const {

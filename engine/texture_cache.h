@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/texture.h"
 
@@ -24,6 +25,10 @@ class TextureCache {
     // Drops every texture nobody else holds.
     void removeUnusedTextures();
     void removeAllTextures();
+    // Starts decoding these PNG files on worker threads; the first texture made from one of
+    // them takes the decoded pixels instead of reading the file. For the first screen, while
+    // the window system starts.
+    void prefetch(const std::vector<std::string>& files);
     void forEachTexture(const std::function<void(const Texture&)>& visit) const;
     const std::string& getLastError() const { return lastError_; }
 

@@ -14,6 +14,7 @@
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/image_prefetch.h"
 #include "engine/scene.h"
 #include "engine/sdl/input.h"
 #include "engine/sdl/mixer_audio.h"
@@ -180,6 +181,8 @@ void App::Impl::drawAndPresent() {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(now).count());
     }
+    // Pictures decoded ahead for a first screen that did not show them are not kept.
+    ImagePrefetch::getInstance()->clear();
     // The first screen is up: now the images loaded meanwhile (the atlas) are decoded, while it
     // shows, rather than on the first frame that draws them.
     TextureCache::getInstance()->forEachTexture(

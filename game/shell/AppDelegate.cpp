@@ -24,6 +24,10 @@ std::unique_ptr<engine::Scene> AppDelegate::applicationDidFinishLaunching() {
     return createFirstScene(chooseFirstScene());
 }
 
+std::vector<std::string> AppDelegate::firstScreenImages() {
+    return {IntroScene::LOGO_FILE};
+}
+
 void AppDelegate::setUpApplication() {
     engine::Director* director = engine::Director::getInstance();
     // The game thread is the main thread, whichever thread touched the director first.

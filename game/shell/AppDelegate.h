@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/types.h"
 
@@ -34,6 +35,10 @@ class AppDelegate {
     };
     // The three scenes the application can open with.
     enum class FirstScene { Terms, Consent, Splash };
+
+    // The pictures of the usual first screen (the splash), worth decoding while the window
+    // opens.
+    static std::vector<std::string> firstScreenImages();
 
     static constexpr const char* VIEW_NAME = "mine";
     static constexpr float FRAME_INTERVAL = 1.0f / 60.0f;

@@ -13,6 +13,7 @@
 #include "engine/file_utils.h"
 #include "engine/headless.h"
 #include "engine/headless_commands.h"
+#include "engine/texture_cache.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/shell/AppDelegate.h"
@@ -186,6 +187,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.headless) return runHeadless(line);
+    if (!line.play && !line.demo) {
+        engine::TextureCache::getInstance()->prefetch(AppDelegate::firstScreenImages());
+    }
     auto app = engine::App::create({}, &error);
     if (!app) return fail(error);
     if (line.demo) return app->run(DemoScene::create());

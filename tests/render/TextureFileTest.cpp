@@ -12,10 +12,12 @@
 
 #include "engine/headless.h"
 #include "engine/image_file.h"
+#include "engine/image_prefetch.h"
 #include "engine/layer_color.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "engine/texture_cache.h"
 
 using namespace engine;
 
@@ -179,6 +181,37 @@ TEST_F(TextureFileTest, RefusesFilesThatAreNoImageWeRead) {
         EXPECT_EQ(Texture::createFromFile(path, &error), nullptr) << path;
         EXPECT_NE(error.find(path), std::string::npos) << error;
     }
+}
+
+TEST_F(TextureFileTest, APrefetchedFileGivesTheDecodedPixelsOnce) {
+    const std::string path = writeHalves();
+    for (const auto order : {Texture::ByteOrder::Rgba, Texture::ByteOrder::Bgra}) {
+        auto texture = Texture::createFromFile(path);
+        ASSERT_NE(texture, nullptr);
+        std::vector<uint8_t> decoded(6 * 3 * 4), prefetched(6 * 3 * 4);
+        ASSERT_TRUE(texture->decodeFileInto(decoded.data(), 24, order));
+        ImagePrefetch* prefetch = ImagePrefetch::getInstance();
+        prefetch->start({path});
+        EXPECT_FALSE(prefetch->takeInto(path, 5, 3, prefetched.data(), 24, order))
+            << "another size is refused";
+        prefetch->start({path});
+        ASSERT_TRUE(prefetch->takeInto(path, 6, 3, prefetched.data(), 24, order));
+        EXPECT_EQ(prefetched, decoded);
+        EXPECT_FALSE(prefetch->takeInto(path, 6, 3, prefetched.data(), 24, order))
+            << "taken once";
+    }
+}
+
+TEST_F(TextureFileTest, ATexturePrefetchedByTheCacheShowsTheFile) {
+    const std::string path = writeHalves();
+    TextureCache::getInstance()->prefetch({path, (dir / "missing.png").string()});
+    auto texture = TextureCache::getInstance()->addImage(path);
+    ASSERT_NE(texture, nullptr);
+    show(texture);
+    EXPECT_EQ(driver->readPixel(80, 100), kLeft);
+    EXPECT_EQ(driver->readPixel(120, 100), kRight);
+    TextureCache::getInstance()->removeAllTextures();
+    ImagePrefetch::getInstance()->clear();
 }
 
 }  // namespace
