@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program measurements of the game under Xvfb, each the median of several runs and set
 # against an empty SDL2 window measured in the same run: CPU per 10 s on still screens, time from
-# launch to the first painted frame, and peak resident memory (VmHWM) on the largest board.
+# launch to the first painted frame (on a first start and on a later one), and peak resident
+# memory (VmHWM) on the largest board. Until the game has its main menu, a stand-in program
+# with the menu's layout and its two looping pictures (bench/scenes) gives the menu's figure.
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,8 +15,9 @@ for tool in Xvfb:xvfb xdotool:xdotool; do
         $sudo apt-get update -qq && $sudo apt-get install -y -qq "${tool#*:}" >/dev/null
     fi
 done
-"$root/scripts/build.sh" release minegrid >/dev/null
+"$root/scripts/build.sh" release minegrid menu_animations >/dev/null
 game="$root/build/minegrid"
+menu="$root/build/bench/menu_animations"
 ref="$root/build/bench/empty_window"
 mkdir -p "$(dirname "$ref")"
 cc -O2 -o "$ref" "$root/bench/ref/empty_window.c" $(pkg-config --cflags --libs sdl2)
@@ -41,7 +44,12 @@ calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 
 # Starts a program on a fresh writable directory; sets pid and started.
 launch() {
-    rm -rf "$work/data" "$work/log"
+    rm -rf "$work/data"
+    launch_again "$@"
+}
+# The same on the writable directory the last run left.
+launch_again() {
+    rm -f "$work/log"
     started="$(now)"
     MINEGRID_REPORT_FIRST_FRAME=1 MINEGRID_DATA_DIR="$work/data" "$@" 2>"$work/log" >/dev/null &
     pid=$!
@@ -94,6 +102,21 @@ run_start() {
     stop
 }
 
+# A later start: the profile of the first one is there, so no first-start saves and no tips.
+run_restart() {
+    launch_again "$game"
+    record restart_first "$(first_frame)"
+    stop
+}
+
+run_menu() {
+    launch "$menu"
+    first_frame >/dev/null
+    sleep 1
+    record menu_idle "$(cpu_per_10s 10)"
+    stop
+}
+
 # A round of stage 4 past its start banner, paused with the back key.
 run_paused() {
     launch "$game" --play stage:4
@@ -116,6 +139,8 @@ run_largest() {
 for _ in $(seq "$runs"); do
     run_empty
     run_start
+    run_restart
+    run_menu
     run_paused
     run_largest
 done
@@ -126,11 +151,13 @@ row() {
     value="$(median "$2")"
     reference="$(median "$3")"
     awk -v n="$1" -v a="$value" -v b="$reference" -v g="$4" \
-        'BEGIN { printf "%-38s %9s %9s %7s   %s\n", n, a, b, (b > 0 ? sprintf("%.2f", a / b) : "-"), g }'
+        'BEGIN { printf "%-44s %9s %9s %7s   %s\n", n, a, b, (b > 0 ? sprintf("%.2f", a / b) : "-"), g }'
 }
-printf '%-38s %9s %9s %7s   %s\n' "median of $runs runs" game empty ratio goal
-row "first frame of the splash (s)" splash_first empty_first "<= 2 x empty, <= 0.043"
+printf '%-44s %9s %9s %7s   %s\n' "median of $runs runs" game empty ratio goal
+row "first frame of the splash, first start (s)" splash_first empty_first "<= 2 x empty, <= 0.043"
+row "first frame of the splash, later start (s)" restart_first empty_first "<= 2 x empty, <= 0.043"
 row "CPU per 10 s, splash (s)" splash_idle empty_idle "<= 0.100"
+row "CPU per 10 s, menu stand-in (s)" menu_idle empty_idle "<= 0.100"
 row "CPU per 10 s, tips screen (animated) (s)" tips_cpu empty_idle "-"
 row "CPU per 10 s, paused round (s)" paused_idle empty_idle "<= 0.100"
 row "VmHWM, time:master round (MiB)" master_hwm empty_hwm "<= 40"
