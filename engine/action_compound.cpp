@@ -200,8 +200,11 @@ void RepeatForever::step(float dt) {
         const double overrun = inner_->getOverrun();
         inner_->stop();
         inner_->startWithTarget(target_);
-        if (inner_->getDuration() == 0 || overrun <= 0) return;
+        if (inner_->getDuration() == 0) return;
+        // The next round starts on the step that reached the boundary, as in Repeat, so a step
+        // that ends exactly there already shows the round's first state.
         inner_->step(static_cast<float>(overrun));
+        if (overrun <= 0) return;
     }
 }
 
