@@ -1,6 +1,9 @@
-// Support for the idle frame loop: the same state after one long step as after frame steps.
+// Support for the idle frame loop: how long running actions let it sleep, the same changes on
+// the same ticks when it sleeps as when it ticks every frame, and the same state after one long
+// step as after frame steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -38,7 +41,181 @@ class IdleLoopTest : public enginetest::EngineTest {
         }
     };
     using MakeAction = std::unique_ptr<Action> (*)(Run&);
+
+    // The desktop loop after it slept: every whole tick up to the next work in one step.
+    void stepIdle(int ticks) {
+        for (int done = 0; done < ticks;) {
+            const double wanted =
+                std::ceil(Director::getInstance()->secondsUntilNextWork() / kTick);
+            const int gap =
+                wanted >= ticks - done ? ticks - done : std::max(1, static_cast<int>(wanted));
+            step(static_cast<float>(gap * static_cast<double>(kTick)));
+            done += gap;
+        }
+    }
 };
+
+std::unique_ptr<Animate> blankFrames(size_t count, float delay) {
+    return Animate::create(count, delay, [](Node&, size_t) {});
+}
+
+TEST_F(IdleLoopTest, ActionsTellHowLongUntilTheyNextChangeTheirNode) {
+    constexpr float kNotStepped = -1;
+    struct Case {
+        const char* what;
+        std::unique_ptr<Action> (*make)();
+        float after;
+        double expected;
+    };
+    const Case cases[] = {
+        {"move",
+         []() -> std::unique_ptr<Action> {
+             return MoveBy::create(1, Vec2{10, 0});
+         },
+         0.25f, 0},
+        {"fade", []() -> std::unique_ptr<Action> { return FadeOut::create(1); }, 0.25f, 0},
+        {"eased move",
+         []() -> std::unique_ptr<Action> {
+             return EaseInOut::create(MoveTo::create(1, Vec2{5, 5}), 2);
+         },
+         0.25f, 0},
+        {"call", []() -> std::unique_ptr<Action> { return CallFunc::create([] {}); }, kNotStepped,
+         0},
+        {"delay", []() -> std::unique_ptr<Action> { return DelayTime::create(1); }, 0.25f, 0.75},
+        {"frames before the first step",
+         []() -> std::unique_ptr<Action> { return blankFrames(4, 0.5f); }, kNotStepped, 0},
+        {"frames within the first",
+         []() -> std::unique_ptr<Action> { return blankFrames(4, 0.5f); }, 0.2f, 0.3},
+        {"frames on the last", []() -> std::unique_ptr<Action> { return blankFrames(4, 0.5f); },
+         1.7f, 0.3},
+        {"sequence before the first step",
+         []() -> std::unique_ptr<Action> {
+             return Sequence::create(DelayTime::create(1), CallFunc::create([] {}));
+         },
+         kNotStepped, 0},
+        {"sequence in a delay",
+         []() -> std::unique_ptr<Action> {
+             return Sequence::create(DelayTime::create(1), CallFunc::create([] {}));
+         },
+         0.4f, 0.6},
+        {"sequence in a move",
+         []() -> std::unique_ptr<Action> {
+             return Sequence::create(DelayTime::create(0.5f), MoveBy::create(1, Vec2{1, 0}));
+         },
+         0.6f, 0},
+        {"sequence past a delay into frames",
+         []() -> std::unique_ptr<Action> {
+             return Sequence::create(DelayTime::create(0.3f), blankFrames(2, 0.5f));
+         },
+         0.5f, 0.3},
+        {"spawn of a delay and frames",
+         []() -> std::unique_ptr<Action> {
+             return Spawn::create(DelayTime::create(1), blankFrames(2, 0.5f));
+         },
+         0.2f, 0.3},
+        {"spawn after its short part",
+         []() -> std::unique_ptr<Action> {
+             return Spawn::create(DelayTime::create(0.3f), DelayTime::create(2));
+         },
+         0.5f, 1.5},
+        {"spawn with a move",
+         []() -> std::unique_ptr<Action> {
+             return Spawn::create(DelayTime::create(1), MoveBy::create(2, Vec2{1, 0}));
+         },
+         0.2f, 0},
+        {"repeat in its second round",
+         []() -> std::unique_ptr<Action> { return Repeat::create(blankFrames(2, 0.5f), 3); }, 1.2f,
+         0.3},
+        {"repeat forever in its second round",
+         []() -> std::unique_ptr<Action> { return RepeatForever::create(blankFrames(2, 0.5f)); },
+         1.2f, 0.3},
+        {"repeat forever at the end of a round",
+         []() -> std::unique_ptr<Action> { return RepeatForever::create(blankFrames(2, 0.5f)); },
+         1.f, 0.5},
+        {"repeat forever of a move",
+         []() -> std::unique_ptr<Action> {
+             return RepeatForever::create(MoveBy::create(1, Vec2{1, 0}));
+         },
+         0.25f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* node = add();
+        node->runAction(c.make());
+        if (c.after != kNotStepped) step(c.after);
+        EXPECT_NEAR(Director::getInstance()->secondsUntilNextWork(), c.expected, 1e-5);
+        node->removeFromParent();
+    }
+}
+
+TEST_F(IdleLoopTest, WorkOfNodesOffTheRunningSceneDoesNotCount) {
+    Director* director = Director::getInstance();
+    Node* shown = add();
+    shown->runAction(DelayTime::create(1));
+    auto detached = std::make_unique<Node>();
+    detached->runAction(MoveBy::create(1, Vec2{10, 0}));
+    detached->scheduleUpdate();
+    EXPECT_NEAR(director->secondsUntilNextWork(), 1, 1e-5);
+
+    Node* joined = shown->addChild(std::move(detached));
+    EXPECT_EQ(director->secondsUntilNextWork(), 0);
+    joined->removeFromParent();
+    EXPECT_NEAR(director->secondsUntilNextWork(), 1, 1e-5);
+}
+
+TEST_F(IdleLoopTest, SleepingUntilTheNextChangeMissesNoChange) {
+    struct Case {
+        const char* what;
+        MakeAction make;
+    };
+    const Case cases[] = {
+        {"frame loop",
+         [](Run& r) -> std::unique_ptr<Action> {
+             return RepeatForever::create(r.frames(7, 0.5f));
+         }},
+        {"frame loop off the tick grid",
+         [](Run& r) -> std::unique_ptr<Action> {
+             return RepeatForever::create(r.frames(3, 0.07f));
+         }},
+        {"call after a delay",
+         [](Run& r) -> std::unique_ptr<Action> {
+             return Sequence::create(DelayTime::create(0.75f), r.call());
+         }},
+        {"calls on a beat",
+         [](Run& r) -> std::unique_ptr<Action> {
+             return RepeatForever::create(Sequence::create(DelayTime::create(0.3f), r.call()));
+         }},
+        {"frames beside a delayed call",
+         [](Run& r) -> std::unique_ptr<Action> {
+             return Spawn::create(r.frames(2, 0.4f),
+                                  Sequence::create(DelayTime::create(1.1f), r.call()));
+         }},
+        {"repeated frames",
+         [](Run& r) -> std::unique_ptr<Action> { return Repeat::create(r.frames(3, 0.25f), 2); }},
+        {"calls around a move",
+         [](Run& r) -> std::unique_ptr<Action> {
+             return Sequence::create(r.call(), MoveBy::create(0.2f, Vec2{1, 0}), r.call(),
+                                     DelayTime::create(0.5f), r.call());
+         }},
+    };
+    constexpr int kTicks = 240;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run ticking;
+        Node* node = add();
+        node->runAction(c.make(ticking));
+        step(kTick, kTicks);
+        node->removeFromParent();
+
+        Run sleeping;
+        node = add();
+        node->runAction(c.make(sleeping));
+        stepIdle(kTicks);
+        node->removeFromParent();
+        EXPECT_FALSE(ticking.log.empty());
+        EXPECT_EQ(sleeping.log, ticking.log);
+    }
+}
 
 TEST_F(IdleLoopTest, OneLongStepLeavesTheSameStateAsFrameSteps) {
     struct Case {
