@@ -1,6 +1,6 @@
 // Support for the idle frame loop: how long running actions let it sleep, the same changes on
-// the same ticks when it sleeps as when it ticks every frame, and the same state after one long
-// step as after frame steps.
+// the same ticks when it sleeps as when it ticks every frame, the same state after one long step
+// as after frame steps, and no redraw from a frame animation that shows nothing new.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/node.h"
+#include "engine/sprite.h"
 #include "engine_fixture.h"
 
 using namespace engine;
@@ -275,6 +276,41 @@ TEST_F(IdleLoopTest, OneLongStepLeavesTheSameStateAsFrameSteps) {
         EXPECT_EQ(leapt.lastFrame, framed.lastFrame);
         EXPECT_EQ(leapt.calls, framed.calls);
         EXPECT_EQ(leapt.after, framed.after);
+    }
+}
+
+TEST_F(IdleLoopTest, FrameAnimationRedrawsOnlyWhenThePictureChanges) {
+    Director* director = Director::getInstance();
+    SpriteFrame plain;
+    plain.rect = Rect{0, 0, 8, 8};
+    plain.originalSize = Size{8, 8};
+    SpriteFrame other = plain;
+    other.rect = Rect{8, 0, 8, 8};
+    Sprite* sprite = scene_->addChild(Sprite::createWithSpriteFrame(plain));
+    sprite->runAction(RepeatForever::create(Animate::create<SpriteFrame>(
+        {plain, plain, other}, 0.5f, [](Node& node, const SpriteFrame& frame) {
+            static_cast<Sprite&>(node).setSpriteFrame(frame);
+        })));
+    director->clearRedraw();
+
+    struct Case {
+        const char* what;
+        int ticks;
+        bool redraw;
+    };
+    const Case cases[] = {
+        {"the first frame, as the sprite was made", 1, false},
+        {"ticks within the first frame", 28, false},
+        {"the second frame, the same picture", 1, false},
+        {"the third frame", 30, true},
+        {"ticks within the third frame", 29, false},
+        {"back to the first frame", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        step(kTick, c.ticks);
+        EXPECT_EQ(director->needsRedraw(), c.redraw);
+        director->clearRedraw();
     }
 }
 
