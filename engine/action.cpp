@@ -34,6 +34,10 @@ bool FiniteTimeAction::isDone() const {
     return done_;
 }
 
+double FiniteTimeAction::secondsUntilNextChange() const {
+    return done_ ? 0 : secondsUntilChangeAfter(elapsed_);
+}
+
 std::unique_ptr<FiniteTimeAction> FiniteTimeAction::cloneFinite() const {
     return std::unique_ptr<FiniteTimeAction>(static_cast<FiniteTimeAction*>(clone().release()));
 }

@@ -2,6 +2,7 @@
 // FiniteTimeAction is the base of every action with a duration (0 = instant).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 namespace engine {
@@ -22,6 +23,10 @@ public:
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
+    // Seconds until a step can next change the target, so that an idle frame loop may sleep
+    // that long. 0 = the next step may change it (anything that interpolates). Never later than
+    // the real change; earlier only costs a wasted wake-up. The default is 0.
+    virtual double secondsUntilNextChange() const { return 0; }
     // Detaches from the node; a stopped action changes nothing any more.
     virtual void stop();
     // A fresh copy, not started, that can run on another node.
@@ -52,13 +57,24 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
+    // From the action's own elapsed time; 0 once it is done.
+    double secondsUntilNextChange() const override;
     // Applies progress t in [0, 1]. Containers drive their children through this.
     virtual void update(float t) = 0;
+    // The same for an action driven through update(): seconds from the given elapsed time (the
+    // time into this action that the last update stood for) until an update can next change the
+    // target. Never past the action's own end, where a container moves on. The default is 0.
+    virtual double secondsUntilChangeAfter(double) const { return 0; }
     std::unique_ptr<FiniteTimeAction> cloneFinite() const;
 
 protected:
     // Tolerance for float frame times adding up to a boundary (0.1f * 3 < 0.3f).
     static constexpr double kTimeEpsilon = 1e-6;
+    // Seconds from `elapsed` until a boundary at `boundary` is crossed, allowing for the
+    // epsilon with which steps reach it.
+    static double secondsUntil(double boundary, double elapsed) {
+        return std::max(0.0, boundary - elapsed - kTimeEpsilon);
+    }
     void setDuration(float d) { duration_ = d > 0 ? d : 0; }
 
 private:

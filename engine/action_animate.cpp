@@ -39,6 +39,15 @@ void Animate::update(float t) {
     show_(*target_, index);
 }
 
+double Animate::secondsUntilChangeAfter(double elapsed) const {
+    if (!anyShown_) return 0;
+    if (shown_ + 1 >= frameCount_) return secondsUntil(getDuration(), elapsed);
+    // Where update() moves on: an epsilon of a frame before the frame's nominal start.
+    const double perFrame = static_cast<double>(getDuration()) / static_cast<double>(frameCount_);
+    const double next = (static_cast<double>(shown_ + 1) - kTimeEpsilon) * perFrame;
+    return secondsUntil(next, elapsed);
+}
+
 std::unique_ptr<Action> Animate::clone() const {
     auto copy = std::make_unique<Animate>(frameCount_, delay_, show_);
     copy->setTag(getTag());

@@ -35,6 +35,8 @@ public:
     Animate(size_t frameCount, float delayPerFrame, ShowFrame showFrame);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // Until the next frame comes up, or until the end while the last one shows.
+    double secondsUntilChangeAfter(double elapsed) const override;
     std::unique_ptr<Action> clone() const override;
     size_t getFrameCount() const { return frameCount_; }
     float getDelayPerFrame() const { return delay_; }

@@ -3,6 +3,8 @@
 #include "engine/action_compound.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -75,6 +77,12 @@ void Sequence::update(float t) {
     }
 }
 
+double Sequence::secondsUntilChangeAfter(double elapsed) const {
+    if (!currentStarted_ || current_ >= actions_.size()) return 0;
+    const double local = std::max(0.0, elapsed - starts_[current_]);
+    return actions_[current_]->secondsUntilChangeAfter(local);
+}
+
 void Sequence::stop() {
     if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
     currentStarted_ = false;
@@ -117,6 +125,14 @@ void Spawn::update(float t) {
             finished_[i] = true;
         }
     }
+}
+
+double Spawn::secondsUntilChangeAfter(double elapsed) const {
+    double next = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < actions_.size() && i < finished_.size(); ++i) {
+        if (!finished_[i]) next = std::min(next, actions_[i]->secondsUntilChangeAfter(elapsed));
+    }
+    return std::isinf(next) ? 0 : next;
 }
 
 void Spawn::stop() {
@@ -169,6 +185,13 @@ void Repeat::update(float t) {
     }
 }
 
+double Repeat::secondsUntilChangeAfter(double elapsed) const {
+    if (completed_ >= times_) return 0;
+    const double local =
+        std::max(0.0, elapsed - static_cast<double>(inner_->getDuration()) * completed_);
+    return inner_->secondsUntilChangeAfter(local);
+}
+
 void Repeat::stop() {
     if (inner_ && completed_ < times_) inner_->stop();
     FiniteTimeAction::stop();
@@ -200,9 +223,16 @@ void RepeatForever::step(float dt) {
         const double overrun = inner_->getOverrun();
         inner_->stop();
         inner_->startWithTarget(target_);
-        if (inner_->getDuration() == 0 || overrun <= 0) return;
+        if (inner_->getDuration() == 0) return;
+        // The next round starts on the step that reached the boundary, as in Repeat, so a step
+        // that ends exactly there already shows the round's first state.
         inner_->step(static_cast<float>(overrun));
+        if (overrun <= 0) return;
     }
+}
+
+double RepeatForever::secondsUntilNextChange() const {
+    return inner_ ? inner_->secondsUntilNextChange() : 0;
 }
 
 void RepeatForever::stop() {

@@ -25,6 +25,8 @@ public:
     explicit Sequence(FiniteActions actions);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // The current part's answer; 0 before the first step.
+    double secondsUntilChangeAfter(double elapsed) const override;
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
@@ -48,6 +50,8 @@ public:
     explicit Spawn(FiniteActions actions);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // The soonest answer of the parts still running.
+    double secondsUntilChangeAfter(double elapsed) const override;
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
@@ -64,6 +68,8 @@ public:
     Repeat(std::unique_ptr<FiniteTimeAction> inner, unsigned times);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // The answer of the inner action for the current round.
+    double secondsUntilChangeAfter(double elapsed) const override;
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
@@ -82,6 +88,8 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return !inner_; }
+    // The inner action's answer for the round under way.
+    double secondsUntilNextChange() const override;
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 

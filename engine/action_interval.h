@@ -116,6 +116,10 @@ public:
     static std::unique_ptr<DelayTime> create(float duration);
     explicit DelayTime(float duration) : FiniteTimeAction(duration) {}
     void update(float) override {}
+    // Nothing changes before the end.
+    double secondsUntilChangeAfter(double elapsed) const override {
+        return secondsUntil(getDuration(), elapsed);
+    }
     std::unique_ptr<Action> clone() const override;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/action_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/action.h"
 #include "engine/node.h"
@@ -94,9 +95,13 @@ void ActionManager::tick(float dt) {
     compact();
 }
 
-bool ActionManager::hasActiveActions() const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [](const auto& e) { return !e->dead && e->target->isRunning(); });
+double ActionManager::secondsUntilNextWork() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : entries_) {
+        if (e->dead || !e->target->isRunning()) continue;
+        next = std::min(next, e->action->secondsUntilNextChange());
+    }
+    return next;
 }
 
 void ActionManager::clear() {

@@ -27,7 +27,9 @@ public:
     // Steps every action of a running node; finished actions are stopped and dropped. Actions
     // added during the tick take their first step on the next one.
     void tick(float dt);
-    bool hasActiveActions() const;
+    // The soonest secondsUntilNextChange of the actions of running nodes; +infinity when none
+    // runs.
+    double secondsUntilNextWork() const;
     void clear();
 
 private:

@@ -2,6 +2,7 @@
 // removed nodes, the main-thread queue and the idle hints of the frame loop.
 #include "engine/director.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -198,8 +199,8 @@ void Director::requestRedraw() {
 
 double Director::secondsUntilNextWork() const {
     if (!impl_->queue.empty() || impl_->pending) return 0;
-    if (ActionManager::getInstance()->hasActiveActions()) return 0;
-    return Scheduler::getInstance()->secondsUntilNextWork();
+    return std::min(ActionManager::getInstance()->secondsUntilNextWork(),
+                    Scheduler::getInstance()->secondsUntilNextWork());
 }
 
 void Director::releaseNode(std::unique_ptr<Node> node) {

@@ -75,9 +75,11 @@ public:
     bool needsRedraw() const;
     void clearRedraw();
     void requestRedraw();
-    // 0 when a per-frame update, an every-frame callback or an action is active in the running
-    // scene, the queue is not empty or a scene change is pending; otherwise the seconds until
-    // the earliest interval or one-shot callback; +infinity when nothing is scheduled.
+    // 0 when the queue is not empty or a scene change is pending; otherwise the seconds until
+    // the soonest work in the running scene: 0 for a per-frame update, an every-frame callback
+    // or an interpolating action, the time until the next change of an action that waits (a
+    // delay, a frame animation between frames), the time until an interval or one-shot
+    // callback is due; +infinity when nothing is scheduled.
     double secondsUntilNextWork() const;
 
     // Engine-internal: keeps a removed node alive until the end of the frame step.

@@ -76,10 +76,13 @@ bool Sprite::setSpriteFrame(std::string_view name) {
 }
 
 void Sprite::setSpriteFrame(const SpriteFrame& frame) {
+    // A frame animation may show the same frame again (a one-frame loop, a repeated frame);
+    // that is no visible change.
+    const bool changed = frame_ != frame;
     frame_ = frame;
     frameName_.clear();
     setContentSize(frame.originalSize);
-    markDirty();
+    if (changed) markDirty();
 }
 
 std::unique_ptr<Animate> Sprite::createFrameAnimation(std::vector<std::string> frameNames,

@@ -28,6 +28,8 @@ struct SpriteFrame {
     // A frame covering a whole texture (or the given rectangle of it).
     static SpriteFrame whole(std::shared_ptr<Texture> texture);
     static SpriteFrame fromRect(std::shared_ptr<Texture> texture, Rect rect);
+    // Same texture object and same placement in it.
+    bool operator==(const SpriteFrame&) const = default;
 };
 
 class PlistValue;

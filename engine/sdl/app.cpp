@@ -1,6 +1,7 @@
 // App: the desktop frame loop. Fixed 1/60 s director ticks while something runs each frame;
-// otherwise the loop blocks in SDL_WaitEventTimeout until the next scheduled callback, so a
-// still screen costs no CPU. Frames are drawn only when the scene changed or the window did.
+// otherwise the loop blocks in SDL_WaitEventTimeout until the next scheduled callback or the next
+// change of a waiting action (a delay, a frame animation between frames), so a still screen
+// costs no CPU. Frames are drawn only when the scene changed or the window did.
 #include <SDL.h>
 
 #include <chrono>
@@ -59,7 +60,8 @@ struct App::Impl {
     // Runs the director for the time that passed (in one step when it was idle).
     void advance(double elapsed, bool wasIdle);
     // How long the loop may sleep: until the next tick when something runs every frame, until
-    // the next scheduled callback otherwise, forever when nothing is scheduled.
+    // the tick at which the next callback or action change is due otherwise, forever when
+    // nothing is scheduled.
     double secondsToWait() const;
     double carried = 0;  // time not yet stepped, under one tick
 };
@@ -218,8 +220,12 @@ double App::Impl::secondsToWait() const {
     Director* director = Director::getInstance();
     if (!director->isAnimating()) return std::numeric_limits<double>::infinity();
     const double next = director->secondsUntilNextWork();
-    if (next <= 0) return std::max(0.0, director->getAnimationInterval() - carried);
-    return std::max(0.0, next - carried);
+    if (std::isinf(next)) return next;
+    // The director steps in whole ticks, so work due inside a tick is done at the tick's end;
+    // waking sooner would only spin until that tick is complete.
+    const double tick = director->getAnimationInterval();
+    const double ticks = std::max(1.0, std::ceil(next / tick));
+    return std::max(0.0, ticks * tick - carried);
 }
 
 int App::run(std::unique_ptr<Scene> firstScene) {
