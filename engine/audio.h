@@ -16,6 +16,8 @@ public:
     virtual int playEffect(const std::string& path, bool loop, float pitch, float pan,
                            float gain) = 0;
     virtual void stopAllEffects() = 0;
+    // True while music or an effect is sounding; a backend that cannot tell says false.
+    virtual bool isPlaying() const { return false; }
 };
 
 class Audio {

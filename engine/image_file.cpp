@@ -117,8 +117,8 @@ bool copySurfaceAsRgba(SDL_Surface* surface, Texture::Pixels& out) {
 }
 
 bool writePng(SDL_Surface* surface, const std::string& path, std::string* error) {
-    SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)
-                                : nullptr;
+    SDL_Surface* rgba =
+        surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (!rgba) {
         if (error) *error = std::string("cannot convert the picture: ") + SDL_GetError();
         return false;
@@ -128,8 +128,8 @@ bool writePng(SDL_Surface* surface, const std::string& path, std::string* error)
     image.width = static_cast<png_uint_32>(rgba->w);
     image.height = static_cast<png_uint_32>(rgba->h);
     image.format = PNG_FORMAT_RGBA;
-    const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgba->pixels,
-                                                 rgba->pitch, nullptr) != 0;
+    const bool written =
+        png_image_write_to_file(&image, path.c_str(), 0, rgba->pixels, rgba->pitch, nullptr) != 0;
     SDL_FreeSurface(rgba);
     if (!written && error) *error = "cannot write '" + path + "': " + image.message;
     return written;

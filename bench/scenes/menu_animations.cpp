@@ -1,6 +1,6 @@
 // menu_animations: a still screen laid out like the game's main menu (background, title, bottom
-// bar, the buttons with their labels, the two file pictures) whose only motion is the menu's two looping
-// pictures, seven atlas frames each at 0.5 s per frame. bench/idle.sh measures its idle CPU
+// bar, the buttons with their labels, the two file pictures) whose only motion is the menu's two
+// looping pictures, seven atlas frames each at 0.5 s per frame. bench/idle.sh measures its idle CPU
 // until the real menu exists. Prints "first-frame <seconds>" like the game when
 // MINEGRID_REPORT_FIRST_FRAME is set.
 #include <cstdio>
@@ -53,8 +53,8 @@ struct Label {
 };
 
 constexpr Label kLabels[] = {
-    {2, "text_e/main_stage_e.png", true},     {3, "text_e/main_masters_e.png", true},
-    {4, "text_e/main_multi_e.png", false},    {5, "text_e/main_leader_e.png", false},
+    {2, "text_e/main_stage_e.png", true},    {3, "text_e/main_masters_e.png", true},
+    {4, "text_e/main_multi_e.png", false},   {5, "text_e/main_leader_e.png", false},
     {6, "text_e/main_achieve_e.png", false},
 };
 
@@ -72,8 +72,8 @@ void addLoop(Sprite& button, const char* prefix) {
     auto picture = Sprite::createWithSpriteFrameName(frames.front());
     if (!picture) return;
     picture->setPosition(button.getContentSize().width / 2, 102);
-    picture->runAction(engine::RepeatForever::create(
-        Sprite::createFrameAnimation(std::move(frames), 0.5f)));
+    picture->runAction(
+        engine::RepeatForever::create(Sprite::createFrameAnimation(std::move(frames), 0.5f)));
     button.addChild(std::move(picture));
 }
 
@@ -103,8 +103,8 @@ std::unique_ptr<engine::Scene> createMenu() {
         batch->addChild(std::move(button), 10);
     }
     scene->addChild(std::move(batch), 10);
-    for (const Picture& file : {Picture{"more/moregames.png", {240, 120}},
-                                Picture{"more/more_480.png", {50, 30}}}) {
+    for (const Picture& file :
+         {Picture{"more/moregames.png", {240, 120}}, Picture{"more/more_480.png", {50, 30}}}) {
         auto sprite = Sprite::create(file.frame);
         if (!sprite) continue;
         sprite->setPosition(file.position);

@@ -1,7 +1,8 @@
 // App: the desktop frame loop. Fixed 1/60 s director ticks while something runs each frame;
 // otherwise the loop blocks in SDL_WaitEventTimeout until the next scheduled callback or the next
 // change of a waiting action (a delay, a frame animation between frames), so a still screen
-// costs no CPU. Frames are drawn only when the scene changed or the window did.
+// costs no CPU. Frames are drawn only when the scene changed or the window did. The audio device
+// is closed while the game is silent.
 #include <SDL.h>
 
 #include <chrono>
@@ -9,12 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/idle_closing_audio.h"
 #include "engine/image_prefetch.h"
 #include "engine/scene.h"
 #include "engine/sdl/input.h"
@@ -23,20 +24,6 @@
 #include "engine/texture_cache.h"
 
 namespace engine {
-namespace {
-
-// Stands in until the audio device opens, right after the first frame (opening it can take a
-// noticeable time); keeps the music asked for meanwhile so it starts then.
-class PendingAudio : public AudioBackend {
-  public:
-    void playMusic(const std::string& path, bool loop) override { music = {path, loop}; }
-    void stopMusic() override { music.reset(); }
-    int playEffect(const std::string&, bool, float, float, float) override { return -1; }
-    void stopAllEffects() override {}
-    std::optional<std::pair<std::string, bool>> music;
-};
-
-}  // namespace
 
 struct App::Impl {
     AppOptions options;
@@ -51,17 +38,20 @@ struct App::Impl {
     bool presentedOnce = false;
     bool quit = false;
 
-    PendingAudio* pendingAudio = nullptr;
+    // Opens the device right after the first frame (opening it can take a noticeable time) and
+    // closes it while the game is silent.
+    IdleClosingAudio* audio = nullptr;
 
-    void openAudio();
+    // The audio backend installed at creation, unless the game replaced it since.
+    IdleClosingAudio* ownAudio() const;
     void syncWindowSize();
     void handle(const SDL_Event& event);
     void drawAndPresent();
     // Runs the director for the time that passed (in one step when it was idle).
     void advance(double elapsed, bool wasIdle);
     // How long the loop may sleep: until the next tick when something runs every frame, until
-    // the tick at which the next callback or action change is due otherwise, forever when
-    // nothing is scheduled.
+    // the tick at which the next callback or action change is due otherwise, and no longer than
+    // the open audio device's next check; forever when nothing is scheduled.
     double secondsToWait() const;
     double carried = 0;  // time not yet stepped, under one tick
 };
@@ -82,9 +72,12 @@ std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) 
     impl->window = SdlWindow::create(options, error);
     if (!impl->window) return nullptr;
     if (options.audio) {
-        auto pending = std::make_unique<PendingAudio>();
-        impl->pendingAudio = pending.get();
-        Audio::getInstance()->setBackend(std::move(pending));
+        auto audio = std::make_unique<IdleClosingAudio>(
+            [](std::string* error) -> std::unique_ptr<AudioBackend> {
+                return MixerAudioBackend::create(error);
+            });
+        impl->audio = audio.get();
+        Audio::getInstance()->setBackend(std::move(audio));
     }
     impl->syncWindowSize();
     // Work queued from another thread must wake the loop from its sleep; SDL_PushEvent may be
@@ -113,21 +106,8 @@ void App::setOnFirstPresent(std::function<void()> callback) {
     impl_->onFirstPresent = std::move(callback);
 }
 
-void App::Impl::openAudio() {
-    Audio* audio = Audio::getInstance();
-    // The game may have installed a backend of its own meanwhile; leave it alone then.
-    if (!pendingAudio || audio->getBackend() != pendingAudio) return;
-    const auto music = pendingAudio->music;
-    pendingAudio = nullptr;
-    std::string error;
-    auto backend = MixerAudioBackend::create(&error);
-    if (!backend) {
-        std::fprintf(stderr, "minegrid: %s; playing without sound\n", error.c_str());
-        audio->setBackend(nullptr);
-        return;
-    }
-    if (music) backend->playMusic(music->first, music->second);
-    audio->setBackend(std::move(backend));
+IdleClosingAudio* App::Impl::ownAudio() const {
+    return audio && Audio::getInstance()->getBackend() == audio ? audio : nullptr;
 }
 
 void App::Impl::syncWindowSize() {
@@ -189,7 +169,7 @@ void App::Impl::drawAndPresent() {
     // shows, rather than on the first frame that draws them.
     TextureCache::getInstance()->forEachTexture(
         [&renderer](const Texture& texture) { renderer.prepare(texture); });
-    openAudio();
+    if (IdleClosingAudio* own = ownAudio()) own->allowOpening();
     if (onFirstPresent) {
         auto callback = std::move(onFirstPresent);
         callback();
@@ -218,8 +198,10 @@ void App::Impl::advance(double elapsed, bool wasIdle) {
 
 double App::Impl::secondsToWait() const {
     Director* director = Director::getInstance();
-    if (!director->isAnimating()) return std::numeric_limits<double>::infinity();
-    const double next = director->secondsUntilNextWork();
+    IdleClosingAudio* own = ownAudio();
+    const double audio = own ? own->secondsUntilUpdate() : std::numeric_limits<double>::infinity();
+    if (!director->isAnimating()) return audio;
+    const double next = std::min(director->secondsUntilNextWork(), audio);
     if (std::isinf(next)) return next;
     // The director steps in whole ticks, so work due inside a tick is done at the tick's end;
     // waking sooner would only spin until that tick is complete.
@@ -254,6 +236,9 @@ int App::run(std::unique_ptr<Scene> firstScene) {
         last = now;
         SDL_Event event;
         while (SDL_PollEvent(&event)) self.handle(event);
+        if (IdleClosingAudio* own = self.ownAudio()) {
+            own->update(std::chrono::duration<double>(now.time_since_epoch()).count());
+        }
         if (director->needsRedraw() || self.windowChanged) self.drawAndPresent();
     }
     director->end();

@@ -29,6 +29,8 @@ struct MixerAudioBackend::Library {
     decltype(&Mix_HaltChannel) haltChannel = nullptr;
     decltype(&Mix_SetPanning) setPanning = nullptr;
     decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_Playing) playing = nullptr;
+    decltype(&Mix_PlayingMusic) playingMusic = nullptr;
 
     // Loaded once and kept for the process; null (and *error) when it cannot be.
     static const Library* get(std::string* error);
@@ -64,21 +66,25 @@ const MixerAudioBackend::Library* MixerAudioBackend::Library::get(std::string* e
         if (!object) return nullptr;
         static Library library;
         Library& l = library;
-        const bool ok =
-            bindFunction(object, "Mix_Init", l.init) && bindFunction(object, "Mix_Quit", l.quit) &&
-            bindFunction(object, "Mix_OpenAudioDevice", l.openAudioDevice) &&
-            bindFunction(object, "Mix_CloseAudio", l.closeAudio) &&
-            bindFunction(object, "Mix_QuerySpec", l.querySpec) &&
-            bindFunction(object, "Mix_AllocateChannels", l.allocateChannels) &&
-            bindFunction(object, "Mix_LoadMUS", l.loadMusic) &&
-            bindFunction(object, "Mix_PlayMusic", l.playMusic) &&
-            bindFunction(object, "Mix_HaltMusic", l.haltMusic) &&
-            bindFunction(object, "Mix_FreeMusic", l.freeMusic) && bindFunction(object, "Mix_LoadWAV", l.loadWav) &&
-            bindFunction(object, "Mix_QuickLoad_RAW", l.quickLoadRaw) &&
-            bindFunction(object, "Mix_FreeChunk", l.freeChunk) &&
-            bindFunction(object, "Mix_PlayChannel", l.playChannel) &&
-            bindFunction(object, "Mix_HaltChannel", l.haltChannel) &&
-            bindFunction(object, "Mix_SetPanning", l.setPanning) && bindFunction(object, "Mix_Volume", l.volume);
+        const bool ok = bindFunction(object, "Mix_Init", l.init) &&
+                        bindFunction(object, "Mix_Quit", l.quit) &&
+                        bindFunction(object, "Mix_OpenAudioDevice", l.openAudioDevice) &&
+                        bindFunction(object, "Mix_CloseAudio", l.closeAudio) &&
+                        bindFunction(object, "Mix_QuerySpec", l.querySpec) &&
+                        bindFunction(object, "Mix_AllocateChannels", l.allocateChannels) &&
+                        bindFunction(object, "Mix_LoadMUS", l.loadMusic) &&
+                        bindFunction(object, "Mix_PlayMusic", l.playMusic) &&
+                        bindFunction(object, "Mix_HaltMusic", l.haltMusic) &&
+                        bindFunction(object, "Mix_FreeMusic", l.freeMusic) &&
+                        bindFunction(object, "Mix_LoadWAV", l.loadWav) &&
+                        bindFunction(object, "Mix_QuickLoad_RAW", l.quickLoadRaw) &&
+                        bindFunction(object, "Mix_FreeChunk", l.freeChunk) &&
+                        bindFunction(object, "Mix_PlayChannel", l.playChannel) &&
+                        bindFunction(object, "Mix_HaltChannel", l.haltChannel) &&
+                        bindFunction(object, "Mix_SetPanning", l.setPanning) &&
+                        bindFunction(object, "Mix_Volume", l.volume) &&
+                        bindFunction(object, "Mix_Playing", l.playing) &&
+                        bindFunction(object, "Mix_PlayingMusic", l.playingMusic);
         if (ok) return &library;
         SDL_UnloadObject(object);
         return nullptr;
@@ -173,6 +179,10 @@ int MixerAudioBackend::playEffect(const std::string& path, bool loop, float pitc
 
 void MixerAudioBackend::stopAllEffects() {
     mix_.haltChannel(-1);
+}
+
+bool MixerAudioBackend::isPlaying() const {
+    return mix_.playing(-1) > 0 || mix_.playingMusic() != 0;
 }
 
 }  // namespace engine

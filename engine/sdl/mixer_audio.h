@@ -29,6 +29,7 @@ class MixerAudioBackend : public AudioBackend {
     // clamped. Returns the mixer channel, or -1.
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
+    bool isPlaying() const override;
 
   private:
     struct Library;

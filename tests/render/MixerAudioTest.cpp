@@ -1,5 +1,6 @@
 // The SDL_mixer backend on SDL's dummy audio device: effects at any pitch and pan play, music
-// loops and stops, and files that cannot be played are refused without harm.
+// loops and stops, files that cannot be played are refused without harm, and the device opens
+// again after it was closed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,8 +29,10 @@ TEST_F(MixerAudioTest, EffectsPlayAtAnyPitchAndStopTogether) {
             << "pitch " << pitch;
     }
     EXPECT_GT(Mix_Playing(-1), 0);
+    EXPECT_TRUE(backend->isPlaying());
     backend->stopAllEffects();
     EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_FALSE(backend->isPlaying());
 }
 
 TEST_F(MixerAudioTest, RefusesWhatItCannotPlay) {
@@ -43,8 +46,22 @@ TEST_F(MixerAudioTest, RefusesWhatItCannotPlay) {
 TEST_F(MixerAudioTest, MusicPlaysUntilStopped) {
     backend->playMusic(kSounds + "bgm.ogg", true);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_TRUE(backend->isPlaying());
     backend->stopMusic();
     EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_FALSE(backend->isPlaying());
+}
+
+// The device is closed while the game is silent and opened again for the next sound.
+TEST_F(MixerAudioTest, PlaysAgainAfterTheDeviceWasClosed) {
+    ASSERT_GE(backend->playEffect(kSounds + "button.ogg", false, 1.5f, 0, 1), 0);
+    backend.reset();
+    std::string error;
+    backend = MixerAudioBackend::create(&error);
+    ASSERT_NE(backend, nullptr) << error;
+    EXPECT_GE(backend->playEffect(kSounds + "button.ogg", false, 1.5f, 0, 1), 0);
+    backend->playMusic(kSounds + "bgm.ogg", true);
+    EXPECT_TRUE(backend->isPlaying());
 }
 
 }  // namespace
