@@ -78,16 +78,19 @@ bool decodePngInto(const std::string& path, int width, int height, uint8_t* pixe
     return png_image_finish_read(&image, nullptr, pixels, pitch, nullptr) != 0;
 }
 
+bool decodePngFile(const std::string& path, int width, int height, Texture::ByteOrder order,
+                   Texture::Pixels& out) {
+    Texture::Pixels decoded{width, height, {}};
+    decoded.rgba.resize(static_cast<size_t>(width) * height * 4);
+    if (!decodePngInto(path, width, height, decoded.rgba.data(), width * 4, order)) return false;
+    out = std::move(decoded);
+    return true;
+}
+
 bool decodeImageFile(const std::string& path, Texture::Pixels& out, std::string* error) {
     int width = 0, height = 0;
     if (readPngSize(path, width, height)) {
-        Texture::Pixels decoded{width, height, {}};
-        decoded.rgba.resize(static_cast<size_t>(width) * height * 4);
-        if (decodePngInto(path, width, height, decoded.rgba.data(), width * 4,
-                          Texture::ByteOrder::Rgba)) {
-            out = std::move(decoded);
-            return true;
-        }
+        if (decodePngFile(path, width, height, Texture::ByteOrder::Rgba, out)) return true;
         if (error) *error = "cannot decode image '" + path + "'";
         return false;
     }

@@ -19,6 +19,10 @@ bool readPngSize(const std::string& path, int& width, int& height);
 bool decodePngInto(const std::string& path, int width, int height, uint8_t* pixels, int pitch,
                    Texture::ByteOrder order);
 
+// Decodes a PNG of exactly width x height into new pixels in the given byte order.
+bool decodePngFile(const std::string& path, int width, int height, Texture::ByteOrder order,
+                   Texture::Pixels& out);
+
 // Decodes a PNG or WebP file into RGBA pixels; false with the reason in *error otherwise.
 bool decodeImageFile(const std::string& path, Texture::Pixels& out, std::string* error);
 

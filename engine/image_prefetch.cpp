@@ -1,22 +1,21 @@
 // ImagePrefetch: one worker per file (only the first screen's few pictures are prefetched).
 #include "engine/image_prefetch.h"
 
-#include <cstring>
+#include <utility>
 
 #include "engine/image_file.h"
 
 namespace engine {
 namespace {
 
-Texture::Pixels decodeBgra(const std::string& path) {
-    Texture::Pixels out;
+std::optional<Texture::Pixels> decodeBgra(const std::string& path) {
     int width = 0, height = 0;
-    if (!readPngSize(path, width, height)) return out;
-    std::vector<uint8_t> bgra(static_cast<size_t>(width) * height * 4);
-    if (!decodePngInto(path, width, height, bgra.data(), width * 4, Texture::ByteOrder::Bgra)) {
-        return out;
+    Texture::Pixels pixels;
+    if (!readPngSize(path, width, height) ||
+        !decodePngFile(path, width, height, Texture::ByteOrder::Bgra, pixels)) {
+        return std::nullopt;
     }
-    return {width, height, std::move(bgra)};
+    return pixels;
 }
 
 }  // namespace
@@ -37,32 +36,18 @@ void ImagePrefetch::start(const std::vector<std::string>& fullPaths) {
     }
 }
 
-bool ImagePrefetch::takeInto(const std::string& fullPath, int width, int height, uint8_t* pixels,
-                             int pitch, Texture::ByteOrder order) {
+std::optional<Texture::Pixels> ImagePrefetch::take(const std::string& fullPath,
+                                                   Texture::ByteOrder order) {
     auto it = pending_.find(fullPath);
-    if (it == pending_.end()) return false;
-    const Texture::Pixels decoded = it->second.get();
+    if (it == pending_.end()) return std::nullopt;
+    std::optional<Texture::Pixels> pixels = it->second.get();
     pending_.erase(it);
-    if (decoded.width != width || decoded.height != height || decoded.rgba.empty() || !pixels ||
-        pitch < width * 4) {
-        return false;
-    }
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* from = decoded.rgba.data() + y * rowBytes;
-        uint8_t* to = pixels + static_cast<size_t>(y) * pitch;
-        if (order == Texture::ByteOrder::Bgra) {
-            std::memcpy(to, from, rowBytes);
-            continue;
-        }
-        for (size_t x = 0; x < rowBytes; x += 4) {
-            to[x] = from[x + 2];
-            to[x + 1] = from[x + 1];
-            to[x + 2] = from[x];
-            to[x + 3] = from[x + 3];
+    if (pixels && order == Texture::ByteOrder::Rgba) {
+        for (size_t i = 0; i + 3 < pixels->rgba.size(); i += 4) {
+            std::swap(pixels->rgba[i], pixels->rgba[i + 2]);
         }
     }
-    return true;
+    return pixels;
 }
 
 void ImagePrefetch::clear() {

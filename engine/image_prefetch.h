@@ -3,9 +3,9 @@
 // the workers touch nothing but their own file and buffer.
 #pragma once
 
-#include <cstdint>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +20,10 @@ class ImagePrefetch {
     // Starts decoding each PNG file (full, normalised paths as the texture cache keys them).
     // A file already being decoded is not started twice.
     void start(const std::vector<std::string>& fullPaths);
-    // When `fullPath` was started: waits for it, copies it into `pixels` (rows `pitch` bytes
-    // apart, in `order`) and forgets it. False when it was not started, could not be decoded or
-    // has another size; the caller then decodes the file itself.
-    bool takeInto(const std::string& fullPath, int width, int height, uint8_t* pixels, int pitch,
-                  Texture::ByteOrder order);
+    // When `fullPath` was started: waits for it and hands over its pixels in `order`,
+    // forgetting it. Nothing when it was not started or could not be decoded; the caller then
+    // decodes the file itself.
+    std::optional<Texture::Pixels> take(const std::string& fullPath, Texture::ByteOrder order);
     // Waits for the workers and drops every result nobody took.
     void clear();
 
@@ -33,7 +32,7 @@ class ImagePrefetch {
     ~ImagePrefetch();
 
     // Decoded in BGRA, the byte order of a usual window.
-    std::map<std::string, std::future<Texture::Pixels>> pending_;
+    std::map<std::string, std::future<std::optional<Texture::Pixels>>> pending_;
 };
 
 }  // namespace engine

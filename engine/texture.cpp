@@ -2,6 +2,7 @@
 #include "engine/texture.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "engine/image_file.h"
 #include "engine/image_prefetch.h"
@@ -49,11 +50,9 @@ std::shared_ptr<Texture> Texture::createFromPixels(Pixels pixels, std::string* e
 const Texture::Pixels* Texture::pixelsForUpload() const {
     if (pixels_) return pixels_.get();
     auto reloaded = std::make_unique<Pixels>();
-    reloaded->rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    if (ImagePrefetch::getInstance()->takeInto(path_, width_, height_, reloaded->rgba.data(),
-                                               width_ * 4, ByteOrder::Rgba)) {
-        reloaded->width = width_;
-        reloaded->height = height_;
+    if (auto prefetched = ImagePrefetch::getInstance()->take(path_, ByteOrder::Rgba);
+        prefetched && prefetched->width == width_ && prefetched->height == height_) {
+        *reloaded = std::move(*prefetched);
     } else if (!decodeImageFile(path_, *reloaded, nullptr)) {
         return nullptr;
     }
@@ -62,12 +61,16 @@ const Texture::Pixels* Texture::pixelsForUpload() const {
 }
 
 bool Texture::decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order) const {
-    int width = 0, height = 0;
     if (!pixels || pitch < width_ * 4) return false;
-    if (ImagePrefetch::getInstance()->takeInto(path_, width_, height_, pixels, pitch, order)) {
+    if (auto prefetched = ImagePrefetch::getInstance()->take(path_, order);
+        prefetched && prefetched->width == width_ && prefetched->height == height_) {
+        const size_t rowBytes = static_cast<size_t>(width_) * 4;
+        for (int y = 0; y < height_; ++y) {
+            std::memcpy(pixels + static_cast<size_t>(y) * pitch,
+                        prefetched->rgba.data() + y * rowBytes, rowBytes);
+        }
         return true;
     }
-    if (!readPngSize(path_, width, height)) return false;
     return decodePngInto(path_, width_, height_, pixels, pitch, order);
 }
 

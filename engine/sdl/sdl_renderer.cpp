@@ -2,7 +2,6 @@
 // releases them with the renderer (or when their engine texture goes away).
 #include "engine/sdl/sdl_renderer.h"
 
-
 #include <algorithm>
 #include <cmath>
 

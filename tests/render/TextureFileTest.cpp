@@ -188,18 +188,31 @@ TEST_F(TextureFileTest, APrefetchedFileGivesTheDecodedPixelsOnce) {
     for (const auto order : {Texture::ByteOrder::Rgba, Texture::ByteOrder::Bgra}) {
         auto texture = Texture::createFromFile(path);
         ASSERT_NE(texture, nullptr);
-        std::vector<uint8_t> decoded(6 * 3 * 4), prefetched(6 * 3 * 4);
+        std::vector<uint8_t> decoded(6 * 3 * 4);
         ASSERT_TRUE(texture->decodeFileInto(decoded.data(), 24, order));
         ImagePrefetch* prefetch = ImagePrefetch::getInstance();
         prefetch->start({path});
-        EXPECT_FALSE(prefetch->takeInto(path, 5, 3, prefetched.data(), 24, order))
-            << "another size is refused";
-        prefetch->start({path});
-        ASSERT_TRUE(prefetch->takeInto(path, 6, 3, prefetched.data(), 24, order));
-        EXPECT_EQ(prefetched, decoded);
-        EXPECT_FALSE(prefetch->takeInto(path, 6, 3, prefetched.data(), 24, order))
-            << "taken once";
+        const auto prefetched = prefetch->take(path, order);
+        ASSERT_TRUE(prefetched.has_value());
+        EXPECT_EQ(prefetched->width, 6);
+        EXPECT_EQ(prefetched->height, 3);
+        EXPECT_EQ(prefetched->rgba, decoded);
+        EXPECT_FALSE(prefetch->take(path, order).has_value()) << "taken once";
     }
+}
+
+TEST_F(TextureFileTest, APrefetchOfAnotherSizeIsRefused) {
+    const std::string path = writeHalves();
+    auto texture = Texture::createFromFile(path);
+    ASSERT_NE(texture, nullptr);
+    // The file changes after the texture measured it, and the prefetch decodes the new one.
+    SDL_Surface* narrow = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(engine::writePng(narrow, path, nullptr));
+    SDL_FreeSurface(narrow);
+    ImagePrefetch::getInstance()->start({path});
+    std::vector<uint8_t> rows(3 * 40, 7);
+    EXPECT_FALSE(texture->decodeFileInto(rows.data(), 40)) << "another size is refused";
+    EXPECT_EQ(rows, std::vector<uint8_t>(3 * 40, 7)) << "and nothing is written";
 }
 
 TEST_F(TextureFileTest, ATexturePrefetchedByTheCacheShowsTheFile) {
