@@ -10,6 +10,7 @@
 #include "game/host/GameManager.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/SoundManager.h"
+#include "tests/support/RecordedSounds.h"
 
 void HudTest::SetUp() {
     engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
@@ -46,22 +47,11 @@ GameUILayer& HudTest::showHud(Round round, int level) {
 }
 
 std::vector<int> HudTest::takeEffects() {
-    std::vector<int> numbers;
-    for (const engine::RecordingAudioBackend::Call& call : audio_->calls()) {
-        if (call.kind != engine::RecordingAudioBackend::Call::Kind::PlayEffect) continue;
-        for (int sound = 0; sound <= static_cast<int>(SOUND_LIST::ATTEN); ++sound) {
-            if (call.path.ends_with(SoundManager::soundFile(sound))) numbers.push_back(sound);
-        }
-    }
-    audio_->clear();
-    return numbers;
+    return takeEffectNumbers(*audio_);
 }
 
 bool HudTest::recorded(engine::RecordingAudioBackend::Call::Kind kind) const {
-    for (const engine::RecordingAudioBackend::Call& call : audio_->calls()) {
-        if (call.kind == kind) return true;
-    }
-    return false;
+    return hasRecordedCall(*audio_, kind);
 }
 
 engine::Sprite* HudTest::findFrame(const engine::Node& root, const std::string& frame) {

@@ -25,6 +25,7 @@
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/SoundManager.h"
 #include "tests/levels/level_reader.h"
+#include "tests/support/RecordedSounds.h"
 
 namespace playtest {
 
@@ -224,20 +225,11 @@ PlayLog PlayTest::playByLogic(int maxBatches) {
 }
 
 std::vector<int> PlayTest::takeEffects() {
-    std::vector<int> numbers;
-    for (const engine::RecordingAudioBackend::Call& call : audio_->calls()) {
-        if (call.kind != engine::RecordingAudioBackend::Call::Kind::PlayEffect) continue;
-        for (int sound = 0; sound <= static_cast<int>(SOUND_LIST::ATTEN); ++sound) {
-            if (call.path.ends_with(SoundManager::soundFile(sound))) numbers.push_back(sound);
-        }
-    }
-    audio_->clear();
-    return numbers;
+    return takeEffectNumbers(*audio_);
 }
 
 bool PlayTest::recorded(engine::RecordingAudioBackend::Call::Kind kind) const {
-    return std::ranges::any_of(audio_->calls(),
-                               [kind](const auto& call) { return call.kind == kind; });
+    return hasRecordedCall(*audio_, kind);
 }
 
 void PlayTest::shot(const std::string& name) {

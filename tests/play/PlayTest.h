@@ -16,6 +16,7 @@
 #include "host/desktop/DesktopHost.h"
 #include "solver/layout.h"
 #include "solver/solver.h"
+#include "tests/support/DeviceLink.h"
 
 class GameScene;
 class GameUILayer;
@@ -36,18 +37,6 @@ inline constexpr int kPausePopup = 104;
 inline constexpr engine::Vec2 kPauseButton{439.f, 691.f};
 inline constexpr engine::Vec2 kHintButton{70.f, 40.f};
 inline constexpr engine::Vec2 kBoardCentre{240.f, 369.f};
-
-// Records every message and answers the start-up queries as the desktop host does for an
-// English-speaking device in a country that asks for no consent.
-class DeviceLink : public RecordingHostLink {
-  public:
-    using RecordingHostLink::send;
-    void send(int msg) override {
-        RecordingHostLink::send(msg);
-        host.send(msg);
-    }
-    DesktopHost host{DesktopHost::Locale{"en", "us"}, DesktopHost::Prices{}, "1.0.0"};
-};
 
 // What the moves of a played round did, counted from the touches the script made.
 struct PlayLog {
@@ -100,7 +89,8 @@ class PlayTest : public ::testing::Test {
     void shot(const std::string& name);
 
     std::filesystem::path dir;
-    DeviceLink link;
+    // An English-speaking device in a country that asks for no consent.
+    DeviceLink link{DesktopHost::Locale{"en", "us"}};
     std::unique_ptr<engine::HeadlessDriver> driver;
 
   private:

@@ -21,6 +21,7 @@
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/HelpScene.h"
 #include "host/desktop/DesktopHost.h"
+#include "tests/support/DeviceLink.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -29,17 +30,6 @@ using FirstScene = AppDelegate::FirstScene;
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr const char* kStoredUuid = "0F1E2D3C-4B5A-1978-8695-A4B3C2D1E0F9";
-
-// Records every message and answers the start-up queries the way the desktop host does.
-class DeviceLink : public RecordingHostLink {
-  public:
-    using RecordingHostLink::send;
-    void send(int msg) override {
-        RecordingHostLink::send(msg);
-        host.send(msg);
-    }
-    DesktopHost host{DesktopHost::Locale{}, DesktopHost::Prices{}, "1.0.0"};
-};
 
 // The stored progress a start reads.
 struct Progress {
