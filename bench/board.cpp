@@ -27,7 +27,7 @@ class LargestBoard : public GameScene {
             }
     }
     void layMine(int column, int row) {
-        getCell(column, row)->value = MineCell::MINE;
+        getCell(column, row)->value = MineCell::kMine;
         for (int c = 0; c < getColumns(); ++c)
             for (int r = 0; r < getRows(); ++r) initializeMineCell(c, r);
     }
@@ -36,7 +36,7 @@ class LargestBoard : public GameScene {
 struct Round {
     Round() {
         GameManager::getInstance()->setNetwork(false);
-        GameManager::getInstance()->setGameMode(GameManager::TIME_ATTACK_MODE);
+        GameManager::getInstance()->setGameMode(GameManager::kTimeAttackMode);
         PlayerInfo::getInstance()->setCurrentLevel(13);
         hud = GameUILayer::create();
         GameScene::_UILayer = hud.get();

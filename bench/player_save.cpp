@@ -23,7 +23,7 @@ void fillProgress(PlayerInfo& info) {
     info.load();
     info.createUUID();
     info.setClearLevel(120);
-    for (int i = 0; i < PlayerInfo::TIME_ATTACK_CLASS_COUNT; ++i) {
+    for (int i = 0; i < PlayerInfo::kTimeAttackClassCount; ++i) {
         info.setTimeAttackClearTime(i, 60.0f + static_cast<float>(i));
     }
     info.callback_Achievement(46);

@@ -31,10 +31,10 @@ struct Round {
         if (!driver) return;
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist");
         GameManager::getInstance()->setNetwork(false);
-        GameManager::getInstance()->setGameMode(GameManager::TIME_ATTACK_MODE);
+        GameManager::getInstance()->setGameMode(GameManager::kTimeAttackMode);
         PlayerInfo::getInstance()->setCurrentLevel(kLargestBoard);
         driver->runScene(GameScene::scene());
-        driver->stepSeconds(GameScene::START_BANNER_TIME + 0.1f);
+        driver->stepSeconds(GameScene::kStartBannerTime + 0.1f);
         board = GameScene::_UILayer->getGameScene();
     }
     ~Round() {

@@ -10,7 +10,7 @@ namespace engine {
 class Node;
 
 class Action {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     virtual ~Action() = default;
@@ -36,17 +36,17 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
 
-private:
+  private:
     int tag_ = kInvalidTag;
 };
 
 // An action that ends after getDuration() seconds. Progress reaches update(1) exactly once the
 // elapsed time covers the duration; a duration of 0 applies the end state on the first step.
 class FiniteTimeAction : public Action {
-public:
+  public:
     explicit FiniteTimeAction(float duration) : duration_(duration > 0 ? duration : 0) {}
 
     float getDuration() const { return duration_; }
@@ -67,7 +67,7 @@ public:
     virtual double secondsUntilChangeAfter(double) const { return 0; }
     std::unique_ptr<FiniteTimeAction> cloneFinite() const;
 
-protected:
+  protected:
     // Tolerance for float frame times adding up to a boundary (0.1f * 3 < 0.3f).
     static constexpr double kTimeEpsilon = 1e-6;
     // Seconds from `elapsed` until a boundary at `boundary` is crossed, allowing for the
@@ -77,7 +77,7 @@ protected:
     }
     void setDuration(float d) { duration_ = d > 0 ? d : 0; }
 
-private:
+  private:
     float duration_;
     double elapsed_ = 0;
     bool done_ = false;

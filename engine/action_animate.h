@@ -13,7 +13,7 @@
 namespace engine {
 
 class Animate : public FiniteTimeAction {
-public:
+  public:
     using ShowFrame = std::function<void(Node& target, size_t frameIndex)>;
 
     // Null when frameCount is 0, delayPerFrame is negative or showFrame is empty.
@@ -41,7 +41,7 @@ public:
     size_t getFrameCount() const { return frameCount_; }
     float getDelayPerFrame() const { return delay_; }
 
-private:
+  private:
     size_t frameCount_;
     float delay_;
     ShowFrame show_;

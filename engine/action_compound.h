@@ -13,7 +13,7 @@ namespace engine {
 using FiniteActions = std::vector<std::unique_ptr<FiniteTimeAction>>;
 
 class Sequence : public FiniteTimeAction {
-public:
+  public:
     // Null parts are skipped; with no parts the sequence ends on its first step.
     static std::unique_ptr<Sequence> create(FiniteActions actions);
     template <class... A>
@@ -30,7 +30,7 @@ public:
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     FiniteActions actions_;
     std::vector<double> starts_;  // start time of each part
     size_t current_ = 0;
@@ -39,7 +39,7 @@ private:
 
 // Runs its parts together; lasts as long as the longest.
 class Spawn : public FiniteTimeAction {
-public:
+  public:
     static std::unique_ptr<Spawn> create(FiniteActions actions);
     template <class... A>
     static std::unique_ptr<Spawn> create(std::unique_ptr<A>... actions) {
@@ -55,14 +55,14 @@ public:
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     FiniteActions actions_;
     std::vector<bool> finished_;
 };
 
 // Runs the inner action `times` times in a row, restarting it from the node's current state.
 class Repeat : public FiniteTimeAction {
-public:
+  public:
     // Null inner actions give nullptr.
     static std::unique_ptr<Repeat> create(std::unique_ptr<FiniteTimeAction> inner, unsigned times);
     Repeat(std::unique_ptr<FiniteTimeAction> inner, unsigned times);
@@ -73,7 +73,7 @@ public:
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     std::unique_ptr<FiniteTimeAction> inner_;
     unsigned times_;
     unsigned completed_ = 0;
@@ -82,7 +82,7 @@ private:
 // Restarts the inner action whenever it ends, carrying the overshoot into the next round; never
 // done. An inner action of zero duration runs once per frame.
 class RepeatForever : public Action {
-public:
+  public:
     static std::unique_ptr<RepeatForever> create(std::unique_ptr<FiniteTimeAction> inner);
     explicit RepeatForever(std::unique_ptr<FiniteTimeAction> inner) : inner_(std::move(inner)) {}
     void startWithTarget(Node* target) override;
@@ -93,7 +93,7 @@ public:
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     std::unique_ptr<FiniteTimeAction> inner_;
 };
 

@@ -9,53 +9,53 @@
 namespace engine {
 
 class EaseRateAction : public FiniteTimeAction {
-public:
+  public:
     EaseRateAction(std::unique_ptr<FiniteTimeAction> inner, float rate);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     float getRate() const { return rate_; }
 
-protected:
+  protected:
     virtual float ease(float t) const = 0;
     const FiniteTimeAction* inner() const { return inner_.get(); }
 
-private:
+  private:
     std::unique_ptr<FiniteTimeAction> inner_;
     float rate_;
 };
 
 // Starts slowly: t^rate.
 class EaseIn : public EaseRateAction {
-public:
+  public:
     // Null inner actions give nullptr; rates <= 0 count as 1.
     static std::unique_ptr<EaseIn> create(std::unique_ptr<FiniteTimeAction> inner, float rate);
     using EaseRateAction::EaseRateAction;
     std::unique_ptr<Action> clone() const override;
 
-protected:
+  protected:
     float ease(float t) const override;
 };
 
 // Ends slowly: t^(1/rate).
 class EaseOut : public EaseRateAction {
-public:
+  public:
     static std::unique_ptr<EaseOut> create(std::unique_ptr<FiniteTimeAction> inner, float rate);
     using EaseRateAction::EaseRateAction;
     std::unique_ptr<Action> clone() const override;
 
-protected:
+  protected:
     float ease(float t) const override;
 };
 
 // Slow at both ends: ease-in over the first half, mirrored over the second.
 class EaseInOut : public EaseRateAction {
-public:
+  public:
     static std::unique_ptr<EaseInOut> create(std::unique_ptr<FiniteTimeAction> inner, float rate);
     using EaseRateAction::EaseRateAction;
     std::unique_ptr<Action> clone() const override;
 
-protected:
+  protected:
     float ease(float t) const override;
 };
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 class CallFunc : public FiniteTimeAction {
-public:
+  public:
     // An empty function makes an action that does nothing.
     static std::unique_ptr<CallFunc> create(std::function<void()> func);
     explicit CallFunc(std::function<void()> func) : FiniteTimeAction(0), func_(std::move(func)) {}
@@ -18,14 +18,14 @@ public:
     void update(float t) override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     std::function<void()> func_;
     bool called_ = false;
 };
 
 // Removes the target from its parent (destroyed at the end of the frame).
 class RemoveSelf : public FiniteTimeAction {
-public:
+  public:
     static std::unique_ptr<RemoveSelf> create();
     RemoveSelf() : FiniteTimeAction(0) {}
     void update(float t) override;

@@ -12,7 +12,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     static ActionManager* getInstance();
 
     // Starts the action on the node and takes ownership. Returns nullptr for null arguments.
@@ -32,7 +32,7 @@ public:
     double secondsUntilNextWork() const;
     void clear();
 
-private:
+  private:
     ActionManager() = default;
     struct Entry;
     void compact();

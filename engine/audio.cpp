@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 class SilentAudioBackend : public AudioBackend {
-public:
+  public:
     void playMusic(const std::string&, bool) override {}
     void stopMusic() override {}
     int playEffect(const std::string&, bool, float, float, float) override { return -1; }

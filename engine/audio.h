@@ -8,7 +8,7 @@
 namespace engine {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void playMusic(const std::string& path, bool loop) = 0;
     virtual void stopMusic() = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class Audio {
-public:
+  public:
     static Audio* getInstance();
     // Replaces the backend; the default one plays nothing, and so does passing null.
     void setBackend(std::unique_ptr<AudioBackend> backend);
@@ -35,7 +35,7 @@ public:
                    float gain = 1.f);
     void stopAllEffects();
 
-private:
+  private:
     Audio();
     std::unique_ptr<AudioBackend> backend_;
 };

@@ -179,7 +179,9 @@ bool Director::isMainThread() const {
     return std::this_thread::get_id() == impl_->mainThread.load();
 }
 
-void Director::bindMainThread() { impl_->mainThread.store(std::this_thread::get_id()); }
+void Director::bindMainThread() {
+    impl_->mainThread.store(std::this_thread::get_id());
+}
 
 void Director::setWakeCallback(std::function<void()> wake) {
     impl_->wake = std::move(wake);

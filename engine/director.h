@@ -13,7 +13,7 @@ class Node;
 class Scene;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     // The scene shown first: with no scene running it enters at once; otherwise this behaves as
@@ -90,7 +90,7 @@ public:
     // actions and all listeners are cleared, and the flags and the clock are reset.
     void purge();
 
-private:
+  private:
     Director();
     struct Impl;
     std::unique_ptr<Impl> impl_;

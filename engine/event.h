@@ -28,7 +28,7 @@ struct Touch {
 enum class KeyCode { Back, Menu, Enter, Space, Left, Right, Up, Down, Other };
 
 class EventListener {
-public:
+  public:
     enum class Type { OneTouch, AllTouches, Keyboard };
     explicit EventListener(Type type) : type_(type) {}
     virtual ~EventListener() = default;
@@ -45,7 +45,7 @@ public:
     bool isRemoved() const { return removed_; }
     void markRemoved() { removed_ = true; }
 
-private:
+  private:
     Type type_;
     bool enabled_ = true;
     bool removed_ = false;
@@ -54,7 +54,7 @@ private:
 };
 
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     EventListenerTouchOneByOne() : EventListener(Type::OneTouch) {}
     void setSwallowTouches(bool on) { swallow_ = on; }
     bool isSwallowTouches() const { return swallow_; }
@@ -63,12 +63,12 @@ public:
     std::function<void(const Touch&)> onTouchEnded;
     std::function<void(const Touch&)> onTouchCancelled;
 
-private:
+  private:
     bool swallow_ = false;
 };
 
 class EventListenerTouchAllAtOnce : public EventListener {
-public:
+  public:
     EventListenerTouchAllAtOnce() : EventListener(Type::AllTouches) {}
     std::function<void(const std::vector<Touch>&)> onTouchesBegan;
     std::function<void(const std::vector<Touch>&)> onTouchesMoved;
@@ -77,7 +77,7 @@ public:
 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     EventListenerKeyboard() : EventListener(Type::Keyboard) {}
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
@@ -90,7 +90,7 @@ public:
 // listener sees a touch before the all-touches listeners see what was not swallowed. A listener
 // added during a dispatch first hears the next event. Every key listener hears every key.
 class EventDispatcher {
-public:
+  public:
     static EventDispatcher* getInstance();
 
     // The dispatcher owns the listener. Priority 0 is the scene-graph band, so it and a null
@@ -116,7 +116,7 @@ public:
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
 
-private:
+  private:
     EventDispatcher();
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatchTouches(const std::vector<Touch>& touches, Phase phase);

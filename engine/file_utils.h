@@ -10,7 +10,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
 
     // Packaged files are looked up under each search path in order. Default: $MINEGRID_ASSETS if
@@ -36,7 +36,7 @@ public:
     // An empty dir returns to the default choice.
     void setWritablePath(std::string dir);
 
-private:
+  private:
     FileUtils();
     std::vector<std::string> searchPaths_;
     std::string writablePath_;

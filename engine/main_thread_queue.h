@@ -9,7 +9,7 @@
 namespace engine {
 
 class MainThreadQueue {
-public:
+  public:
     // Safe from any thread. Empty callables are ignored.
     void post(std::function<void()> task);
     // Runs what was queued before the call; tasks posted meanwhile wait for the next call.
@@ -17,7 +17,7 @@ public:
     bool empty() const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

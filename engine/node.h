@@ -19,7 +19,7 @@ class EventListener;
 class Renderer;
 
 class Node {
-public:
+  public:
     Node();
     virtual ~Node();
     Node(const Node&) = delete;
@@ -155,11 +155,11 @@ public:
     // Stops the actions, callbacks and listeners of this node and of its whole subtree.
     void cleanupRecursive();
 
-protected:
+  protected:
     // Kept for subclasses that need to know their drawing-order index or the raw ownership list.
     std::vector<std::unique_ptr<Node>>& ownedChildren() { return owned_; }
 
-private:
+  private:
     void sortChildrenIfNeeded() const;
     void markTransformDirty();
 
@@ -181,7 +181,7 @@ private:
     bool visible_ = true;
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = false;
-    Color3B color_ = Color3B::WHITE;
+    Color3B color_ = Color3B::kWhite;
     bool running_ = false;
     bool transitioning_ = false;      // inside setRunningRecursive
     bool removeWhenSettled_ = false;  // removal asked for during the transition

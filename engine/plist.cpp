@@ -82,7 +82,7 @@ std::optional<std::string> decodeBase64(std::string_view text) {
 }
 
 class Reader {
-public:
+  public:
     std::string error;
 
     PlistValue read(const pugi::xml_node& node, int depth) {
@@ -111,7 +111,7 @@ public:
         return fail("unknown element <" + std::string(name) + ">");
     }
 
-private:
+  private:
     PlistValue fail(std::string reason) {
         if (error.empty()) error = std::move(reason);
         return {};

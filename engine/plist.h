@@ -14,7 +14,7 @@
 namespace engine {
 
 class PlistValue {
-public:
+  public:
     enum class Type { None, Dict, Array, String, Integer, Real, Bool, Data, Date };
     // Keys in document order, each once (the reader keeps the last of a repeated key).
     using Dict = std::vector<std::pair<std::string, PlistValue>>;
@@ -55,7 +55,7 @@ public:
     const Array& items() const;
     size_t size() const;
 
-private:
+  private:
     Type type_ = Type::None;
     std::string text_;
     int64_t integer_ = 0;

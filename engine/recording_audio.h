@@ -9,7 +9,7 @@
 namespace engine {
 
 class RecordingAudioBackend : public AudioBackend {
-public:
+  public:
     struct Call {
         enum class Kind { PlayMusic, StopMusic, PlayEffect, StopAllEffects };
         Kind kind = Kind::StopMusic;
@@ -28,7 +28,7 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
 
-private:
+  private:
     std::vector<Call> calls_;
     int nextEffectId_ = 0;
 };

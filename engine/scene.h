@@ -7,12 +7,12 @@
 namespace engine {
 
 class Scene : public Node {
-public:
+  public:
     Scene();
 };
 
 class Layer : public Node {
-public:
+  public:
     Layer();
 };
 

@@ -13,7 +13,7 @@ namespace engine {
 class Node;
 
 class Scheduler {
-public:
+  public:
     static Scheduler* getInstance();
 
     void scheduleUpdate(Node* node);
@@ -37,7 +37,7 @@ public:
     // Drops every entry (tests and teardown).
     void clear();
 
-private:
+  private:
     Scheduler() = default;
     struct Entry;
     void compact();

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Settings {
-public:
+  public:
     static Settings* getInstance();
 
     // Empty keys are ignored (the default is returned, nothing is stored).
@@ -29,7 +29,7 @@ public:
     // rename; returning false abandons the write there, as a crash would. Empty = no hook.
     void setBeforeRenameHook(std::function<bool()> hook);
 
-private:
+  private:
     Settings();
     // Writes the whole store, so a failed write is retried by the next change.
     bool save() const;

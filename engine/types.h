@@ -55,11 +55,11 @@ struct Rect {
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
     constexpr bool operator==(const Color3B&) const = default;
-    static const Color3B WHITE;
-    static const Color3B BLACK;
+    static const Color3B kWhite;
+    static const Color3B kBlack;
 };
-inline constexpr Color3B Color3B::WHITE{255, 255, 255};
-inline constexpr Color3B Color3B::BLACK{0, 0, 0};
+inline constexpr Color3B Color3B::kWhite{255, 255, 255};
+inline constexpr Color3B Color3B::kBlack{0, 0, 0};
 
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // queries stay in range.
     GameManager* session = GameManager::getInstance();
     const int level = NativeBridge::getMapLevel();
-    if (std::string(session->getMyNationalCode()).size() >= GameManager::NATIONAL_CODE_CAPACITY ||
-        std::string(session->getEnemyName()).size() >= GameManager::ENEMY_NAME_CAPACITY ||
+    if (std::string(session->getMyNationalCode()).size() >= GameManager::kNationalCodeCapacity ||
+        std::string(session->getEnemyName()).size() >= GameManager::kEnemyNameCapacity ||
         level < 3 || level > 6) {
         __builtin_trap();
     }

@@ -51,7 +51,7 @@ void BoardTouch::moved(const std::vector<engine::Touch>& touches) {
     }
     firstTouch_ = touches.front();
     if (!view_.restAreaOnScreen().containsPoint(firstTouch_.startLocation)) return;
-    if (distance(firstTouch_.location, firstTouch_.startLocation) <= TAP_TOLERANCE) return;
+    if (distance(firstTouch_.location, firstTouch_.startLocation) <= kTapTolerance) return;
     board_.cancelCellSelect();
     moveLayer(firstTouch_.location - firstTouch_.previousLocation);
 }
@@ -92,36 +92,36 @@ void BoardTouch::reset() {
 }
 
 void BoardTouch::moveLayer(engine::Vec2 delta) {
-    if (std::abs(delta.x) > MAX_PAN_STEP || std::abs(delta.y) > MAX_PAN_STEP) return;
+    if (std::abs(delta.x) > kMaxPanStep || std::abs(delta.y) > kMaxPanStep) return;
     const float zoom = board_.getScale() - 1;
-    const engine::Vec2 rest = BoardView::REST_POSITION;
-    const float reachX = PAN_HALF_WIDTH * zoom + PAN_SLACK;
-    const float reachY = PAN_HALF_HEIGHT * zoom + PAN_SLACK;
+    const engine::Vec2 rest = BoardView::kRestPosition;
+    const float reachX = kPanHalfWidth * zoom + kPanSlack;
+    const float reachY = kPanHalfHeight * zoom + kPanSlack;
     const engine::Vec2 to = board_.getPosition() + delta;
     board_.setPosition(std::clamp(to.x, rest.x - reachX, rest.x + reachX),
                        std::clamp(to.y, rest.y - reachY, rest.y + reachY));
 }
 
 void BoardTouch::scaleLayer(float delta) {
-    const float maxZoom = std::max(board_.getMaxZoom(), MIN_ZOOM);
-    const float step = std::clamp(delta, -MAX_PINCH_STEP, MAX_PINCH_STEP) / PINCH_PIXELS_PER_ZOOM;
-    const float zoom = std::clamp(board_.getScale() + step, MIN_ZOOM, maxZoom);
+    const float maxZoom = std::max(board_.getMaxZoom(), kMinZoom);
+    const float step = std::clamp(delta, -kMaxPinchStep, kMaxPinchStep) / kPinchPixelsPerZoom;
+    const float zoom = std::clamp(board_.getScale() + step, kMinZoom, maxZoom);
     board_.setScale(zoom);
-    if (GameScene::_UILayer && maxZoom > MIN_ZOOM) {
-        GameScene::_UILayer->setScalePanel((zoom - MIN_ZOOM) / (maxZoom - MIN_ZOOM));
+    if (GameScene::_UILayer && maxZoom > kMinZoom) {
+        GameScene::_UILayer->setScalePanel((zoom - kMinZoom) / (maxZoom - kMinZoom));
     }
 }
 
 void BoardTouch::rePositionBoard() {
     board_.stopAllActions();
     const float zoom = board_.getScale() - 1;
-    const engine::Vec2 rest = BoardView::REST_POSITION;
-    const float reachX = (PAN_HALF_WIDTH + SNAP_BORDER) * zoom;
-    const float reachY = SNAP_BORDER * zoom + zoom * view_.cellAreaHeight() / 2;
+    const engine::Vec2 rest = BoardView::kRestPosition;
+    const float reachX = (kPanHalfWidth + kSnapBorder) * zoom;
+    const float reachY = kSnapBorder * zoom + zoom * view_.cellAreaHeight() / 2;
     const engine::Vec2 at = board_.getPosition();
     const engine::Vec2 target{std::clamp(at.x, rest.x - reachX, rest.x + reachX),
                               std::clamp(at.y, rest.y - reachY, rest.y + reachY)};
     if (target == at) return;
     snapTarget_ = target;
-    board_.runAction(engine::MoveTo::create(SNAP_TIME, snapTarget_));
+    board_.runAction(engine::MoveTo::create(kSnapTime, snapTarget_));
 }

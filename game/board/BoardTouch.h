@@ -13,22 +13,22 @@ class GameScene;
 class BoardTouch {
   public:
     // A finger may wobble this far from where it landed and still tap its cell.
-    static constexpr float TAP_TOLERANCE = 30.f;
+    static constexpr float kTapTolerance = 30.f;
     // A pan step longer than this on either axis is a glitch of the input, not a drag.
-    static constexpr float MAX_PAN_STEP = 100.f;
+    static constexpr float kMaxPanStep = 100.f;
     // How far a drag may pull the board beyond its zoomed extent.
-    static constexpr float PAN_SLACK = 40.f;
+    static constexpr float kPanSlack = 40.f;
     // Half the height of eight rows of full-size cells: the vertical pan extent per unit of
     // zoom, the same on every board.
-    static constexpr float PAN_HALF_HEIGHT = 292.f;
-    static constexpr float PAN_HALF_WIDTH = 219.f;
+    static constexpr float kPanHalfHeight = 292.f;
+    static constexpr float kPanHalfWidth = 219.f;
     // The snap-back keeps the border of the board layer (scaled) in view.
-    static constexpr float SNAP_BORDER = 20.f;
-    static constexpr float SNAP_TIME = 0.2f;
+    static constexpr float kSnapBorder = 20.f;
+    static constexpr float kSnapTime = 0.2f;
     // A pinch step changes the distance by at most this much; 100 pixels make one zoom unit.
-    static constexpr float MAX_PINCH_STEP = 10.f;
-    static constexpr float PINCH_PIXELS_PER_ZOOM = 100.f;
-    static constexpr float MIN_ZOOM = 1.f;
+    static constexpr float kMaxPinchStep = 10.f;
+    static constexpr float kPinchPixelsPerZoom = 100.f;
+    static constexpr float kMinZoom = 1.f;
 
     BoardTouch(GameScene& board, BoardView& view) : board_(board), view_(view) {}
 
@@ -44,7 +44,7 @@ class BoardTouch {
     void moveLayer(engine::Vec2 delta);
     // Zooms by one pinch step, within 1 and the board's zoom limit, and shows the zoom level.
     void scaleLayer(float delta);
-    // Slides the board back into its bounds over SNAP_TIME; nothing when it is within them.
+    // Slides the board back into its bounds over kSnapTime; nothing when it is within them.
     void rePositionBoard();
 
     int getTouchCount() const { return touchCount_; }
@@ -59,5 +59,5 @@ class BoardTouch {
     int touchCount_ = 0;
     engine::Touch firstTouch_;
     engine::Touch secondTouch_;
-    engine::Vec2 snapTarget_ = BoardView::REST_POSITION;
+    engine::Vec2 snapTarget_ = BoardView::kRestPosition;
 };

@@ -12,25 +12,25 @@
 
 namespace {
 
-constexpr engine::Color4B BOARD_COLOUR{246, 131, 131, 255};
+constexpr engine::Color4B kBoardColour{246, 131, 131, 255};
 // Stands in for the cell frames when the atlas is not loaded.
-constexpr engine::Color3B PLAIN_CELL_COLOUR{190, 190, 190};
+constexpr engine::Color3B kPlainCellColour{190, 190, 190};
 constexpr const char* NEW_CELL_FRAME = "block000.png";
 // A board of 4680 cells grows the batch from here; the size is the engine's usual start.
-constexpr int BATCH_CAPACITY = 29;
+constexpr int kBatchCapacity = 29;
 
 std::unique_ptr<engine::Sprite> cellSprite() {
     if (auto sprite = engine::Sprite::createWithSpriteFrameName(NEW_CELL_FRAME)) return sprite;
-    return engine::Sprite::createWithColor(
-        PLAIN_CELL_COLOUR, {BoardView::CELL_FRAME_SIZE, BoardView::CELL_FRAME_SIZE});
+    return engine::Sprite::createWithColor(kPlainCellColour,
+                                           {BoardView::kCellFrameSize, BoardView::kCellFrameSize});
 }
 
 }  // namespace
 
 void BoardView::build() {
     const float height = cellAreaHeight();
-    board_.setColor4B(BOARD_COLOUR);
-    board_.setContentSize({CELL_AREA_WIDTH + 2 * BORDER, height + 2 * BORDER});
+    board_.setColor4B(kBoardColour);
+    board_.setContentSize({kCellAreaWidth + 2 * kBorder, height + 2 * kBorder});
 
     // White shows through the gaps between the cells. A plain white rectangle rather than a
     // stretched one-pixel image: the software renderer would scale the image over the whole
@@ -38,13 +38,13 @@ void BoardView::build() {
     // on the cell area itself: one pixel further right, the board colour would show in the
     // gaps along the left edge.
     std::unique_ptr<engine::Sprite> backdrop =
-        engine::Sprite::createWithColor(engine::Color3B::WHITE, {CELL_AREA_WIDTH, height});
-    backdrop->setPosition(CELL_AREA_WIDTH / 2 + static_cast<float>(board_.getMarginX()),
+        engine::Sprite::createWithColor(engine::Color3B::kWhite, {kCellAreaWidth, height});
+    backdrop->setPosition(kCellAreaWidth / 2 + static_cast<float>(board_.getMarginX()),
                           height / 2 + static_cast<float>(board_.getMarginY()));
     board_.addChild(std::move(backdrop));
 
     std::unique_ptr<engine::Node> batch =
-        engine::SpriteBatchNode::create("main.png", BATCH_CAPACITY);
+        engine::SpriteBatchNode::create("main.png", kBatchCapacity);
     if (!batch) batch = std::make_unique<engine::Node>();
     engine::Node* cells = board_.addChild(std::move(batch));
 
@@ -74,7 +74,7 @@ void BoardView::refresh() {
 }
 
 float BoardView::cellSize() const {
-    return CELL_FRAME_SIZE * board_.getCellScale();
+    return kCellFrameSize * board_.getCellScale();
 }
 
 float BoardView::cellAreaHeight() const {
@@ -101,7 +101,7 @@ MineCell* BoardView::cellAt(engine::Vec2 boardPoint) const {
 
 engine::Rect BoardView::restArea() const {
     const float height = cellAreaHeight();
-    return {REST_POSITION.x - CELL_AREA_WIDTH / 2, REST_POSITION.y - height / 2, CELL_AREA_WIDTH,
+    return {kRestPosition.x - kCellAreaWidth / 2, kRestPosition.y - height / 2, kCellAreaWidth,
             height};
 }
 

@@ -17,13 +17,13 @@ class MineCell;
 
 class BoardView {
   public:
-    static constexpr float CELL_FRAME_SIZE = 73.f;
+    static constexpr float kCellFrameSize = 73.f;
     // The cell area is always this wide, whatever the board size.
-    static constexpr float CELL_AREA_WIDTH = 438.f;
+    static constexpr float kCellAreaWidth = 438.f;
     // The board layer frames the cell area with this border on each side.
-    static constexpr float BORDER = 10.f;
+    static constexpr float kBorder = 10.f;
     // Where the board layer's centre rests in the HUD.
-    static constexpr engine::Vec2 REST_POSITION{240.f, 369.f};
+    static constexpr engine::Vec2 kRestPosition{240.f, 369.f};
 
     explicit BoardView(GameScene& board) : board_(board) {}
 

@@ -39,16 +39,16 @@ constexpr std::array<Offset, 8> FILL_ORDER = {
 constexpr std::array<Offset, 8> CHORD_ORDER = {
     {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
 
-constexpr int MAX_STAGE = 1000;
-constexpr int BOARD_MARGIN = 10;
+constexpr int kMaxStage = 1000;
+constexpr int kBoardMargin = 10;
 constexpr const char* FINISH_KEY = "finishGame";
 
 // End animation: a quick zoom toward the last tapped cell, a pause, a slow return to rest.
-constexpr float END_ZOOM_FACTOR = 1.5f;
-constexpr float END_ZOOM_TIME = 0.2f;
-constexpr float END_HOLD_TIME = 0.2f;
-constexpr float END_RETURN_TIME = 1.0f;
-constexpr float END_RETURN_EASE = 2.0f;
+constexpr float kEndZoomFactor = 1.5f;
+constexpr float kEndZoomTime = 0.2f;
+constexpr float kEndHoldTime = 0.2f;
+constexpr float kEndReturnTime = 1.0f;
+constexpr float kEndReturnEase = 2.0f;
 
 struct Band {
     int lastStage;
@@ -76,7 +76,7 @@ constexpr std::array<Band, 12> STAGE_BANDS = {{
 }};
 
 // The numbered boards 1 to 12 repeat the stage bands; 13 is the largest board.
-constexpr Band LARGEST_BOARD = {0, 60, 78, 600, 0.1f, 8.0f};
+constexpr Band kLargestBoard = {0, 60, 78, 600, 0.1f, 8.0f};
 
 GameManager& session() {
     return *GameManager::getInstance();
@@ -96,10 +96,10 @@ std::unique_ptr<engine::Scene> GameScene::scene() {
     hud->setScaleY(screenScale.y);
     auto board = std::make_unique<GameScene>();
     board->setAnchorPoint({0.5f, 0.5f});
-    board->setPosition(BoardView::REST_POSITION);
+    board->setPosition(BoardView::kRestPosition);
     hud->setGameScene(board.get());
     GameUILayer* hudInScene = scene->addChild(std::move(hud));
-    hudInScene->addChild(std::move(board), Z_ORDER_IN_HUD)->showStartPopup();
+    hudInScene->addChild(std::move(board), kZOrderInHud)->showStartPopup();
     return scene;
 }
 
@@ -107,15 +107,15 @@ GameScene::GameScene() {
     session().setWin(false);
     session().setGameFinish(false);
     session().setMyDie(false);
-    session().setEnemyLife(START_LIVES);
+    session().setEnemyLife(kStartLives);
     online_ = session().isNetwork();
-    timeAttack_ = !online_ && session().getGameMode() == GameManager::TIME_ATTACK_MODE;
+    timeAttack_ = !online_ && session().getGameMode() == GameManager::kTimeAttackMode;
 
     // A board index outside the table (the host's start message may carry any map level) is
     // mapped to the nearest row, so that every game has a board.
     const int level = PlayerInfo::getInstance()->getCurrentLevel();
     const auto boardIndex = [](int index) {
-        return std::clamp(index, BOARD_INDEX_FIRST, BOARD_INDEX_LAST);
+        return std::clamp(index, kBoardIndexFirst, kBoardIndexLast);
     };
     if (online_) {
         setNetworkInfo(boardIndex(PlayerInfo::getInstance()->getMapLevel()));
@@ -152,8 +152,8 @@ GameScene::~GameScene() = default;
 void GameScene::applyBoardSize(const BoardSize& size) {
     columns_ = size.columns;
     rows_ = size.rows;
-    marginX_ = BOARD_MARGIN;
-    marginY_ = BOARD_MARGIN;
+    marginX_ = kBoardMargin;
+    marginY_ = kBoardMargin;
     mineCount_ = size.mineCount;
     cellScale_ = size.cellScale;
     maxZoom_ = size.maxZoom;
@@ -169,8 +169,8 @@ void GameScene::setLevelInfo(int stage) {
 }
 
 void GameScene::setNetworkInfo(int index) {
-    if (index < BOARD_INDEX_FIRST || index > BOARD_INDEX_LAST) return;
-    const Band& band = index == BOARD_INDEX_LAST ? LARGEST_BOARD : STAGE_BANDS[index - 1];
+    if (index < kBoardIndexFirst || index > kBoardIndexLast) return;
+    const Band& band = index == kBoardIndexLast ? kLargestBoard : STAGE_BANDS[index - 1];
     applyBoardSize({band.columns, band.rows, band.mineCount, band.cellScale, band.maxZoom});
 }
 
@@ -183,7 +183,7 @@ void GameScene::loadMapData(int stage) {
     // Bit k = column * rows + row, most significant bit first; that is also the cell's index.
     for (size_t k = 0; k < cellCount; ++k) {
         const auto byte = static_cast<unsigned char>((*data)[k / 8]);
-        cellStore_[k].value = (byte & (0x80u >> (k % 8))) ? MineCell::MINE : 0;
+        cellStore_[k].value = (byte & (0x80u >> (k % 8))) ? MineCell::kMine : 0;
     }
 }
 
@@ -223,7 +223,7 @@ void GameScene::createMine(int column, int row) {
         std::uniform_int_distribution<size_t> pick(0, n - 1);
         std::swap(candidates[pick(random)], candidates[n - 1]);
         const int d = candidates[n - 1];
-        if (MineCell* mine = getCell(d % columns_, d / columns_)) mine->value = MineCell::MINE;
+        if (MineCell* mine = getCell(d % columns_, d / columns_)) mine->value = MineCell::kMine;
     }
 
     int flags = 0;
@@ -246,7 +246,7 @@ void GameScene::touchCell(int column, int row) {
     MineCell* cell = getCell(column, row);
     if (!touchEnabled_ || !cell) return;
     switch (hudToolMode()) {
-        case GameUILayer::TOOL_DIG:
+        case GameUILayer::kToolDig:
             placeMinesIfNeeded(column, row);
             if (cell->state != CellState::Opened) {
                 play(SOUND_LIST::COMMAND);
@@ -256,11 +256,11 @@ void GameScene::touchCell(int column, int row) {
             }
             checkClear();
             break;
-        case GameUILayer::TOOL_FLAG:
+        case GameUILayer::kToolFlag:
             checkFlag(column, row);
             checkClear();
             break;
-        case GameUILayer::TOOL_HINT:
+        case GameUILayer::kToolHint:
             placeMinesIfNeeded(column, row);
             item_hint(column, row);
             break;
@@ -470,14 +470,14 @@ void GameScene::clickEffect(bool pressed, MineCell* cell) {
     }
     if (cell->state == CellState::Closed) {
         cell->pressed = true;
-    } else if (cell->state == CellState::Opened && hudToolMode() != GameUILayer::TOOL_HINT) {
+    } else if (cell->state == CellState::Opened && hudToolMode() != GameUILayer::kToolHint) {
         setNeighbours(true);
     }
 }
 
 void GameScene::setWinGame() {
     session().setWin(true);
-    if (online_) Adapter::getInstance()->send(HOST_MSG_WIN);
+    if (online_) Adapter::getInstance()->send(kHostMsgWin);
     if (_UILayer) _UILayer->setMyMineCount(0);
     setTouchEnabled(false);
     won_ = true;
@@ -490,7 +490,7 @@ void GameScene::setWinGame() {
 void GameScene::setLoseGame() {
     session().setWin(false);
     if (online_) {
-        Adapter::getInstance()->send(HOST_MSG_LOSE);
+        Adapter::getInstance()->send(kHostMsgLose);
         if (_UILayer) _UILayer->setEnemyMineCount(0);
         session().setEnemyMineCount(0);
     }
@@ -508,7 +508,7 @@ void GameScene::setLoseGame() {
 void GameScene::update(float) {
     GameManager& game = session();
     if (game.isGameFinish() &&
-        !(_UILayer && _UILayer->getChildByTag(GameUILayer::TAG_RESULT_POPUP))) {
+        !(_UILayer && _UILayer->getChildByTag(GameUILayer::kTagResultPopup))) {
         placeMinesIfNeeded(0, 0);
         if (game.isWin()) {
             setWinGame();
@@ -542,11 +542,11 @@ void GameScene::setState(MineCell& cell, CellState state) {
 
 void GameScene::showMinesLeft() {
     if (_UILayer) _UILayer->setMyMineCount(minesLeft_);
-    if (online_) Adapter::getInstance()->send(HOST_MSG_COUNTER, minesLeft_, myLives_);
+    if (online_) Adapter::getInstance()->send(kHostMsgCounter, minesLeft_, myLives_);
 }
 
 int GameScene::hudToolMode() const {
-    return _UILayer ? _UILayer->getToolMode() : GameUILayer::TOOL_DIG;
+    return _UILayer ? _UILayer->getToolMode() : GameUILayer::kToolDig;
 }
 
 // --- touch ----------------------------------------------------------------------------------
@@ -607,14 +607,14 @@ void GameScene::setTouchEnabled(bool enabled) {
 
 void GameScene::showStartPopup() {
     if (!_UILayer) return;
-    if (online_ || PlayerInfo::getInstance()->getCurrentLevel() > LAST_TUTORIAL_STAGE) {
-        GameStartPopup* popup = _UILayer->addChild(GameStartPopup::create(), Z_ORDER_POPUP,
-                                                   GameUILayer::TAG_START_POPUP);
-        popup->setAnimationTime(START_BANNER_TIME, _UILayer, &GameUILayer::callback_gamestart);
+    if (online_ || PlayerInfo::getInstance()->getCurrentLevel() > kLastTutorialStage) {
+        GameStartPopup* popup =
+            _UILayer->addChild(GameStartPopup::create(), kZOrderPopup, GameUILayer::kTagStartPopup);
+        popup->setAnimationTime(kStartBannerTime, _UILayer, &GameUILayer::callback_gamestart);
         return;
     }
     // The tutorial pauses and restarts the clock itself as it enters and leaves the screen.
-    _UILayer->addChild(HelpPopup::create(), Z_ORDER_POPUP, TAG_TUTORIAL_POPUP);
+    _UILayer->addChild(HelpPopup::create(), kZOrderPopup, kTagTutorialPopup);
 }
 
 void GameScene::runEndAnimation() {
@@ -622,18 +622,18 @@ void GameScene::runEndAnimation() {
     endShown_ = true;
     // A snap-back started by the lifting finger would fight the zoom.
     stopAllActions();
-    const engine::Vec2 rest = BoardView::REST_POSITION;
-    const float s = getScale() * END_ZOOM_FACTOR;
+    const engine::Vec2 rest = BoardView::kRestPosition;
+    const float s = getScale() * kEndZoomFactor;
     const engine::Vec2 focus{rest.x - s * (lastTouchPos_.x - rest.x),
                              rest.y - s * (lastTouchPos_.y - view_.cellAreaHeight() / 2)};
     runAction(engine::Sequence::create(
-        engine::ScaleBy::create(END_ZOOM_TIME, END_ZOOM_FACTOR),
-        engine::DelayTime::create(END_HOLD_TIME),
-        engine::EaseIn::create(engine::ScaleTo::create(END_RETURN_TIME, 1.f), END_RETURN_EASE)));
+        engine::ScaleBy::create(kEndZoomTime, kEndZoomFactor),
+        engine::DelayTime::create(kEndHoldTime),
+        engine::EaseIn::create(engine::ScaleTo::create(kEndReturnTime, 1.f), kEndReturnEase)));
     runAction(engine::Sequence::create(
-        engine::MoveTo::create(END_ZOOM_TIME, focus), engine::DelayTime::create(END_HOLD_TIME),
-        engine::EaseIn::create(engine::MoveTo::create(END_RETURN_TIME, rest), END_RETURN_EASE)));
-    scheduleOnce([this](float dt) { finishRound(dt); }, RESULT_DELAY, FINISH_KEY);
+        engine::MoveTo::create(kEndZoomTime, focus), engine::DelayTime::create(kEndHoldTime),
+        engine::EaseIn::create(engine::MoveTo::create(kEndReturnTime, rest), kEndReturnEase)));
+    scheduleOnce([this](float dt) { finishRound(dt); }, kResultDelay, FINISH_KEY);
 }
 
 void GameScene::finishRound(float dt) {
@@ -650,7 +650,7 @@ void GameScene::recordOutcome(GameManager& game, PlayerInfo& player) const {
             player.setClearGrade(player.getCurrentLevel(), 1);
         } else if (isTimeAttack()) {
             player.setTimeAttackClearTime(
-                player.getCurrentLevel() - GameManager::FIRST_TIME_ATTACK_LEVEL,
+                player.getCurrentLevel() - GameManager::kFirstTimeAttackLevel,
                 player.getClearTime());
         }
     }
@@ -666,9 +666,9 @@ void GameScene::replayWithoutResultPopup() {
     if (online_) {
         // No opponent waits for another board: play goes on offline at the current stage.
         game.setNetwork(false);
-        game.setGameMode(GameManager::STAGE_MODE);
+        game.setGameMode(GameManager::kStageMode);
     } else if (isStage() && game.isWin()) {
-        player->setCurrentLevel(std::min(player->getCurrentLevel() + 1, MAX_STAGE));
+        player->setCurrentLevel(std::min(player->getCurrentLevel() + 1, kMaxStage));
     }
     engine::Director::getInstance()->replaceScene(GameScene::scene());
 }

@@ -28,22 +28,22 @@ class PlayerInfo;
 // The board is the coloured layer behind the cells, a child of the HUD centred at (240, 369).
 class GameScene : public engine::LayerColor {
   public:
-    static constexpr int MAX_COLUMNS = 60;
-    static constexpr int MAX_ROWS = 78;
-    static constexpr int BOARD_INDEX_FIRST = 1;
-    static constexpr int BOARD_INDEX_LAST = 13;
-    static constexpr int START_LIVES = 3;
-    static constexpr int Z_ORDER_IN_HUD = 50;
-    static constexpr int Z_ORDER_POPUP = 100;
-    static constexpr int TAG_TUTORIAL_POPUP = 110;
+    static constexpr int kMaxColumns = 60;
+    static constexpr int kMaxRows = 78;
+    static constexpr int kBoardIndexFirst = 1;
+    static constexpr int kBoardIndexLast = 13;
+    static constexpr int kStartLives = 3;
+    static constexpr int kZOrderInHud = 50;
+    static constexpr int kZOrderPopup = 100;
+    static constexpr int kTagTutorialPopup = 110;
     // Stages up to this one open with the tutorial instead of the start banner (offline).
-    static constexpr int LAST_TUTORIAL_STAGE = 3;
-    static constexpr float START_BANNER_TIME = 1.2f;
+    static constexpr int kLastTutorialStage = 3;
+    static constexpr float kStartBannerTime = 1.2f;
     // The result follows the end of a game after this many seconds (the end animation's length).
-    static constexpr float RESULT_DELAY = 1.4f;
-    static constexpr int HOST_MSG_WIN = 4;
-    static constexpr int HOST_MSG_LOSE = 5;
-    static constexpr int HOST_MSG_COUNTER = 6;
+    static constexpr float kResultDelay = 1.4f;
+    static constexpr int kHostMsgWin = 4;
+    static constexpr int kHostMsgLose = 5;
+    static constexpr int kHostMsgCounter = 6;
 
     // The HUD of the game scene being built or shown; the board and the popups reach it here.
     static GameUILayer* _UILayer;
@@ -210,9 +210,9 @@ class GameScene : public engine::LayerColor {
     float maxZoom_ = 0.f;
     bool online_ = false;
     bool timeAttack_ = false;
-    int myLives_ = START_LIVES;
+    int myLives_ = kStartLives;
     int shownEnemyMines_ = 0;
-    int shownEnemyLives_ = START_LIVES;
+    int shownEnemyLives_ = kStartLives;
     int toolMode_ = 0;
     bool touchEnabled_ = true;
     bool won_ = false;

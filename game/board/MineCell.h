@@ -21,9 +21,9 @@ enum class CellState : int32_t {
 
 class MineCell {
   public:
-    static constexpr int32_t MINE = -1;
+    static constexpr int32_t kMine = -1;
 
-    bool isMine() const { return value == MINE; }
+    bool isMine() const { return value == kMine; }
 
     // The frame the cell shows. `toolMode` picks the closed face (0 dig, 1 flag, other hint);
     // on a won board every mine not opened shows a flag whatever its state.

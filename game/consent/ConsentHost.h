@@ -5,7 +5,7 @@
 #include <string>
 
 class ConsentHost {
-public:
+  public:
     virtual ~ConsentHost() = default;
     // The device's country code, e.g. "DE"; empty or "null" when unknown.
     virtual std::string getCountry() = 0;

@@ -33,7 +33,9 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-engine::Settings& settings() { return *engine::Settings::getInstance(); }
+engine::Settings& settings() {
+    return *engine::Settings::getInstance();
+}
 
 }  // namespace
 
@@ -46,7 +48,9 @@ GdprManager* GdprManager::getInstance() {
     return instance;
 }
 
-void GdprManager::setHost(ConsentHost* host) { g_host = host; }
+void GdprManager::setHost(ConsentHost* host) {
+    g_host = host;
+}
 
 void GdprManager::init() {
     const std::string country = gdpr_getDeviceCountry();
@@ -96,9 +100,13 @@ std::string GdprManager::detailUrl() const {
     return "http://" + settings().getStringForKey(kServerKey, kDefaultServer) + kDetailPath;
 }
 
-void GdprManager::goDetailView() { gdpr_openUrl(detailUrl()); }
+void GdprManager::goDetailView() {
+    gdpr_openUrl(detailUrl());
+}
 
-std::string GdprManager::gdpr_getDeviceCountry() { return g_host ? g_host->getCountry() : ""; }
+std::string GdprManager::gdpr_getDeviceCountry() {
+    return g_host ? g_host->getCountry() : "";
+}
 
 void GdprManager::gdpr_openUrl(const std::string& url) {
     if (g_host) g_host->openUrl(url);

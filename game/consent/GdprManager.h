@@ -7,7 +7,7 @@
 class ConsentHost;
 
 class GdprManager {
-public:
+  public:
     static GdprManager* getInstance();
 
     void init();
@@ -34,6 +34,6 @@ public:
     // Forgets the instance's fields and runs init() again (a new start, in tests).
     void restartForTest();
 
-private:
+  private:
     GdprManager() = default;
 };

@@ -63,7 +63,7 @@ void GameManager::setVersion(const char* version) {
 void GameManager::setInappPrice(const char* prices) {
     if (!prices) return;
     std::string_view rest(prices);
-    for (int slot = 0; slot < PRICE_SLOTS; ++slot) {
+    for (int slot = 0; slot < kPriceSlots; ++slot) {
         const std::size_t separator = rest.find('|');
         store(inappPrice_[slot], rest.substr(0, separator));
         if (separator == std::string_view::npos) return;
@@ -72,6 +72,6 @@ void GameManager::setInappPrice(const char* prices) {
 }
 
 const char* GameManager::getInappPrice(int index) const {
-    if (index < 0 || index >= PRICE_SLOTS) return "";
+    if (index < 0 || index >= kPriceSlots) return "";
     return inappPrice_[index].get();
 }

@@ -18,20 +18,20 @@
 class GameManager {
   public:
     // Capacities in bytes, terminator included.
-    static constexpr std::size_t NATIONAL_CODE_CAPACITY = 8;
-    static constexpr std::size_t LANGUAGE_CAPACITY = 8;
-    static constexpr std::size_t ENEMY_NAME_CAPACITY = 50;
-    static constexpr std::size_t VERSION_CAPACITY = 10;
-    static constexpr std::size_t PRICE_CAPACITY = 32;
-    static constexpr int PRICE_SLOTS = 3;
+    static constexpr std::size_t kNationalCodeCapacity = 8;
+    static constexpr std::size_t kLanguageCapacity = 8;
+    static constexpr std::size_t kEnemyNameCapacity = 50;
+    static constexpr std::size_t kVersionCapacity = 10;
+    static constexpr std::size_t kPriceCapacity = 32;
+    static constexpr int kPriceSlots = 3;
 
     // The game modes gameMode holds: the stage ladder, time attack, and the online game for
     // beginners (played on a fixed map).
-    static constexpr int STAGE_MODE = 0;
-    static constexpr int TIME_ATTACK_MODE = 10;
-    static constexpr int ONLINE_BEGINNER_MODE = 20;
+    static constexpr int kStageMode = 0;
+    static constexpr int kTimeAttackMode = 10;
+    static constexpr int kOnlineBeginnerMode = 20;
     // The current level of time-attack class c; classes b, a and master follow.
-    static constexpr int FIRST_TIME_ATTACK_LEVEL = 10;
+    static constexpr int kFirstTimeAttackLevel = 10;
 
     static GameManager* getInstance();
 
@@ -103,13 +103,13 @@ class GameManager {
     }
 
     mutable std::mutex textMutex_;
-    Text<NATIONAL_CODE_CAPACITY> myNationalCode_{"none"};
-    Text<LANGUAGE_CAPACITY> myLanguage_{"en"};
-    Text<NATIONAL_CODE_CAPACITY> enemyNationalCode_{"none"};
-    Text<ENEMY_NAME_CAPACITY> enemyName_{"Player"};
-    Text<VERSION_CAPACITY> version_{"1.0.0"};
-    std::array<Text<PRICE_CAPACITY>, PRICE_SLOTS> inappPrice_{
-        Text<PRICE_CAPACITY>{"BUY"}, Text<PRICE_CAPACITY>{"BUY"}, Text<PRICE_CAPACITY>{"BUY"}};
+    Text<kNationalCodeCapacity> myNationalCode_{"none"};
+    Text<kLanguageCapacity> myLanguage_{"en"};
+    Text<kNationalCodeCapacity> enemyNationalCode_{"none"};
+    Text<kEnemyNameCapacity> enemyName_{"Player"};
+    Text<kVersionCapacity> version_{"1.0.0"};
+    std::array<Text<kPriceCapacity>, kPriceSlots> inappPrice_{
+        Text<kPriceCapacity>{"BUY"}, Text<kPriceCapacity>{"BUY"}, Text<kPriceCapacity>{"BUY"}};
 
     std::atomic<bool> googleSignIn_{false};
     std::atomic<int> gameMode_{0};

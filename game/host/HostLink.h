@@ -5,7 +5,7 @@
 #include <string>
 
 class HostLink {
-public:
+  public:
     virtual ~HostLink() = default;
     virtual void send(int msg) = 0;
     virtual void send(int msg, int a, int b) = 0;

@@ -180,7 +180,7 @@ int NativeBridge::getNetworkVersion() {
 }
 
 int NativeBridge::getMapLevel() {
-    if (GameManager::getInstance()->getGameMode() == GameManager::ONLINE_BEGINNER_MODE) {
+    if (GameManager::getInstance()->getGameMode() == GameManager::kOnlineBeginnerMode) {
         return kOnlineBeginnerMapLevel;
     }
     // A generator of its own: the host thread must not reseed or race the game's generator.

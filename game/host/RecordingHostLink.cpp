@@ -1,9 +1,13 @@
 // RecordingHostLink: keeps the messages in arrival order.
 #include "game/host/RecordingHostLink.h"
 
-void RecordingHostLink::send(int msg) { messages_.push_back({msg, 0, 0, {}, false}); }
+void RecordingHostLink::send(int msg) {
+    messages_.push_back({msg, 0, 0, {}, false});
+}
 
-void RecordingHostLink::send(int msg, int a, int b) { messages_.push_back({msg, a, b, {}, true}); }
+void RecordingHostLink::send(int msg, int a, int b) {
+    messages_.push_back({msg, a, b, {}, true});
+}
 
 void RecordingHostLink::send(int msg, const std::string& text) {
     messages_.push_back({msg, 0, 0, {text}, false});

@@ -8,7 +8,7 @@
 #include "game/host/HostLink.h"
 
 class RecordingHostLink : public HostLink {
-public:
+  public:
     struct Message {
         int msg = 0;
         int a = 0;
@@ -29,6 +29,6 @@ public:
     std::vector<int> numbers() const;
     void clear() { messages_.clear(); }
 
-private:
+  private:
     std::vector<Message> messages_;
 };

@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr float DESIGN_WIDTH = 480.f;
-constexpr float EASE_RATE = 8.f;
+constexpr float kDesignWidth = 480.f;
+constexpr float kEaseRate = 8.f;
 constexpr const char* START_KEY = "gameStart";
 
 // Rushes in from `from` to the centre, slowing down, then speeds away to `to`.
 std::unique_ptr<engine::Action> crossing(float half, float y, float to) {
     return engine::Sequence::create(
-        engine::EaseOut::create(engine::MoveTo::create(half, {DESIGN_WIDTH / 2.f, y}), EASE_RATE),
-        engine::EaseIn::create(engine::MoveTo::create(half, {to, y}), EASE_RATE));
+        engine::EaseOut::create(engine::MoveTo::create(half, {kDesignWidth / 2.f, y}), kEaseRate),
+        engine::EaseIn::create(engine::MoveTo::create(half, {to, y}), kEaseRate));
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void GameStartPopup::setAnimationTime(float time, GameUILayer* target, Callback 
         if (!sprite) continue;
         const float halfWidth = sprite->getContentSize().width / 2.f;
         const float left = -halfWidth;
-        const float right = DESIGN_WIDTH + halfWidth;
+        const float right = kDesignWidth + halfWidth;
         sprite->setPosition(banner.fromLeft ? left : right, banner.y);
         engine::Sprite* shown = banners->addChild(std::move(sprite));
         shown->runAction(crossing(half, banner.y, banner.fromLeft ? right : left));

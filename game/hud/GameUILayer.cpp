@@ -25,16 +25,16 @@
 
 namespace {
 
-constexpr int HOST_MSG_SCREEN_SHOWN = 41;
-constexpr int HOST_MSG_SCREEN_NAME = 65;
-constexpr int MAX_SHOWN_HINTS = 99;
-constexpr float TOP_BAR_Y = 691.f;
-constexpr float ZOOM_TRAVEL = 245.f;
+constexpr int kHostMsgScreenShown = 41;
+constexpr int kHostMsgScreenName = 65;
+constexpr int kMaxShownHints = 99;
+constexpr float kTopBarY = 691.f;
+constexpr float kZoomTravel = 245.f;
 constexpr const char* CLOCK_KEY = "timer";
 
-constexpr engine::Color4B BLACK{0, 0, 0, 255};
-constexpr engine::Color4B NAME_COLOUR{117, 108, 99, 255};
-constexpr engine::Color3B BACKGROUND{250, 248, 239};
+constexpr engine::Color4B kBlack{0, 0, 0, 255};
+constexpr engine::Color4B kNameColour{117, 108, 99, 255};
+constexpr engine::Color3B kBackground{250, 248, 239};
 
 const std::vector<std::string> HEART_BREAK_FRAMES = {
     "multi_heart.png",   "multi_heart00.png", "multi_heart01.png",
@@ -85,9 +85,9 @@ GameUILayer::~GameUILayer() {
 void GameUILayer::build() {
     online_ = session().isNetwork();
     const int mode = session().getGameMode();
-    session().setMyLife(LIVES);
+    session().setMyLife(kLives);
 
-    auto background = engine::Sprite::createWithColor(BACKGROUND, {480.f, 800.f});
+    auto background = engine::Sprite::createWithColor(kBackground, {480.f, 800.f});
     background->setPosition(240.f, 400.f);
     const engine::Vec2 bgScale = SafeareaManager::getInstance()->getBgScale();
     background->setScaleX(bgScale.x);
@@ -96,10 +96,10 @@ void GameUILayer::build() {
 
     SoundManager::Instance()->playBgm(BGM_LIST::NONE);
     const char* screen = online_                           ? "SCREEN_MULTI"
-                         : mode != GameManager::STAGE_MODE ? "SCREEN_MASTER"
+                         : mode != GameManager::kStageMode ? "SCREEN_MASTER"
                                                            : "SCREEN_SINGLE";
-    Adapter::getInstance()->send(HOST_MSG_SCREEN_NAME, screen);
-    Adapter::getInstance()->send(HOST_MSG_SCREEN_SHOWN);
+    Adapter::getInstance()->send(kHostMsgScreenName, screen);
+    Adapter::getInstance()->send(kHostMsgScreenShown);
 
     // Every atlas sprite of the HUD goes through one batch; without the atlas image the sprites
     // still get a parent so that the HUD's state works the same.
@@ -110,7 +110,7 @@ void GameUILayer::build() {
     if (online_) {
         buildOnlineBar();
     } else {
-        if (mode == GameManager::TIME_ATTACK_MODE) {
+        if (mode == GameManager::kTimeAttackMode) {
             buildTimeAttackBar();
         } else {
             buildStageBar();
@@ -124,40 +124,40 @@ void GameUILayer::build() {
 }
 
 void GameUILayer::buildOnlineBar() {
-    addToBatch("top_multi.png", 204.f, TOP_BAR_Y, 0);
-    addCounter(myCounter_, makeLabel("0", 24.f, {145.f, 688.f}, BLACK), 20.f);
-    addCounter(enemyCounter_, makeLabel("0", 24.f, {285.f, 688.f}, BLACK), 24.f);
+    addToBatch("top_multi.png", 204.f, kTopBarY, 0);
+    addCounter(myCounter_, makeLabel("0", 24.f, {145.f, 688.f}, kBlack), 20.f);
+    addCounter(enemyCounter_, makeLabel("0", 24.f, {285.f, 688.f}, kBlack), 24.f);
 
-    for (int i = 0; i < LIVES; ++i) {
+    for (int i = 0; i < kLives; ++i) {
         const auto offset = static_cast<float>(21 * i);
         myHearts_[static_cast<size_t>(i)] = addToBatch("multi_heart.png", 22.f + offset, 682.f, 20);
         enemyHearts_[static_cast<size_t>(i)] =
             addToBatch("multi_heart.png", 388.f - offset, 682.f, 20);
     }
-    addFlag(session().getMyNationalCode(), 183.f, TOP_BAR_Y);
-    addFlag(session().getEnemyNationalCode(), 224.f, TOP_BAR_Y);
+    addFlag(session().getMyNationalCode(), 183.f, kTopBarY);
+    addFlag(session().getEnemyNationalCode(), 224.f, kTopBarY);
 
-    addChild(makeLabel("ME", 15.f, {25.f, 698.f}, NAME_COLOUR), 20);
-    auto enemyName = makeLabel(session().getEnemyName(), 15.f, {395.f, 698.f}, NAME_COLOUR);
+    addChild(makeLabel("ME", 15.f, {25.f, 698.f}, kNameColour), 20);
+    auto enemyName = makeLabel(session().getEnemyName(), 15.f, {395.f, 698.f}, kNameColour);
     enemyName->setAnchorPoint({1.f, 0.5f});
     addChild(std::move(enemyName), 20);
 
-    boomSprite_ = addToBatch("multi_boom.png", 260.f, TOP_BAR_Y, 20);
+    boomSprite_ = addToBatch("multi_boom.png", 260.f, kTopBarY, 20);
     boomSprite_->setOpacity(0);
 }
 
 void GameUILayer::buildStageBar() {
-    addToBatch("top_single.png", 204.f, TOP_BAR_Y, 0);
+    addToBatch("top_single.png", 204.f, kTopBarY, 0);
     const std::string level = std::to_string(PlayerInfo::getInstance()->getCurrentLevel());
-    auto stage = makeLabel(level.c_str(), 25.f, {100.f, TOP_BAR_Y}, {255, 255, 255, 255});
+    auto stage = makeLabel(level.c_str(), 25.f, {100.f, kTopBarY}, {255, 255, 255, 255});
     stage->setAnchorPoint({0.f, 0.5f});
     addChild(std::move(stage), 15);
 }
 
 void GameUILayer::buildTimeAttackBar() {
-    addToBatch("top_best.png", 204.f, TOP_BAR_Y, 0);
+    addToBatch("top_best.png", 204.f, kTopBarY, 0);
     const int timeClass =
-        PlayerInfo::getInstance()->getCurrentLevel() - GameManager::FIRST_TIME_ATTACK_LEVEL;
+        PlayerInfo::getInstance()->getCurrentLevel() - GameManager::kFirstTimeAttackLevel;
     const std::string best =
         formatBestTime(PlayerInfo::getInstance()->getTimeAttackClearTime(timeClass));
     // One sprite per character of "mm:ss.hh"; the hundredths sit lower and smaller.
@@ -185,11 +185,11 @@ void GameUILayer::buildTimeAttackBar() {
 }
 
 void GameUILayer::buildOfflineCounters() {
-    constexpr engine::Color4B WHITE{255, 255, 255, 255};
-    auto counter = makeLabel("0", 20.f, {282.f, TOP_BAR_Y}, WHITE);
+    constexpr engine::Color4B kWhite{255, 255, 255, 255};
+    auto counter = makeLabel("0", 20.f, {282.f, kTopBarY}, kWhite);
     counter->setAnchorPoint({1.f, 0.5f});
     addCounter(myCounter_, std::move(counter), 20.f);
-    auto clock = makeLabel(formatPlayTime(0.f).c_str(), 20.f, {386.f, TOP_BAR_Y}, WHITE);
+    auto clock = makeLabel(formatPlayTime(0.f).c_str(), 20.f, {386.f, kTopBarY}, kWhite);
     clock->setAnchorPoint({1.f, 0.5f});
     timerLabel_ = addChild(std::move(clock), 20);
 }
@@ -209,9 +209,9 @@ void GameUILayer::buildCommon() {
     knob->setOpacity(0);
     zoomKnob_ = zoomFill_->addChild(std::move(knob));
 
-    engine::Sprite* pause = addToBatch("pause.png", 439.f, TOP_BAR_Y, 10, TAG_PAUSE_BUTTON);
-    digButton_ = addToBatch("button_dig.png", 310.f, 40.f, 10, TAG_DIG_BUTTON_IN_DIG);
-    hintButton_ = addToBatch("button_hint.png", 70.f, 40.f, 10, TAG_HINT_BUTTON);
+    engine::Sprite* pause = addToBatch("pause.png", 439.f, kTopBarY, 10, kTagPauseButton);
+    digButton_ = addToBatch("button_dig.png", 310.f, 40.f, 10, kTagDigButtonInDig);
+    hintButton_ = addToBatch("button_hint.png", 70.f, 40.f, 10, kTagHintButton);
     buttonSprites_ = {pause, digButton_, hintButton_};
     hintCountLabel_ = addChild(makeLabel("0", 30.f, {107.f, 28.f}, {255, 255, 255, 255}), 15);
 }
@@ -245,20 +245,20 @@ void GameUILayer::addFlag(const char* nationalCode, float x, float y) {
 // --- tool mode --------------------------------------------------------------------------------
 
 void GameUILayer::setDig() {
-    if (toolMode_ == TOOL_HINT) return;
+    if (toolMode_ == kToolHint) return;
     play(SOUND_LIST::COMMAND);
-    toolMode_ = TOOL_DIG;
-    returnToolMode_ = TOOL_DIG;
-    digButton_->setTag(TAG_DIG_BUTTON_IN_DIG);
+    toolMode_ = kToolDig;
+    returnToolMode_ = kToolDig;
+    digButton_->setTag(kTagDigButtonInDig);
     showToolButton();
 }
 
 void GameUILayer::setFlag() {
-    if (toolMode_ == TOOL_HINT) return;
+    if (toolMode_ == kToolHint) return;
     play(SOUND_LIST::FLAG);
-    toolMode_ = TOOL_FLAG;
-    returnToolMode_ = TOOL_FLAG;
-    digButton_->setTag(TAG_DIG_BUTTON_IN_FLAG);
+    toolMode_ = kToolFlag;
+    returnToolMode_ = kToolFlag;
+    digButton_->setTag(kTagDigButtonInFlag);
     showToolButton();
 }
 
@@ -267,7 +267,7 @@ void GameUILayer::showToolButton() {
 }
 
 void GameUILayer::armHint() {
-    toolMode_ = TOOL_HINT;
+    toolMode_ = kToolHint;
     bottomButtonEnable(false);
 }
 
@@ -277,7 +277,7 @@ void GameUILayer::returnFromHint() {
 }
 
 void GameUILayer::bottomButtonEnable(bool enable) {
-    const uint8_t opacity = enable ? BUTTON_OPAQUE : BUTTON_DIMMED;
+    const uint8_t opacity = enable ? kButtonOpaque : kButtonDimmed;
     digButton_->setOpacity(opacity);
     hintButton_->setOpacity(opacity);
 }
@@ -295,7 +295,7 @@ int GameUILayer::getDigButtonTag() const {
 }
 
 const char* GameUILayer::getDigButtonFrame() const {
-    return getDigButtonTag() == TAG_DIG_BUTTON_IN_FLAG ? "button_flag.png" : "button_dig.png";
+    return getDigButtonTag() == kTagDigButtonInFlag ? "button_flag.png" : "button_dig.png";
 }
 
 // --- counters and lives -----------------------------------------------------------------------
@@ -330,13 +330,13 @@ void GameUILayer::showMineCount(MineCounter& counter, int count) {
 }
 
 void GameUILayer::setMyLifeAnimation(int lives) {
-    if (lives < 0 || lives >= LIVES) return;
+    if (lives < 0 || lives >= kLives) return;
     breakHeart(myHearts_[static_cast<size_t>(lives)]);
     session().setMyLife(lives);
 }
 
 void GameUILayer::setEnemyLifeAnimation(int lives) {
-    if (lives < 0 || lives >= LIVES) return;
+    if (lives < 0 || lives >= kLives) return;
     play(SOUND_LIST::YOU_BOOM);
     breakHeart(enemyHearts_[static_cast<size_t>(lives)]);
     if (!boomSprite_) return;
@@ -372,11 +372,11 @@ int GameUILayer::getEnemyLives() const {
 }
 
 engine::Sprite* GameUILayer::getMyHeart(int index) const {
-    return index >= 0 && index < LIVES ? myHearts_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < kLives ? myHearts_[static_cast<size_t>(index)] : nullptr;
 }
 
 engine::Sprite* GameUILayer::getEnemyHeart(int index) const {
-    return index >= 0 && index < LIVES ? enemyHearts_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < kLives ? enemyHearts_[static_cast<size_t>(index)] : nullptr;
 }
 
 void GameUILayer::setScalePanel(float ratio) {
@@ -388,7 +388,7 @@ void GameUILayer::setScalePanel(float ratio) {
     zoomBar_->runAction(engine::FadeOut::create(1.5f));
     zoomFill_->runAction(engine::FadeOut::create(1.f));
     zoomKnob_->runAction(engine::FadeOut::create(1.5f));
-    zoomKnob_->setPositionX(ratio * ZOOM_TRAVEL + zoomKnob_->getContentSize().width / 2.f);
+    zoomKnob_->setPositionX(ratio * kZoomTravel + zoomKnob_->getContentSize().width / 2.f);
 }
 
 // --- clock ------------------------------------------------------------------------------------
@@ -423,7 +423,7 @@ void GameUILayer::timer(float dt) {
 }
 
 std::string GameUILayer::formatPlayTime(float seconds) {
-    if (seconds >= CLOCK_LIMIT) return "99:59";
+    if (seconds >= kClockLimit) return "99:59";
     const int whole = static_cast<int>(std::max(seconds, 0.f));
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
@@ -431,7 +431,7 @@ std::string GameUILayer::formatPlayTime(float seconds) {
 }
 
 std::string GameUILayer::formatBestTime(float seconds) {
-    if (seconds >= CLOCK_LIMIT) return "99:99.99";
+    if (seconds >= kClockLimit) return "99:99.99";
     seconds = std::max(seconds, 0.f);
     const int minutes = static_cast<int>(seconds / 60.f);
     const int secondOfMinute = static_cast<int>(std::fmod(seconds, 60.f));
@@ -445,7 +445,7 @@ std::string GameUILayer::formatBestTime(float seconds) {
 
 void GameUILayer::refreshItemCount() {
     shownHintCount_ = PlayerInfo::getInstance()->getHintItem();
-    hintCountLabel_->setString(std::to_string(std::min(shownHintCount_, MAX_SHOWN_HINTS)));
+    hintCountLabel_->setString(std::to_string(std::min(shownHintCount_, kMaxShownHints)));
     const bool any = shownHintCount_ > 0;
     hintButton_->setSpriteFrame(any ? "button_hint.png" : "buy_item.png");
     hintCountLabel_->setOpacity(any ? 255 : 0);
@@ -456,7 +456,7 @@ void GameUILayer::update(float) {
 }
 
 void GameUILayer::pressHintButton() {
-    if (toolMode_ == TOOL_HINT || getChildByTag(TAG_RESULT_POPUP)) return;
+    if (toolMode_ == kToolHint || getChildByTag(kTagResultPopup)) return;
     // Once the round has ended the board takes no more touches, so an armed hint could never
     // be used: the item would be lost.
     if (gameScene_ && !gameScene_->isTouchEnabled()) return;
@@ -477,9 +477,9 @@ void GameUILayer::pressHintButton() {
 // --- round end --------------------------------------------------------------------------------
 
 void GameUILayer::finishGame(float) {
-    if (getChildByTag(TAG_RESULT_POPUP)) return;
+    if (getChildByTag(kTagResultPopup)) return;
     // The pause menu goes first: leaving the screen it would start the clock again.
-    removeChildByTag(TAG_PAUSE_POPUP);
+    removeChildByTag(kTagPausePopup);
     if (!online_) {
         stopClock();
         PlayerInfo::getInstance()->setClearTime(playTime_);
@@ -500,18 +500,18 @@ void GameUILayer::callback_btn(int code) {
     if (code == 0) return;
     play(SOUND_LIST::BUTTON);
     switch (code) {
-        case TAG_PAUSE_BUTTON:
-            if (!getChildByTag(TAG_PAUSE_POPUP)) {
-                popup::open(*this, PausePopup::create(), TAG_PAUSE_POPUP);
+        case kTagPauseButton:
+            if (!getChildByTag(kTagPausePopup)) {
+                popup::open(*this, PausePopup::create(), kTagPausePopup);
             }
             break;
-        case TAG_DIG_BUTTON_IN_FLAG:
+        case kTagDigButtonInFlag:
             setDig();
             break;
-        case TAG_DIG_BUTTON_IN_DIG:
+        case kTagDigButtonInDig:
             setFlag();
             break;
-        case TAG_HINT_BUTTON:
+        case kTagHintButton:
             pressHintButton();
             break;
         default:
@@ -531,7 +531,7 @@ void GameUILayer::onEnter() {
     keys->onKeyReleased = [this](engine::KeyCode key) {
         // The open popup handles the back key itself.
         if (key == engine::KeyCode::Back && !popup::hasOpenPopup(*this))
-            callback_btn(TAG_PAUSE_BUTTON);
+            callback_btn(kTagPauseButton);
     };
     keyListener_ = addEventListener(std::move(keys));
 }
@@ -552,8 +552,8 @@ bool GameUILayer::isInside(const engine::Sprite& button, const engine::Touch& to
 }
 
 void GameUILayer::releaseLook(engine::Sprite& button) const {
-    const bool staysDimmed = toolMode_ == TOOL_HINT && button.getTag() != TAG_PAUSE_BUTTON;
-    if (!staysDimmed) button.setOpacity(BUTTON_OPAQUE);
+    const bool staysDimmed = toolMode_ == kToolHint && button.getTag() != kTagPauseButton;
+    if (!staysDimmed) button.setOpacity(kButtonOpaque);
 }
 
 bool GameUILayer::onTouchBegan(const engine::Touch& touch) {
@@ -562,7 +562,7 @@ bool GameUILayer::onTouchBegan(const engine::Touch& touch) {
         if (pressedButton_) releaseLook(*pressedButton_);
         pressedButton_ = button;
         pressedTag_ = button->getTag();
-        button->setOpacity(BUTTON_DIMMED);
+        button->setOpacity(kButtonDimmed);
     }
     return true;
 }
@@ -570,7 +570,7 @@ bool GameUILayer::onTouchBegan(const engine::Touch& touch) {
 void GameUILayer::onTouchMoved(const engine::Touch& touch) {
     if (!pressedButton_) return;
     if (isInside(*pressedButton_, touch)) {
-        pressedButton_->setOpacity(BUTTON_DIMMED);
+        pressedButton_->setOpacity(kButtonDimmed);
     } else {
         releaseLook(*pressedButton_);
     }

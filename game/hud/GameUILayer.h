@@ -26,26 +26,26 @@ class GameScene;
 // player's progress.
 class GameUILayer : public engine::Layer, public PausableRound {
   public:
-    static constexpr int TOOL_DIG = 0;
-    static constexpr int TOOL_FLAG = 1;
-    static constexpr int TOOL_HINT = 2;
+    static constexpr int kToolDig = 0;
+    static constexpr int kToolFlag = 1;
+    static constexpr int kToolHint = 2;
 
     // Button codes; a button's tag is the code it sends. The tool button sends 4 in dig mode
     // (switch to flag) and 2 in flag mode (switch to dig).
-    static constexpr int TAG_PAUSE_BUTTON = 1;
-    static constexpr int TAG_DIG_BUTTON_IN_FLAG = 2;
-    static constexpr int TAG_HINT_BUTTON = 3;
-    static constexpr int TAG_DIG_BUTTON_IN_DIG = 4;
+    static constexpr int kTagPauseButton = 1;
+    static constexpr int kTagDigButtonInFlag = 2;
+    static constexpr int kTagHintButton = 3;
+    static constexpr int kTagDigButtonInDig = 4;
 
     // Tags of the popups the HUD opens or looks for (all at the popups' z-order 100).
-    static constexpr int TAG_PAUSE_POPUP = 104;
-    static constexpr int TAG_START_POPUP = 107;
-    static constexpr int TAG_RESULT_POPUP = 108;
+    static constexpr int kTagPausePopup = 104;
+    static constexpr int kTagStartPopup = 107;
+    static constexpr int kTagResultPopup = 108;
 
-    static constexpr uint8_t BUTTON_OPAQUE = 255;
-    static constexpr uint8_t BUTTON_DIMMED = 100;
+    static constexpr uint8_t kButtonOpaque = 255;
+    static constexpr uint8_t kButtonDimmed = 100;
     // The clock stops reading at 99:59 from this many seconds on.
-    static constexpr float CLOCK_LIMIT = 6000.f;
+    static constexpr float kClockLimit = 6000.f;
 
     // Builds the HUD for the session's mode (online, stage or time attack), stops the music and
     // tells the host which screen is shown. Frames missing from the atlas leave empty sprites.
@@ -117,9 +117,9 @@ class GameUILayer : public engine::Layer, public PausableRound {
     void timer(float dt);
     bool isClockRunning() const;
     float getPlayTime() const { return playTime_; }
-    // "%02d:%02d" of whole minutes and seconds; "99:59" from CLOCK_LIMIT on.
+    // "%02d:%02d" of whole minutes and seconds; "99:59" from kClockLimit on.
     static std::string formatPlayTime(float seconds);
-    // A best time as "mm:ss.hh"; negative (no best) reads as 0, CLOCK_LIMIT and more as
+    // A best time as "mm:ss.hh"; negative (no best) reads as 0, kClockLimit and more as
     // "99:99.99".
     static std::string formatBestTime(float seconds);
 
@@ -159,7 +159,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
     engine::Sprite* getZoomKnob() const { return zoomKnob_; }
 
   private:
-    static constexpr int LIVES = 3;
+    static constexpr int kLives = 3;
 
     // A mine counter: its label, the "-1" that floats from it, and the count it shows.
     struct MineCounter {
@@ -202,8 +202,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
 
     GameScene* gameScene_ = nullptr;
     bool online_ = false;
-    int toolMode_ = TOOL_DIG;
-    int returnToolMode_ = TOOL_DIG;
+    int toolMode_ = kToolDig;
+    int returnToolMode_ = kToolDig;
     float playTime_ = 0.f;
     MineCounter myCounter_;
     MineCounter enemyCounter_;
@@ -219,8 +219,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     engine::Sprite* hintButton_ = nullptr;
     engine::Label* hintCountLabel_ = nullptr;
     engine::Label* timerLabel_ = nullptr;
-    std::array<engine::Sprite*, LIVES> myHearts_{};
-    std::array<engine::Sprite*, LIVES> enemyHearts_{};
+    std::array<engine::Sprite*, kLives> myHearts_{};
+    std::array<engine::Sprite*, kLives> enemyHearts_{};
     engine::Sprite* boomSprite_ = nullptr;
     engine::Sprite* zoomBar_ = nullptr;
     engine::Sprite* zoomFill_ = nullptr;

@@ -35,10 +35,10 @@ void PausePopup::build() {
         float y;
     };
     const Entry entries[] = {
-        {BUTTON_SOUND, soundFrame(PlayerInfo::getInstance()->isSound()), 505.f},
-        {BUTTON_MENU, "pause_menu.png", 405.f},
-        {BUTTON_RETRY, "pause_retry.png", 305.f},
-        {BUTTON_CONTINUE, "pause_continue.png", 205.f},
+        {kButtonSound, soundFrame(PlayerInfo::getInstance()->isSound()), 505.f},
+        {kButtonMenu, "pause_menu.png", 405.f},
+        {kButtonRetry, "pause_retry.png", 305.f},
+        {kButtonContinue, "pause_continue.png", 205.f},
     };
     for (const Entry& entry : entries) {
         auto sprite = engine::Sprite::createWithSpriteFrameName(entry.frame);
@@ -60,7 +60,7 @@ void PausePopup::callback_btn(engine::Sprite* button, int code) {
     if (code == 0) return;
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
     switch (code) {
-        case BUTTON_SOUND: {
+        case kButtonSound: {
             PlayerInfo& player = *PlayerInfo::getInstance();
             player.setSound(!player.isSound());
             if (button) button->setSpriteFrame(soundFrame(player.isSound()));
@@ -68,11 +68,11 @@ void PausePopup::callback_btn(engine::Sprite* button, int code) {
             if (!player.isSound()) SoundManager::Instance()->stopAllSound();
             break;
         }
-        case BUTTON_MENU:
-        case BUTTON_RETRY:
+        case kButtonMenu:
+        case kButtonRetry:
             // The leave and restart questions open here once the choice dialog exists.
             break;
-        case BUTTON_CONTINUE:
+        case kButtonContinue:
             removeFromParent();
             break;
         default:

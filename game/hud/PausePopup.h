@@ -17,10 +17,10 @@ class Sprite;
 // a question (a child tagged 100 to 120) is open on it.
 class PausePopup : public engine::Layer {
   public:
-    static constexpr int BUTTON_SOUND = 1;
-    static constexpr int BUTTON_MENU = 2;
-    static constexpr int BUTTON_RETRY = 3;
-    static constexpr int BUTTON_CONTINUE = 4;
+    static constexpr int kButtonSound = 1;
+    static constexpr int kButtonMenu = 2;
+    static constexpr int kButtonRetry = 3;
+    static constexpr int kButtonContinue = 4;
 
     static std::unique_ptr<PausePopup> create();
 

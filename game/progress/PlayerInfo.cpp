@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr int MSG_CLEAR_PROGRESS = 55;
-constexpr int MSG_MASTER_CLEARED = 56;
-constexpr int MSG_WIN_PROGRESS = 61;
-constexpr int MSG_MASTER_SCORE = 62;
-constexpr int MSG_CLOUD_SAVE = 69;
-constexpr int MASTER_CLASS = 3;
+constexpr int kMsgClearProgress = 55;
+constexpr int kMsgMasterCleared = 56;
+constexpr int kMsgWinProgress = 61;
+constexpr int kMsgMasterScore = 62;
+constexpr int kMsgCloudSave = 69;
+constexpr int kMasterClass = 3;
 
 // Clear-level thresholds of messages 46 to 54, and win-count thresholds of messages 57 to 60.
 constexpr std::array<int, 9> kClearThresholds = {1, 3, 5, 10, 30, 50, 100, 300, 500};
@@ -101,17 +101,17 @@ PlayerInfo::PlayerInfo(DataSaveManager& store) : store_(store) {}
 
 void PlayerInfo::load() {
     store_.load();
-    hintItem_ = store_.getInt(KEY_HINT_ITEM, DEFAULT_HINT_ITEM);
+    hintItem_ = store_.getInt(KEY_HINT_ITEM, kDefaultHintItem);
     clearLevel_ = store_.getInt(KEY_CLEAR_LEVEL, 0);
-    for (int i = 0; i < TIME_ATTACK_CLASS_COUNT; ++i) {
+    for (int i = 0; i < kTimeAttackClassCount; ++i) {
         // A damaged time (not a number, zero or negative) could never be beaten; it counts as none.
-        const float stored = store_.getFloat(KEY_TIME_ATTACK_C + i, NO_TIME);
-        timeAttack_[i] = isValidTime(stored) ? stored : NO_TIME;
+        const float stored = store_.getFloat(KEY_TIME_ATTACK_C + i, kNoTime);
+        timeAttack_[i] = isValidTime(stored) ? stored : kNoTime;
     }
-    for (int i = 0; i < ACHIEVEMENT_COUNT; ++i) {
+    for (int i = 0; i < kAchievementCount; ++i) {
         achievements_[i] = store_.getBool(KEY_ACHIEVEMENT_FIRST + i, false);
     }
-    attendanceDay_ = store_.getInt(KEY_ATTENDANCE_DAY, DEFAULT_ATTENDANCE_DAY);
+    attendanceDay_ = store_.getInt(KEY_ATTENDANCE_DAY, kDefaultAttendanceDay);
     netWinCount_ = store_.getInt(KEY_NET_WIN_COUNT, 0);
     facebookLikePopup_ = store_.getBool(KEY_FACEBOOK_LIKE_POPUP, false);
     reviewPopup_ = store_.getBool(KEY_REVIEW_POPUP, false);
@@ -128,10 +128,10 @@ void PlayerInfo::save() {
     store_.saveInt(KEY_ATTENDANCE_DAY, attendanceDay_);
     store_.saveInt(KEY_NET_WIN_COUNT, netWinCount_);
     store_.saveInt(KEY_TIP_SCREEN_COUNT, tipScreenCount_);
-    for (int i = 0; i < TIME_ATTACK_CLASS_COUNT; ++i) {
+    for (int i = 0; i < kTimeAttackClassCount; ++i) {
         store_.saveFloat(KEY_TIME_ATTACK_C + i, timeAttack_[i]);
     }
-    for (int i = 0; i < ACHIEVEMENT_COUNT; ++i) {
+    for (int i = 0; i < kAchievementCount; ++i) {
         store_.saveBool(KEY_ACHIEVEMENT_FIRST + i, achievements_[i]);
     }
     store_.saveBool(KEY_FACEBOOK_LIKE_POPUP, facebookLikePopup_);
@@ -144,7 +144,7 @@ void PlayerInfo::save() {
 }
 
 void PlayerInfo::setCurrentLevel(int level) {
-    currentLevel_ = std::min(level, MAX_LEVEL);
+    currentLevel_ = std::min(level, kMaxLevel);
 }
 
 void PlayerInfo::raiseClearLevel(int stage) {
@@ -162,20 +162,20 @@ void PlayerInfo::setClearLevel(int stage) {
 }
 
 float PlayerInfo::getTimeAttackClearTime(int classIndex) const {
-    if (classIndex < 0 || classIndex >= TIME_ATTACK_CLASS_COUNT) return NO_TIME;
+    if (classIndex < 0 || classIndex >= kTimeAttackClassCount) return kNoTime;
     return timeAttack_[classIndex];
 }
 
 bool PlayerInfo::setTimeAttackClearTime(int classIndex, float seconds) {
-    if (classIndex < 0 || classIndex >= TIME_ATTACK_CLASS_COUNT) return false;
+    if (classIndex < 0 || classIndex >= kTimeAttackClassCount) return false;
     // A round's time is finite and positive; anything else would become a best no time can beat.
     if (!isValidTime(seconds)) return false;
     float& best = timeAttack_[classIndex];
-    if (best != NO_TIME && !(best > seconds)) return false;
+    if (best != kNoTime && !(best > seconds)) return false;
     best = seconds;
     save();
-    if (classIndex == MASTER_CLASS) {
-        Adapter::getInstance()->send(MSG_MASTER_SCORE, toMillis(seconds), 0);
+    if (classIndex == kMasterClass) {
+        Adapter::getInstance()->send(kMsgMasterScore, toMillis(seconds), 0);
     }
     sendAchievement();
     return true;
@@ -197,12 +197,12 @@ void PlayerInfo::setIncreaseWinCount() {
 }
 
 bool PlayerInfo::isAchieved(int msg) const {
-    return achievements_[msg - ACHIEVEMENT_FIRST_MSG];
+    return achievements_[msg - kAchievementFirstMsg];
 }
 
 void PlayerInfo::callback_Achievement(int msg) {
-    if (msg >= ACHIEVEMENT_FIRST_MSG && msg < ACHIEVEMENT_FIRST_MSG + ACHIEVEMENT_COUNT) {
-        achievements_[msg - ACHIEVEMENT_FIRST_MSG] = true;
+    if (msg >= kAchievementFirstMsg && msg < kAchievementFirstMsg + kAchievementCount) {
+        achievements_[msg - kAchievementFirstMsg] = true;
     }
     save();
 }
@@ -214,17 +214,17 @@ void PlayerInfo::sendAchievement() {
         const int msg = kFirstClearMsg + static_cast<int>(i);
         if (!isAchieved(msg)) adapter->send(msg);
     }
-    if (!isAchieved(MSG_CLEAR_PROGRESS)) adapter->send(MSG_CLEAR_PROGRESS, clearLevel_, 0);
-    if (timeAttack_[MASTER_CLASS] > NO_TIME && !isAchieved(MSG_MASTER_CLEARED)) {
-        adapter->send(MSG_MASTER_CLEARED);
+    if (!isAchieved(kMsgClearProgress)) adapter->send(kMsgClearProgress, clearLevel_, 0);
+    if (timeAttack_[kMasterClass] > kNoTime && !isAchieved(kMsgMasterCleared)) {
+        adapter->send(kMsgMasterCleared);
     }
     for (std::size_t i = 0; i < kWinThresholds.size(); ++i) {
         if (netWinCount_ < kWinThresholds[i]) break;
         const int msg = kFirstWinMsg + static_cast<int>(i);
         if (!isAchieved(msg)) adapter->send(msg);
     }
-    if (!isAchieved(MSG_WIN_PROGRESS)) adapter->send(MSG_WIN_PROGRESS, netWinCount_, 0);
-    adapter->send(MSG_MASTER_SCORE, toMillis(timeAttack_[MASTER_CLASS]), 0);
+    if (!isAchieved(kMsgWinProgress)) adapter->send(kMsgWinProgress, netWinCount_, 0);
+    adapter->send(kMsgMasterScore, toMillis(timeAttack_[kMasterClass]), 0);
 }
 
 void PlayerInfo::setAttendanceDay(int day) {
@@ -291,33 +291,33 @@ void PlayerInfo::createUUID() {
 
 const char* PlayerInfo::getUUID() const {
     // The tail of the identifier's own characters, so no copy can fall out of step with it.
-    if (uuid_.size() < SHORT_UUID_LENGTH) return "";
-    return uuid_.c_str() + (uuid_.size() - SHORT_UUID_LENGTH);
+    if (uuid_.size() < kShortUuidLength) return "";
+    return uuid_.c_str() + (uuid_.size() - kShortUuidLength);
 }
 
 void PlayerInfo::save_cloud() {
     Json::Value root(Json::objectValue);
     root["normal_clear_level"] = clearLevel_;
     root["multi_win"] = netWinCount_;
-    for (int i = 0; i < TIME_ATTACK_CLASS_COUNT; ++i) {
+    for (int i = 0; i < kTimeAttackClassCount; ++i) {
         root[kCloudClassMembers[i]] = static_cast<double>(timeAttack_[i]);
     }
     Json::StyledWriter writer;
     const std::string text = writer.write(root);
-    Adapter::getInstance()->send(MSG_CLOUD_SAVE, text.c_str());
+    Adapter::getInstance()->send(kMsgCloudSave, text.c_str());
 }
 
 void PlayerInfo::load_cloud(const char* json) {
     Json::Value root;
     if (!json || !parseObject(json, root)) return;
     // A stage number past the last stage cannot have been cleared.
-    const int cloudClear = std::min(cloudInt(root, "normal_clear_level").value_or(0), MAX_LEVEL);
+    const int cloudClear = std::min(cloudInt(root, "normal_clear_level").value_or(0), kMaxLevel);
     clearLevel_ = std::max(clearLevel_, cloudClear);
     netWinCount_ = std::max(netWinCount_, cloudInt(root, "multi_win").value_or(0));
-    for (int i = 0; i < TIME_ATTACK_CLASS_COUNT; ++i) {
-        const float cloud = cloudTime(root, kCloudClassMembers[i]).value_or(NO_TIME);
+    for (int i = 0; i < kTimeAttackClassCount; ++i) {
+        const float cloud = cloudTime(root, kCloudClassMembers[i]).value_or(kNoTime);
         float& local = timeAttack_[i];
-        if (cloud == NO_TIME) continue;
-        if (local == NO_TIME || cloud < local) local = cloud;
+        if (cloud == kNoTime) continue;
+        if (local == kNoTime || cloud < local) local = cloud;
     }
 }

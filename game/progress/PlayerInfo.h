@@ -34,11 +34,11 @@ class PlayerInfo {
         KEY_CONTINUE_ABLE = 30,
     };
 
-    static constexpr int ACHIEVEMENT_FIRST_MSG = 46;
-    static constexpr int ACHIEVEMENT_COUNT = 16;  // messages 46 to 61
-    static constexpr int TIME_ATTACK_CLASS_COUNT = 4;
-    static constexpr int MAX_LEVEL = 1000;
-    static constexpr int SHORT_UUID_LENGTH = 12;
+    static constexpr int kAchievementFirstMsg = 46;
+    static constexpr int kAchievementCount = 16;  // messages 46 to 61
+    static constexpr int kTimeAttackClassCount = 4;
+    static constexpr int kMaxLevel = 1000;
+    static constexpr int kShortUuidLength = 12;
 
     // The game's record, saved through DataSaveManager::Instance().
     static PlayerInfo* getInstance();
@@ -132,20 +132,20 @@ class PlayerInfo {
     static std::string makeUUID(uint64_t seconds, uint64_t microseconds, uint64_t secondsAgain);
 
   private:
-    static constexpr int DEFAULT_HINT_ITEM = 5;
-    static constexpr float NO_TIME = -1.0f;
-    static constexpr int DEFAULT_ATTENDANCE_DAY = -1;
+    static constexpr int kDefaultHintItem = 5;
+    static constexpr float kNoTime = -1.0f;
+    static constexpr int kDefaultAttendanceDay = -1;
 
     bool isAchieved(int msg) const;
     void raiseClearLevel(int stage);
 
     DataSaveManager& store_;
 
-    int hintItem_ = DEFAULT_HINT_ITEM;
+    int hintItem_ = kDefaultHintItem;
     int clearLevel_ = 0;
-    std::array<float, TIME_ATTACK_CLASS_COUNT> timeAttack_{NO_TIME, NO_TIME, NO_TIME, NO_TIME};
-    std::array<bool, ACHIEVEMENT_COUNT> achievements_{};
-    int attendanceDay_ = DEFAULT_ATTENDANCE_DAY;
+    std::array<float, kTimeAttackClassCount> timeAttack_{kNoTime, kNoTime, kNoTime, kNoTime};
+    std::array<bool, kAchievementCount> achievements_{};
+    int attendanceDay_ = kDefaultAttendanceDay;
     int netWinCount_ = 0;
     bool facebookLikePopup_ = false;
     bool reviewPopup_ = false;

@@ -33,18 +33,18 @@ void AppDelegate::setUpApplication() {
     // The game thread is the main thread, whichever thread touched the director first.
     director->bindMainThread();
     if (!view_) view_ = View{VIEW_NAME, initGLContextAttrs()};
-    director->setAnimationInterval(FRAME_INTERVAL);
-    director->setDesignResolutionSize(DESIGN_SIZE);
+    director->setAnimationInterval(kFrameInterval);
+    director->setDesignResolutionSize(kDesignSize);
 
     PlayerInfo* player = PlayerInfo::getInstance();
     player->load();
-    if (std::strlen(player->getUUID()) <= STALE_UUID_LENGTH) player->createUUID();
+    if (std::strlen(player->getUUID()) <= kStaleUuidLength) player->createUUID();
 
     // Every scene takes its atlas frames from the cache; a missing atlas leaves it empty.
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ATLAS_FILE);
 
     // The host answers each query inside the call, so the language is known after the loop.
-    for (int query : START_QUERIES) Adapter::getInstance()->send(query);
+    for (int query : kStartQueries) Adapter::getInstance()->send(query);
     GdprManager::getInstance()->checkGdprOn();
 
     HelpScene::onStart = &SceneFlow::goPastTips;
@@ -85,5 +85,5 @@ void AppDelegate::applicationScreenSizeChanged(int width, int height) {
     if (director->getFrameSize() == size) return;
     director->setFrameSize(size);
     // The engine's only resolution policy is exact fit.
-    director->setDesignResolutionSize(DESIGN_SIZE);
+    director->setDesignResolutionSize(kDesignSize);
 }

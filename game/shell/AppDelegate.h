@@ -41,13 +41,13 @@ class AppDelegate {
     static std::vector<std::string> firstScreenImages();
 
     static constexpr const char* VIEW_NAME = "mine";
-    static constexpr float FRAME_INTERVAL = 1.0f / 60.0f;
-    static constexpr engine::Size DESIGN_SIZE{480.f, 800.f};
+    static constexpr float kFrameInterval = 1.0f / 60.0f;
+    static constexpr engine::Size kDesignSize{480.f, 800.f};
     static constexpr const char* ATLAS_FILE = "main.plist";
     // A short identifier this long or shorter (none stored included) is replaced at start.
-    static constexpr std::size_t STALE_UUID_LENGTH = 11;
+    static constexpr std::size_t kStaleUuidLength = 11;
     // Host messages asking for version, country, language and prices, in the order sent.
-    static constexpr int START_QUERIES[] = {71, 66, 67, 72};
+    static constexpr int kStartQueries[] = {71, 66, 67, 72};
 
     // The attributes asked for before the surface exists.
     static SurfaceAttributes initGLContextAttrs();

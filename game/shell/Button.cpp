@@ -19,7 +19,7 @@ std::unique_ptr<engine::Node> imageFromFile(std::string_view file) {
 // byte as its released opacity.
 void applyPressedOpacity(engine::Node& node, bool pressed) {
     const int tag = node.getTag();
-    if (tag == Button::TAG_KEEP_OPACITY) return;
+    if (tag == Button::kTagKeepOpacity) return;
     if (tag < 0) {
         node.setOpacity(pressed ? 130 : 255);
         return;

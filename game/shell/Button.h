@@ -54,7 +54,7 @@ class Button : public engine::Node {
     engine::Node* getClick() const { return click_; }
 
     // Children with this tag keep their opacity when a single-image button is pressed.
-    static constexpr int TAG_KEEP_OPACITY = 999;
+    static constexpr int kTagKeepOpacity = 999;
 
   private:
     void setImages(std::unique_ptr<engine::Node> normal, std::unique_ptr<engine::Node> click);

@@ -30,5 +30,5 @@ void CsLayer::onExit() {
 void CsLayer::onKeyReleased(engine::KeyCode key) {
     // An open popup handles the key itself: popups hear keys after the screens.
     if (popup::hasOpenPopup(*this)) return;
-    if (key == engine::KeyCode::Back) callback_btn(TAG_BACK_KEY);
+    if (key == engine::KeyCode::Back) callback_btn(kTagBackKey);
 }

@@ -22,7 +22,7 @@ class CsLayer : public engine::Layer {
     void onExit() override;
 
     // The tag the back key passes to callback_btn.
-    static constexpr int TAG_BACK_KEY = 2;
+    static constexpr int kTagBackKey = 2;
 
   private:
     void onKeyReleased(engine::KeyCode key);

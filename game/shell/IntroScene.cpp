@@ -25,7 +25,7 @@ IntroScene::IntroScene() {
     setScaleX(safearea->getScreenScale().x);
     setScaleY(safearea->getScreenScale().y);
 
-    auto background = engine::Sprite::createWithColor(engine::Color3B::WHITE, kScreenSize);
+    auto background = engine::Sprite::createWithColor(engine::Color3B::kWhite, kScreenSize);
     background->setPosition(kScreenCentre);
     background->setScaleX(safearea->getBgScale().x);
     background->setScaleY(safearea->getBgScale().y);
@@ -34,16 +34,16 @@ IntroScene::IntroScene() {
     // A missing logo leaves the plain white screen.
     if (auto logo = engine::Sprite::create(LOGO_FILE)) {
         logo->setPosition(kScreenCentre);
-        addChild(std::move(logo), LOGO_Z_ORDER);
+        addChild(std::move(logo), kLogoZOrder);
     }
 }
 
 void IntroScene::onEnter() {
-    scheduleOnce([this](float dt) { gotoMain(dt); }, HAND_OVER_DELAY, kHandOverKey);
+    scheduleOnce([this](float dt) { gotoMain(dt); }, kHandOverDelay, kHandOverKey);
 }
 
 void IntroScene::gotoMain(float) {
-    Adapter::getInstance()->send(HOST_MSG_HAND_OVER);
+    Adapter::getInstance()->send(kHostMsgHandOver);
     if (HelpScene::isDue()) {
         engine::Director::getInstance()->replaceScene(HelpScene::scene());
         return;

@@ -9,10 +9,10 @@
 class IntroScene : public engine::Layer {
   public:
     static constexpr const char* LOGO_FILE = "etc/CI_tellune480x800.png";
-    static constexpr int LOGO_Z_ORDER = 5;
-    static constexpr float HAND_OVER_DELAY = 2.0f;
+    static constexpr int kLogoZOrder = 5;
+    static constexpr float kHandOverDelay = 2.0f;
     // Host message telling that the splash hands over to the next scene.
-    static constexpr int HOST_MSG_HAND_OVER = 73;
+    static constexpr int kHostMsgHandOver = 73;
 
     // A new scene holding only the splash layer, scaled by the screen scale.
     static std::unique_ptr<engine::Scene> createScene();

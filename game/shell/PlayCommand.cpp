@@ -32,8 +32,8 @@ std::optional<PlayCommand> PlayCommand::parse(std::string_view argument, std::st
     if (argument.starts_with(kStagePrefix)) {
         const std::string_view number = argument.substr(kStagePrefix.size());
         const std::optional<int> stage = parseNumber(number);
-        if (stage && *stage >= 1 && *stage <= PlayerInfo::MAX_LEVEL) {
-            return PlayCommand(GameManager::STAGE_MODE, *stage);
+        if (stage && *stage >= 1 && *stage <= PlayerInfo::kMaxLevel) {
+            return PlayCommand(GameManager::kStageMode, *stage);
         }
         if (error) {
             *error =
@@ -45,8 +45,8 @@ std::optional<PlayCommand> PlayCommand::parse(std::string_view argument, std::st
         const std::string_view name = argument.substr(kTimePrefix.size());
         for (size_t i = 0; i < kTimeClasses.size(); ++i) {
             if (name == kTimeClasses[i]) {
-                return PlayCommand(GameManager::TIME_ATTACK_MODE,
-                                   GameManager::FIRST_TIME_ATTACK_LEVEL + static_cast<int>(i));
+                return PlayCommand(GameManager::kTimeAttackMode,
+                                   GameManager::kFirstTimeAttackLevel + static_cast<int>(i));
             }
         }
         if (error) {

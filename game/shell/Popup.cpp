@@ -15,7 +15,7 @@ bool hasOpenPopup(const engine::Node& node) {
 }
 
 std::unique_ptr<engine::Sprite> makeDimmer() {
-    auto dimmer = engine::Sprite::createWithColor(engine::Color3B::BLACK, {480, 800});
+    auto dimmer = engine::Sprite::createWithColor(engine::Color3B::kBlack, {480, 800});
     if (!dimmer) return nullptr;
     dimmer->setPosition(240, 400);
     dimmer->setOpacity(kDimmerOpacity);

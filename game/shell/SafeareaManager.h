@@ -5,7 +5,7 @@
 #include "engine/types.h"
 
 class SafeareaManager {
-public:
+  public:
     static SafeareaManager* getInstance();
 
     void setScreenScale(engine::Vec2 scale) { screenScale = scale; }
@@ -13,7 +13,7 @@ public:
     engine::Vec2 getScreenScale() const { return screenScale; }
     engine::Vec2 getBgScale() const { return bgScale; }
 
-private:
+  private:
     SafeareaManager() = default;
     engine::Vec2 screenScale{1.f, 1.f};
     engine::Vec2 bgScale{1.f, 1.f};

@@ -33,12 +33,12 @@ void SceneFlow::goToMoreGames() {
 
 void SceneFlow::goToMainMenu() {
     GameManager* session = GameManager::getInstance();
-    session->setGameMode(GameManager::STAGE_MODE);
+    session->setGameMode(GameManager::kStageMode);
     session->setNetwork(false);
     PlayerInfo::getInstance()->setCurrentLevel(quickPlayStage());
     engine::Director::getInstance()->replaceScene(GameScene::scene());
 }
 
 int SceneFlow::quickPlayStage() {
-    return std::min(PlayerInfo::getInstance()->getClearLevel() + 1, PlayerInfo::MAX_LEVEL);
+    return std::min(PlayerInfo::getInstance()->getClearLevel() + 1, PlayerInfo::kMaxLevel);
 }

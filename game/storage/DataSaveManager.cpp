@@ -145,14 +145,14 @@ std::string encodeEntries(const std::map<int32_t, T>& table) {
     return out;
 }
 
-// The file's bytes up to MAX_FILE_BYTES, or nullopt when it cannot be opened.
+// The file's bytes up to kMaxFileBytes, or nullopt when it cannot be opened.
 std::optional<std::string> readFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return std::nullopt;
     std::string bytes;
     std::array<char, 4096> chunk;
-    while (bytes.size() < DataSaveManager::MAX_FILE_BYTES) {
-        std::size_t want = std::min(chunk.size(), DataSaveManager::MAX_FILE_BYTES - bytes.size());
+    while (bytes.size() < DataSaveManager::kMaxFileBytes) {
+        std::size_t want = std::min(chunk.size(), DataSaveManager::kMaxFileBytes - bytes.size());
         std::size_t got = std::fread(chunk.data(), 1, want, file);
         bytes.append(chunk.data(), got);
         if (got < want) break;
@@ -191,15 +191,15 @@ std::string DataSaveManager::directory() const {
 std::string_view DataSaveManager::fileName(Table table) {
     switch (table) {
         case Table::Int:
-            return INT_FILE;
+            return kIntFile;
         case Table::Float:
-            return FLOAT_FILE;
+            return kFloatFile;
         case Table::Bool:
-            return BOOL_FILE;
+            return kBoolFile;
         case Table::String:
-            return STRING_FILE;
+            return kStringFile;
     }
-    return INT_FILE;
+    return kIntFile;
 }
 
 void DataSaveManager::load() {
@@ -221,7 +221,7 @@ void DataSaveManager::flush() {
 bool DataSaveManager::writeTable(Table table, const std::string& dir) {
     const std::string name(fileName(table));
     const std::string path = dir + name;
-    const std::string temp = path + std::string(TEMP_SUFFIX);
+    const std::string temp = path + std::string(kTempSuffix);
     if (!writeSynced(temp, encode(table))) {
         std::remove(temp.c_str());
         return false;

@@ -18,14 +18,14 @@ class DataSaveManager {
   public:
     enum class Table { Int, Float, Bool, String };
 
-    static constexpr std::string_view INT_FILE = "intData.dat";
-    static constexpr std::string_view FLOAT_FILE = "floatData.dat";
-    static constexpr std::string_view BOOL_FILE = "boolData.dat";
-    static constexpr std::string_view STRING_FILE = "strData.dat";
+    static constexpr std::string_view kIntFile = "intData.dat";
+    static constexpr std::string_view kFloatFile = "floatData.dat";
+    static constexpr std::string_view kBoolFile = "boolData.dat";
+    static constexpr std::string_view kStringFile = "strData.dat";
     // Appended to a file name for the table being written before it replaces the file.
-    static constexpr std::string_view TEMP_SUFFIX = ".tmp";
+    static constexpr std::string_view kTempSuffix = ".tmp";
     // Files are read up to this size; bytes past it count as cut off.
-    static constexpr std::size_t MAX_FILE_BYTES = 16u << 20;
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
     // The game's store, in the engine's writable directory.
     static DataSaveManager* Instance();

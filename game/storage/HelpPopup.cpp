@@ -17,13 +17,13 @@ struct Page {
     std::string_view text;
     std::string_view picture;
 };
-constexpr Page kPages[HelpPopup::PAGE_COUNT] = {
+constexpr Page kPages[HelpPopup::kPageCount] = {
     {"text_scale.png", "tutorial_scale.png"},
     {"text_move.png", "tutorial_move.png"},
     {"text_open.png", "tutorial_open.png"},
     {"text_item.png", "tutorial_item.png"},
 };
-constexpr float kDotX[HelpPopup::PAGE_COUNT] = {180, 220, 260, 300};
+constexpr float kDotX[HelpPopup::kPageCount] = {180, 220, 260, 300};
 constexpr float kDotY = 190;
 constexpr int kBatchCapacity = 29;
 constexpr int kCloseZOrder = 2;
@@ -57,30 +57,30 @@ void HelpPopup::build() {
         panel->setAnchorPoint({0.5f, 0.5f});
         panel->setPosition(240, 310);
         panel->setName("panel");
-        buttons_.add(addChild(std::move(panel), 0), TAG_PANEL);
+        buttons_.add(addChild(std::move(panel), 0), kTagPanel);
     }
 
     auto madeBatch = engine::SpriteBatchNode::create("main.png", kBatchCapacity);
     engine::Node* batch = this;
     if (madeBatch) batch = addChild(std::move(madeBatch));
     buttons_.add(addFrame(*batch, "popup_close.png", {440, 550}, kCloseZOrder, "closeButton"),
-                 TAG_CLOSE);
+                 kTagClose);
     topicText_ = addFrame(*batch, kPages[0].text, {240, 490}, kPageZOrder, "topicText");
     topicPicture_ = addFrame(*batch, kPages[0].picture, {240, 330}, kPageZOrder, "topicPicture");
-    for (int i = 0; i < PAGE_COUNT; ++i) {
+    for (int i = 0; i < kPageCount; ++i) {
         dots_[i] = addFrame(*batch, i == 0 ? "spot01.png" : "spot00.png", {kDotX[i], kDotY},
                             kPageZOrder, "dot" + std::to_string(i));
     }
     buttons_.add(addFrame(*batch, "button_help_next.png", {240, 125}, kPageZOrder, "nextButton"),
-                 TAG_NEXT);
+                 kTagNext);
 }
 
 void HelpPopup::setPageInfo(int page) {
-    if (page < 0 || page >= PAGE_COUNT) return;
+    if (page < 0 || page >= kPageCount) return;
     page_ = page;
     if (topicText_) topicText_->setSpriteFrame(kPages[page].text);
     if (topicPicture_) topicPicture_->setSpriteFrame(kPages[page].picture);
-    for (int i = 0; i < PAGE_COUNT; ++i) {
+    for (int i = 0; i < kPageCount; ++i) {
         if (dots_[i]) dots_[i]->setSpriteFrame(i == page ? "spot01.png" : "spot00.png");
     }
 }
@@ -94,12 +94,12 @@ void HelpPopup::setTouchObjectOpacity(engine::Node* node, float opacity) {
 }
 
 void HelpPopup::callback_btn(int tag) {
-    if (tag == TAG_PANEL) return;
+    if (tag == kTagPanel) return;
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-    if (tag == TAG_CLOSE) {
+    if (tag == kTagClose) {
         close();
-    } else if (tag == TAG_NEXT) {
-        if (page_ + 1 >= PAGE_COUNT) {
+    } else if (tag == kTagNext) {
+        if (page_ + 1 >= kPageCount) {
             close();
         } else {
             setPageInfo(page_ + 1);
@@ -120,7 +120,7 @@ void HelpPopup::onEnter() {
         buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
     auto keys = std::make_unique<engine::EventListenerKeyboard>();
     keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) callback_btn(TAG_NEXT);
+        if (key == engine::KeyCode::Back) callback_btn(kTagNext);
     };
     keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
         std::move(keys), popup::kKeyPriority);

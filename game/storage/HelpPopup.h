@@ -17,11 +17,11 @@ class PausableRound;
 
 class HelpPopup : public engine::Layer {
   public:
-    static constexpr int PAGE_COUNT = 4;
+    static constexpr int kPageCount = 4;
     // Map tags: the panel takes touches without a look; close and next dim while pressed.
-    static constexpr int TAG_PANEL = 1;
-    static constexpr int TAG_CLOSE = 2;
-    static constexpr int TAG_NEXT = 3;
+    static constexpr int kTagPanel = 1;
+    static constexpr int kTagClose = 2;
+    static constexpr int kTagNext = 3;
 
     // Takes its frames from the sprite-frame cache (the atlas "main.plist"); a missing frame
     // leaves that element out. Open it over the round's screen at z-order 100 with tag 110: while
@@ -54,7 +54,7 @@ class HelpPopup : public engine::Layer {
     PausableRound* pausedRound_ = nullptr;
     engine::Sprite* topicText_ = nullptr;
     engine::Sprite* topicPicture_ = nullptr;
-    std::array<engine::Sprite*, PAGE_COUNT> dots_{};
+    std::array<engine::Sprite*, kPageCount> dots_{};
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
 };

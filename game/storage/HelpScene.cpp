@@ -77,7 +77,7 @@ std::unique_ptr<engine::Action> pulse(const engine::Node& button) {
 }  // namespace
 
 bool HelpScene::isDue() {
-    return PlayerInfo::getInstance()->getTipScreenCount() <= LAST_TIP_SCREEN_COUNT;
+    return PlayerInfo::getInstance()->getTipScreenCount() <= kLastTipScreenCount;
 }
 
 std::unique_ptr<engine::Scene> HelpScene::scene() {
@@ -92,7 +92,7 @@ std::unique_ptr<engine::Scene> HelpScene::scene() {
 
 HelpScene::HelpScene() {
     PlayerInfo::getInstance()->setTipScreenCount();
-    Adapter::getInstance()->send(HOST_MSG_FULL_SCREEN);
+    Adapter::getInstance()->send(kHostMsgFullScreen);
     std::minstd_rand draw(static_cast<unsigned>(std::time(nullptr)));
     itemTips_ = draw() % 2 == 1;
     build();
@@ -150,7 +150,7 @@ void HelpScene::addPointer() {
 }
 
 int HelpScene::tagOf(const engine::Sprite* button) const {
-    return button == moreButton_ ? TAG_MORE : TAG_START;
+    return button == moreButton_ ? kTagMore : kTagStart;
 }
 
 engine::Sprite* HelpScene::buttonAt(engine::Vec2 point) const {
@@ -163,7 +163,7 @@ engine::Sprite* HelpScene::buttonAt(engine::Vec2 point) const {
 
 void HelpScene::setTouchEffect(engine::Sprite* button, bool pressed) {
     if (!button) return;
-    const ButtonFiles& files = tagOf(button) == TAG_MORE ? kMoreFiles : kStartFiles;
+    const ButtonFiles& files = tagOf(button) == kTagMore ? kMoreFiles : kStartFiles;
     auto texture =
         engine::TextureCache::getInstance()->addImage(pressed ? files.pressed : files.normal);
     if (texture) button->setSpriteFrame(engine::SpriteFrame::whole(texture));
@@ -171,11 +171,11 @@ void HelpScene::setTouchEffect(engine::Sprite* button, bool pressed) {
 
 void HelpScene::callback_btn(int tag) {
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-    if (tag == TAG_MORE) {
-        Adapter::getInstance()->send(HOST_MSG_MORE_GAMES);
+    if (tag == kTagMore) {
+        Adapter::getInstance()->send(kHostMsgMoreGames);
         return;
     }
-    if (tag != TAG_START || leaving_ || !onStart) return;
+    if (tag != kTagStart || leaving_ || !onStart) return;
     // The hand-over replaces this scene between frames; a second press before then must not
     // hand over twice.
     leaving_ = true;
@@ -204,7 +204,7 @@ void HelpScene::onEnter() {
 
     auto keys = std::make_unique<engine::EventListenerKeyboard>();
     keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) callback_btn(TAG_START);
+        if (key == engine::KeyCode::Back) callback_btn(kTagStart);
     };
     keyListener_ = addEventListener(std::move(keys));
 }

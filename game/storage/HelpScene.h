@@ -14,13 +14,13 @@ class Sprite;
 
 class HelpScene : public engine::Layer {
   public:
-    static constexpr int TAG_MORE = 1;
-    static constexpr int TAG_START = 2;
+    static constexpr int kTagMore = 1;
+    static constexpr int kTagStart = 2;
     // Host message asking the host to show the maker's other games.
-    static constexpr int HOST_MSG_MORE_GAMES = 28;
-    static constexpr int HOST_MSG_FULL_SCREEN = 41;
+    static constexpr int kHostMsgMoreGames = 28;
+    static constexpr int kHostMsgFullScreen = 41;
     // The tips are shown while they have been shown this many times or fewer.
-    static constexpr int LAST_TIP_SCREEN_COUNT = 4;
+    static constexpr int kLastTipScreenCount = 4;
 
     // Where the start button and the back key lead: the start-up code sets it to the hand-over
     // into the next scene (cross-promotion when it has content, otherwise the main menu). Called

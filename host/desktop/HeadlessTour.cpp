@@ -69,7 +69,7 @@ HeadlessTour::HeadlessTour(engine::HeadlessDriver& driver, std::string outDir)
 void HeadlessTour::seedProfile() {
     PlayerInfo* player = PlayerInfo::getInstance();
     player->load();
-    player->setClearLevel(CLEARED_STAGES);
+    player->setClearLevel(kClearedStages);
 }
 
 bool HeadlessTour::run(AppDelegate& app, std::string* error) {

@@ -19,7 +19,7 @@ class MineCell;
 class HeadlessTour {
   public:
     // The quick-play round after these stages is the one played.
-    static constexpr int CLEARED_STAGES = 3;
+    static constexpr int kClearedStages = 3;
 
     HeadlessTour(engine::HeadlessDriver& driver, std::string outDir);
 

@@ -184,7 +184,7 @@ TEST_F(BoardRulesTest, OnlineChordOnAWrongFlagCostsALifeAndClosesTheBoard) {
     EXPECT_EQ(board->getMyLives(), 2);
     EXPECT_EQ(hud().getMyLives(), 2);
     EXPECT_EQ(GameManager::getInstance()->getMyLife(), 2);
-    EXPECT_EQ(hud().getToolMode(), GameUILayer::TOOL_DIG);
+    EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
     EXPECT_EQ(effects(), (std::vector<int>{6, 11, 8}));
     // Closed by the hit, then the neighbours after the mine in the chord's order open afresh.
     EXPECT_EQ(stateOf(*board, {1, 1}), CellState::Closed);
@@ -213,7 +213,7 @@ TEST_F(BoardRulesTest, ThirdOnlineMineHitLosesTheGame) {
         EXPECT_EQ(board->getMyLives(), hit.livesLeft);
         EXPECT_EQ(hud().getMyLives(), hit.livesLeft);
         EXPECT_EQ(counterMessages(), (std::vector<std::pair<int, int>>{{1, hit.livesLeft}}));
-        EXPECT_EQ(sent(link, GameScene::HOST_MSG_LOSE), hit.over);
+        EXPECT_EQ(sent(link, GameScene::kHostMsgLose), hit.over);
         EXPECT_EQ(board->isTouchEnabled(), !hit.over);
         EXPECT_EQ(GameManager::getInstance()->isMyDie(), hit.over);
         EXPECT_EQ(stateOf(*board, {0, 7}), hit.over ? CellState::Exploded : CellState::Closed);
@@ -240,8 +240,8 @@ TEST_F(BoardRulesTest, ChordThatLosesTheLastLifeIsNeverAlsoAWin) {
 
     EXPECT_FALSE(GameManager::getInstance()->isWin());
     EXPECT_TRUE(GameManager::getInstance()->isMyDie());
-    EXPECT_TRUE(sent(link, GameScene::HOST_MSG_LOSE));
-    EXPECT_FALSE(sent(link, GameScene::HOST_MSG_WIN));
+    EXPECT_TRUE(sent(link, GameScene::kHostMsgLose));
+    EXPECT_FALSE(sent(link, GameScene::kHostMsgWin));
     EXPECT_EQ(board->getMyLives(), 0);
     for (const auto& [counter, lives] : counterMessages()) EXPECT_GE(lives, 0);
     EXPECT_EQ(stateOf(*board, {0, 7}), CellState::Exploded);
@@ -291,9 +291,9 @@ TEST_F(BoardRulesTest, HintFindsAMineOpensASafeCellOrWaits) {
         uint8_t buttonOpacity;
     };
     const Case cases[] = {
-        {"closed mine", {2, 1}, CellState::HintedMine, 1, GameUILayer::TOOL_FLAG, 255},
-        {"closed blank", {5, 7}, CellState::Opened, 2, GameUILayer::TOOL_FLAG, 255},
-        {"opened cell", {1, 0}, CellState::Opened, 2, GameUILayer::TOOL_HINT, 100},
+        {"closed mine", {2, 1}, CellState::HintedMine, 1, GameUILayer::kToolFlag, 255},
+        {"closed blank", {5, 7}, CellState::Opened, 2, GameUILayer::kToolFlag, 255},
+        {"opened cell", {1, 0}, CellState::Opened, 2, GameUILayer::kToolHint, 100},
     };
     for (const Case& c : cases) {
         auto board = stageBoard(4);
@@ -333,27 +333,27 @@ TEST_F(BoardRulesTest, OpeningTheLastSafeCellWinsButFlagsNeverDo) {
         bool won;
     };
     const Case cases[] = {
-        {"dig", false, GameUILayer::TOOL_DIG, {}, {1, 0}, true},
-        {"dig online", true, GameUILayer::TOOL_DIG, {}, {1, 0}, true},
-        {"chord", false, GameUILayer::TOOL_DIG, {{0, 1}, {2, 1}}, {1, 1}, true},
-        {"hint", false, GameUILayer::TOOL_HINT, {}, {1, 0}, true},
-        {"flags", false, GameUILayer::TOOL_FLAG, {{0, 1}}, {2, 1}, false},
-        {"flag on the last safe cell", false, GameUILayer::TOOL_FLAG, {}, {1, 0}, false},
+        {"dig", false, GameUILayer::kToolDig, {}, {1, 0}, true},
+        {"dig online", true, GameUILayer::kToolDig, {}, {1, 0}, true},
+        {"chord", false, GameUILayer::kToolDig, {{0, 1}, {2, 1}}, {1, 1}, true},
+        {"hint", false, GameUILayer::kToolHint, {}, {1, 0}, true},
+        {"flags", false, GameUILayer::kToolFlag, {{0, 1}}, {2, 1}, false},
+        {"flag on the last safe cell", false, GameUILayer::kToolFlag, {}, {1, 0}, false},
     };
     for (const Case& c : cases) {
         auto board = c.online ? onlineBoard(1) : stageBoard(4);
         board->layMines(TWO_MINES);
         openAllSafeCellsBut(*board, {1, 0});
         for (const Cell& f : c.flags) board->checkFlag(f.first, f.second);
-        if (c.tool == GameUILayer::TOOL_FLAG) hud().setFlag();
-        if (c.tool == GameUILayer::TOOL_HINT) hud().armHint();
+        if (c.tool == GameUILayer::kToolFlag) hud().setFlag();
+        if (c.tool == GameUILayer::kToolHint) hud().armHint();
         link.clear();
 
         board->touchCell(c.touch.first, c.touch.second);
 
         EXPECT_EQ(GameManager::getInstance()->isWin(), c.won) << c.name;
         EXPECT_EQ(board->isTouchEnabled(), !c.won) << c.name;
-        EXPECT_EQ(sent(link, GameScene::HOST_MSG_WIN), c.won && c.online) << c.name;
+        EXPECT_EQ(sent(link, GameScene::kHostMsgWin), c.won && c.online) << c.name;
         if (c.won) {
             EXPECT_EQ(hud().getMyMineCount(), 0) << c.name;
             EXPECT_STREQ(faceOf(*board, {2, 1}), "block_flag.png") << c.name;
@@ -373,7 +373,7 @@ TEST_F(BoardRulesTest, ResultFromTheHostBeforeAnyTouchPlacesTheMinesThenReveals)
     EXPECT_FALSE(board->getCell(0, 0)->isMine());
     EXPECT_EQ(count(*board, CellState::MissedMine), 11);
     EXPECT_FALSE(GameManager::getInstance()->isGameFinish());
-    EXPECT_TRUE(sent(link, GameScene::HOST_MSG_LOSE));
+    EXPECT_TRUE(sent(link, GameScene::kHostMsgLose));
 }
 
 TEST_F(BoardRulesTest, EachFrameFollowsTheOpponentAndTheToolMode) {
@@ -391,7 +391,7 @@ TEST_F(BoardRulesTest, EachFrameFollowsTheOpponentAndTheToolMode) {
 
     hud().setFlag();
     board->update(1.f / 60);
-    EXPECT_EQ(board->getToolMode(), GameUILayer::TOOL_FLAG);
+    EXPECT_EQ(board->getToolMode(), GameUILayer::kToolFlag);
     EXPECT_STREQ(faceOf(*board, {0, 0}), "block_flag2.png");
     EXPECT_STREQ(faceOf(*board, {5, 5}), "block_flag.png");
 }

@@ -17,7 +17,7 @@ void LaidBoard::layMines(const std::vector<std::string>& picture) {
         ASSERT_EQ(static_cast<int>(line.size()), getColumns()) << "row " << r;
         for (int c = 0; c < getColumns(); ++c) {
             const bool mine = line[static_cast<size_t>(c)] == '*';
-            getCell(c, r)->value = mine ? MineCell::MINE : 0;
+            getCell(c, r)->value = mine ? MineCell::kMine : 0;
             mines += mine;
         }
     }
@@ -85,7 +85,7 @@ void BoardTest::clearEffects() {
 std::vector<std::pair<int, int>> BoardTest::counterMessages() const {
     std::vector<std::pair<int, int>> counters;
     for (const RecordingHostLink::Message& m : link.messages()) {
-        if (m.msg == GameScene::HOST_MSG_COUNTER && m.hasInts) counters.emplace_back(m.a, m.b);
+        if (m.msg == GameScene::kHostMsgCounter && m.hasInts) counters.emplace_back(m.a, m.b);
     }
     return counters;
 }

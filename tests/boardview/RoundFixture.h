@@ -60,7 +60,7 @@ class RoundTest : public ::testing::Test {
     // The same, past the start banner, ready for touches.
     GameScene& play() {
         show();
-        driver->stepSeconds(GameScene::START_BANNER_TIME + 0.1f);
+        driver->stepSeconds(GameScene::kStartBannerTime + 0.1f);
         return *board();
     }
     GameScene& stage(int level) {

@@ -13,7 +13,7 @@
 namespace {
 
 class FakeConsentHost : public ConsentHost {
-public:
+  public:
     std::string country;
     std::vector<std::string> opened;
     std::string getCountry() override { return country; }
@@ -21,15 +21,13 @@ public:
 };
 
 class GdprManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::FileUtils::getInstance()->setWritablePath(temp.dir());
         engine::Settings::getInstance()->reload();
         GdprManager::setHost(&host);
     }
-    void TearDown() override {
-        GdprManager::setHost(nullptr);
-    }
+    void TearDown() override { GdprManager::setHost(nullptr); }
     // A new start of the application on the same device.
     GdprManager& start(const std::string& country) {
         host.country = country;
@@ -49,9 +47,9 @@ TEST_F(GdprManagerTest, CountryDecidesTheFirstCheck) {
         bool asks;
     };
     const Case cases[] = {
-        {"DE", false, true, true},     {"de", false, true, true},   {"DEU", false, true, true},
-        {"US", false, false, false},   {"", true, false, false},    {"null", true, false, false},
-        {"NULL", true, false, false},  {"N", false, false, false},  {"no", false, true, true},
+        {"DE", false, true, true},    {"de", false, true, true},  {"DEU", false, true, true},
+        {"US", false, false, false},  {"", true, false, false},   {"null", true, false, false},
+        {"NULL", true, false, false}, {"N", false, false, false}, {"no", false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.country);

@@ -22,14 +22,14 @@ namespace {
 class DirectorTest : public enginetest::EngineTest {};
 
 class LoggingScene : public Scene {
-public:
+  public:
     LoggingScene(std::vector<std::string>* log, std::string name)
         : log_(log), name_(std::move(name)) {}
     ~LoggingScene() override { log_->push_back("~" + name_); }
     void onEnter() override { log_->push_back("enter " + name_); }
     void onExit() override { log_->push_back("exit " + name_); }
 
-private:
+  private:
     std::vector<std::string>* log_;
     std::string name_;
 };
@@ -162,7 +162,7 @@ TEST_F(DirectorTest, VisibleChangesOfRunningNodesRequestARedraw) {
         {"a frame with nothing to do", [&] { step(); }, false},
         {"position", [&] { node->setPosition(1, 2); }, true},
         {"opacity", [&] { node->setOpacity(10); }, true},
-        {"colour", [&] { node->setColor(engine::Color3B::BLACK); }, true},
+        {"colour", [&] { node->setColor(engine::Color3B::kBlack); }, true},
         {"visibility", [&] { node->setVisible(false); }, true},
         {"z-order", [&] { node->setLocalZOrder(3); }, true},
         {"new child", [&] { add(node); }, true},

@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 class EventTest : public enginetest::EngineTest {
-protected:
+  protected:
     EventDispatcher* dispatcher = EventDispatcher::getInstance();
     std::string log;
 

@@ -19,14 +19,14 @@ class NodeTest : public enginetest::EngineTest {};
 
 // Records lifecycle calls into a shared log.
 class LoggingNode : public Node {
-public:
+  public:
     LoggingNode(std::vector<std::string>* log, std::string name)
         : log_(log), name_(std::move(name)) {}
     ~LoggingNode() override { log_->push_back("~" + name_); }
     void onEnter() override { log_->push_back("enter " + name_); }
     void onExit() override { log_->push_back("exit " + name_); }
 
-private:
+  private:
     std::vector<std::string>* log_;
     std::string name_;
 };
@@ -148,7 +148,7 @@ TEST_F(NodeTest, EntersParentFirstAndExitsBeforeDeferredDestruction) {
 
 // Removes a node (itself or an ancestor) from inside onEnter or onExit.
 class RemovingNode : public LoggingNode {
-public:
+  public:
     using LoggingNode::LoggingNode;
     Node* victimOnEnter = nullptr;
     Node* victimOnExit = nullptr;

@@ -15,7 +15,7 @@ namespace {
 class SchedulerTest : public enginetest::EngineTest {};
 
 class CountingNode : public Node {
-public:
+  public:
     void update(float dt) override {
         ++updates;
         total += dt;

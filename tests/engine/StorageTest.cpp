@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class StorageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = fs::temp_directory_path() /

@@ -12,7 +12,7 @@
 namespace enginetest {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Director::getInstance()->purge();
         auto scene = std::make_unique<engine::Scene>();

@@ -7,7 +7,7 @@
 namespace {
 
 class AdapterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Adapter::getInstance()->setHostLink(&link); }
     void TearDown() override { Adapter::getInstance()->setHostLink(nullptr); }
     RecordingHostLink link;

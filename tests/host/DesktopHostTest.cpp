@@ -137,7 +137,7 @@ TEST(DesktopHostQueries, ConsentCountry) {
 TEST(DesktopHostQueries, BuildVersionFitsTheSession) {
     const std::string version = DesktopHost::buildVersion();
     EXPECT_FALSE(version.empty());
-    EXPECT_LT(version.size(), GameManager::VERSION_CAPACITY);
+    EXPECT_LT(version.size(), GameManager::kVersionCapacity);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(GameManagerTest, StartsWithTheSessionDefaults) {
     EXPECT_STREQ(session.getMyLanguageCode(), "en");
     EXPECT_STREQ(session.getEnemyName(), "Player");
     EXPECT_STREQ(session.getVersion(), "1.0.0");
-    for (int slot = 0; slot < GameManager::PRICE_SLOTS; ++slot)
+    for (int slot = 0; slot < GameManager::kPriceSlots; ++slot)
         EXPECT_STREQ(session.getInappPrice(slot), "BUY");
     EXPECT_FALSE(session.isGoogleSingIn());
     EXPECT_EQ(session.getGameMode(), 0);

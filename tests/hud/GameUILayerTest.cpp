@@ -16,9 +16,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr engine::Vec2 PAUSE_BUTTON{439.f, 691.f};
-constexpr engine::Vec2 TOOL_BUTTON{310.f, 40.f};
-constexpr engine::Vec2 HINT_BUTTON{70.f, 40.f};
+constexpr engine::Vec2 kPauseButton{439.f, 691.f};
+constexpr engine::Vec2 kToolButton{310.f, 40.f};
+constexpr engine::Vec2 kHintButton{70.f, 40.f};
 
 class GameUILayerTest : public HudTest {
   protected:
@@ -242,13 +242,13 @@ TEST_F(GameUILayerTest, OnlineFlagsShowOnlyValidatedCountryCodes) {
 
 TEST_F(GameUILayerTest, ToolButtonSwitchesBetweenDigAndFlag) {
     GameUILayer& layer = showHud(Round::Stage);
-    driver->tap(TOOL_BUTTON);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_FLAG);
-    EXPECT_EQ(layer.getDigButtonTag(), GameUILayer::TAG_DIG_BUTTON_IN_FLAG);
+    driver->tap(kToolButton);
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolFlag);
+    EXPECT_EQ(layer.getDigButtonTag(), GameUILayer::kTagDigButtonInFlag);
     EXPECT_EQ(layer.getDigButton()->getSpriteFrameName(), "button_flag.png");
     EXPECT_THAT(takeEffects(), ElementsAre(0, 9));
-    driver->tap(TOOL_BUTTON);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_DIG);
+    driver->tap(kToolButton);
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
     EXPECT_EQ(layer.getDigButton()->getSpriteFrameName(), "button_dig.png");
     EXPECT_THAT(takeEffects(), ElementsAre(0, 8));
 }
@@ -276,52 +276,52 @@ TEST_F(GameUILayerTest, HintCountShowsTheStockCappedAndTheBuyFaceWhenEmpty) {
 TEST_F(GameUILayerTest, HintButtonSpendsTheItemWhenItArms) {
     setHints(1);
     GameUILayer& layer = showHud(Round::Stage);
-    driver->tap(HINT_BUTTON);
+    driver->tap(kHintButton);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_HINT);
-    EXPECT_EQ(layer.getReturnToolMode(), GameUILayer::TOOL_DIG);
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolHint);
+    EXPECT_EQ(layer.getReturnToolMode(), GameUILayer::kToolDig);
     EXPECT_EQ(layer.getDigButtonOpacity(), 100);
     EXPECT_EQ(layer.getHintButtonOpacity(), 100);
     EXPECT_EQ(layer.getHintButton()->getSpriteFrameName(), "buy_item.png");
     EXPECT_THAT(takeEffects(), ElementsAre(0, 7));
 
     // Neither the tool button nor a second hint press changes anything while armed.
-    driver->tap(TOOL_BUTTON);
-    driver->tap(HINT_BUTTON);
+    driver->tap(kToolButton);
+    driver->tap(kHintButton);
     EXPECT_THAT(takeEffects(), ElementsAre(0, 0));
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_HINT);
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolHint);
     EXPECT_EQ(layer.getDigButtonOpacity(), 100);
     EXPECT_EQ(layer.getDigButton()->getSpriteFrameName(), "button_dig.png");
 
     layer.returnFromHint();
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_DIG);
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
     EXPECT_EQ(layer.getDigButtonOpacity(), 255);
 
     // With no item left the press only sounds.
-    driver->tap(HINT_BUTTON);
+    driver->tap(kHintButton);
     EXPECT_THAT(takeEffects(), ElementsAre(0, 7));
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_DIG);
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
 }
 
 TEST_F(GameUILayerTest, PressedButtonDimsUnderTheFingerAndActsOnlyWhenLiftedOnIt) {
     GameUILayer& layer = showHud(Round::Stage);
     engine::Sprite& tool = *layer.getDigButton();
-    driver->touchDown(0, TOOL_BUTTON);
+    driver->touchDown(0, kToolButton);
     EXPECT_EQ(tool.getOpacity(), 100);
     driver->touchMove(0, {240.f, 400.f});
     EXPECT_EQ(tool.getOpacity(), 255);
-    driver->touchMove(0, TOOL_BUTTON);
+    driver->touchMove(0, kToolButton);
     EXPECT_EQ(tool.getOpacity(), 100);
     driver->touchMove(0, {240.f, 400.f});
     driver->touchUp(0, {240.f, 400.f});
     EXPECT_EQ(tool.getOpacity(), 255);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_DIG);
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
     EXPECT_THAT(takeEffects(), IsEmpty());
 
     // While a hint is armed the bottom buttons stay dimmed when the finger slides off.
     layer.armHint();
-    driver->touchDown(0, TOOL_BUTTON);
+    driver->touchDown(0, kToolButton);
     driver->touchMove(0, {240.f, 400.f});
     EXPECT_EQ(tool.getOpacity(), 100);
     driver->touchUp(0, {240.f, 400.f});
@@ -333,15 +333,14 @@ TEST_F(GameUILayerTest, BackKeyOpensThePauseMenuOnlyWithoutAnOpenPopup) {
     for (const int tag : {100, 107, 108, 110, 120}) {
         auto* blocker = layer.addChild(std::make_unique<engine::Node>(), 100, tag);
         driver->pressBack();
-        EXPECT_EQ(layer.getChildByTag(GameUILayer::TAG_PAUSE_POPUP), nullptr) << tag;
+        EXPECT_EQ(layer.getChildByTag(GameUILayer::kTagPausePopup), nullptr) << tag;
         blocker->removeFromParent();
         driver->step();
     }
     EXPECT_THAT(takeEffects(), IsEmpty());
     layer.addChild(std::make_unique<engine::Node>(), 100, 121);
     driver->pressBack();
-    EXPECT_NE(dynamic_cast<PausePopup*>(layer.getChildByTag(GameUILayer::TAG_PAUSE_POPUP)),
-              nullptr);
+    EXPECT_NE(dynamic_cast<PausePopup*>(layer.getChildByTag(GameUILayer::kTagPausePopup)), nullptr);
     EXPECT_THAT(takeEffects(), ElementsAre(0));
 }
 
@@ -349,14 +348,14 @@ TEST_F(GameUILayerTest, FinishGameStopsTheClockStoresTheTimeAndHidesTheBottomBut
     GameUILayer& layer = showHud(Round::Stage);
     layer.callback_gamestart();
     driver->stepSeconds(2.f);
-    driver->tap(PAUSE_BUTTON);
-    ASSERT_NE(layer.getChildByTag(GameUILayer::TAG_PAUSE_POPUP), nullptr);
+    driver->tap(kPauseButton);
+    ASSERT_NE(layer.getChildByTag(GameUILayer::kTagPausePopup), nullptr);
     const float played = layer.getPlayTime();
 
     layer.finishGame(0.f);
     driver->stepSeconds(1.f);
     // Closing the pause menu does not set the clock going again.
-    EXPECT_EQ(layer.getChildByTag(GameUILayer::TAG_PAUSE_POPUP), nullptr);
+    EXPECT_EQ(layer.getChildByTag(GameUILayer::kTagPausePopup), nullptr);
     EXPECT_FALSE(layer.isClockRunning());
     EXPECT_FLOAT_EQ(layer.getPlayTime(), played);
     EXPECT_FLOAT_EQ(PlayerInfo::getInstance()->getClearTime(), played);

@@ -17,20 +17,20 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Kind = engine::RecordingAudioBackend::Call::Kind;
 
-constexpr engine::Vec2 PAUSE_BUTTON{439.f, 691.f};
-constexpr engine::Vec2 TOOL_BUTTON{310.f, 40.f};
-constexpr engine::Vec2 SOUND_BUTTON{240.f, 505.f};
-constexpr engine::Vec2 CONTINUE_BUTTON{240.f, 205.f};
+constexpr engine::Vec2 kPauseButton{439.f, 691.f};
+constexpr engine::Vec2 kToolButton{310.f, 40.f};
+constexpr engine::Vec2 kSoundButton{240.f, 505.f};
+constexpr engine::Vec2 kContinueButton{240.f, 205.f};
 
 class RoundPopupsTest : public HudTest {
   protected:
     GameStartPopup* openStartPopup(GameUILayer& layer) {
-        auto* banner = popup::open(layer, GameStartPopup::create(), GameUILayer::TAG_START_POPUP);
+        auto* banner = popup::open(layer, GameStartPopup::create(), GameUILayer::kTagStartPopup);
         banner->setAnimationTime(1.2f, &layer, &GameUILayer::callback_gamestart);
         return banner;
     }
     PausePopup* pausePopup() {
-        return dynamic_cast<PausePopup*>(hud().getChildByTag(GameUILayer::TAG_PAUSE_POPUP));
+        return dynamic_cast<PausePopup*>(hud().getChildByTag(GameUILayer::kTagPausePopup));
     }
 };
 
@@ -51,10 +51,10 @@ TEST_F(RoundPopupsTest, StartBannerCrossesTheScreenThenStartsTheClock) {
 
     driver->stepSeconds(0.55f);
     EXPECT_FALSE(layer.isClockRunning());
-    EXPECT_NE(layer.getChildByTag(GameUILayer::TAG_START_POPUP), nullptr);
+    EXPECT_NE(layer.getChildByTag(GameUILayer::kTagStartPopup), nullptr);
     driver->stepSeconds(0.1f);
     EXPECT_TRUE(layer.isClockRunning());
-    EXPECT_EQ(layer.getChildByTag(GameUILayer::TAG_START_POPUP), nullptr);
+    EXPECT_EQ(layer.getChildByTag(GameUILayer::kTagStartPopup), nullptr);
 }
 
 TEST_F(RoundPopupsTest, StartBannerSwallowsTouchesAndPlaysTheIntroOnlyOnline) {
@@ -63,10 +63,10 @@ TEST_F(RoundPopupsTest, StartBannerSwallowsTouchesAndPlaysTheIntroOnlyOnline) {
         openStartPopup(layer);
         EXPECT_EQ(takeEffects(),
                   round == Round::Online ? std::vector<int>{10} : std::vector<int>{});
-        driver->tap(TOOL_BUTTON);
+        driver->tap(kToolButton);
         driver->pressBack();
-        EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_DIG);
-        EXPECT_EQ(layer.getChildByTag(GameUILayer::TAG_PAUSE_POPUP), nullptr);
+        EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+        EXPECT_EQ(layer.getChildByTag(GameUILayer::kTagPausePopup), nullptr);
         EXPECT_THAT(takeEffects(), IsEmpty());
         driver->stepSeconds(1.3f);
         EXPECT_EQ(layer.isClockRunning(), round != Round::Online);
@@ -79,7 +79,7 @@ TEST_F(RoundPopupsTest, ClosingTheTutorialStartsTheClockOutsideOnlineRounds) {
         auto* tutorial = popup::open(layer, HelpPopup::create(), 110);
         driver->stepSeconds(1.f);
         EXPECT_FALSE(layer.isClockRunning());
-        tutorial->callback_btn(HelpPopup::TAG_CLOSE);
+        tutorial->callback_btn(HelpPopup::kTagClose);
         driver->step();
         EXPECT_EQ(layer.isClockRunning(), round == Round::Stage);
     }
@@ -96,8 +96,8 @@ TEST_F(RoundPopupsTest, BackOpensAndClosesThePauseMenuAndTheClockResumes) {
     driver->stepSeconds(2.f);
     EXPECT_FLOAT_EQ(layer.getPlayTime(), stopped);
     // The menu swallows touches: the tool button below does not react.
-    driver->tap(TOOL_BUTTON);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::TOOL_DIG);
+    driver->tap(kToolButton);
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
 
     driver->pressBack();
     EXPECT_EQ(pausePopup(), nullptr);
@@ -109,10 +109,10 @@ TEST_F(RoundPopupsTest, BackOpensAndClosesThePauseMenuAndTheClockResumes) {
 TEST_F(RoundPopupsTest, ContinueClosesThePauseMenu) {
     GameUILayer& layer = showHud(Round::Stage);
     layer.callback_gamestart();
-    driver->tap(PAUSE_BUTTON);
+    driver->tap(kPauseButton);
     ASSERT_NE(pausePopup(), nullptr);
     EXPECT_FALSE(layer.isClockRunning());
-    driver->tap(CONTINUE_BUTTON);
+    driver->tap(kContinueButton);
     EXPECT_EQ(pausePopup(), nullptr);
     EXPECT_TRUE(layer.isClockRunning());
     EXPECT_THAT(takeEffects(), ElementsAre(0, 0));
@@ -131,19 +131,19 @@ TEST_F(RoundPopupsTest, BackKeyWaitsWhileAQuestionIsOpenOnThePauseMenu) {
 
 TEST_F(RoundPopupsTest, SoundSwitchClicksBeforeGoingSilentAndStartsNoMusic) {
     showHud(Round::Stage);
-    driver->tap(PAUSE_BUTTON);
+    driver->tap(kPauseButton);
     ASSERT_NE(pausePopup(), nullptr);
-    engine::Sprite* sound = pausePopup()->getButton(PausePopup::BUTTON_SOUND);
+    engine::Sprite* sound = pausePopup()->getButton(PausePopup::kButtonSound);
     EXPECT_EQ(sound->getSpriteFrameName(), "pause_soundon.png");
     takeEffects();
 
-    driver->tap(SOUND_BUTTON);
+    driver->tap(kSoundButton);
     EXPECT_FALSE(PlayerInfo::getInstance()->isSound());
     EXPECT_EQ(sound->getSpriteFrameName(), "pause_soundoff.png");
     EXPECT_TRUE(recorded(Kind::StopAllEffects));
     EXPECT_THAT(takeEffects(), ElementsAre(0));
 
-    driver->tap(SOUND_BUTTON);
+    driver->tap(kSoundButton);
     EXPECT_TRUE(PlayerInfo::getInstance()->isSound());
     EXPECT_EQ(sound->getSpriteFrameName(), "pause_soundon.png");
     EXPECT_FALSE(recorded(Kind::StopAllEffects));

@@ -61,11 +61,11 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
         EXPECT_EQ(takeEffects(),
                   (std::vector<int>{effect(SOUND_LIST::BUTTON), effect(SOUND_LIST::ITEM_USE)}));
         EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), --items);
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::TOOL_HINT);
-        EXPECT_EQ(hud().getDigButtonOpacity(), GameUILayer::BUTTON_DIMMED);
+        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolHint);
+        EXPECT_EQ(hud().getDigButtonOpacity(), GameUILayer::kButtonDimmed);
         if (use.openedCellFirst) {
             tapCell(start);
-            EXPECT_EQ(hud().getToolMode(), GameUILayer::TOOL_HINT);
+            EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolHint);
         }
         const int cell = closedCell(use.onMine);
         ASSERT_GE(cell, 0);
@@ -78,9 +78,9 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
             EXPECT_EQ(shown, layout.numbers()[static_cast<size_t>(cell)]);
         }
         EXPECT_EQ(hud().getMyMineLabel()->getString(), std::to_string(counter));
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::TOOL_DIG);
-        EXPECT_EQ(hud().getDigButtonOpacity(), GameUILayer::BUTTON_OPAQUE);
-        EXPECT_EQ(hud().getHintButtonOpacity(), GameUILayer::BUTTON_OPAQUE);
+        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+        EXPECT_EQ(hud().getDigButtonOpacity(), GameUILayer::kButtonOpaque);
+        EXPECT_EQ(hud().getHintButtonOpacity(), GameUILayer::kButtonOpaque);
     }
 
     // With no item left the button shows the shop's face and a press arms nothing.
@@ -90,7 +90,7 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
     driver->tap(kHintButton);
     EXPECT_EQ(takeEffects(),
               (std::vector<int>{effect(SOUND_LIST::BUTTON), effect(SOUND_LIST::ITEM_USE)}));
-    EXPECT_EQ(hud().getToolMode(), GameUILayer::TOOL_DIG);
+    EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
 
     EXPECT_FALSE(playByLogic().stuck);

@@ -160,7 +160,7 @@ TEST_F(PausePlayTest, APauseMenuOpenedDuringTheEndIsClosedByTheHandOver) {
         const float paused = hud().getPlayTime();
 
         const GameScene* ended = &board();
-        driver->stepSeconds(GameScene::RESULT_DELAY);
+        driver->stepSeconds(GameScene::kResultDelay);
         ASSERT_TRUE(inRound());
         ASSERT_NE(&board(), ended);
         EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);

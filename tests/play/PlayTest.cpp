@@ -89,7 +89,7 @@ void PlayTest::seedFreshProfile(int clearedStages, int tipsSeen) {
     DataSaveManager* store = DataSaveManager::Instance();
     store->saveInt(PlayerInfo::KEY_HINT_ITEM, kFirstStartHints);
     store->saveInt(PlayerInfo::KEY_CLEAR_LEVEL, clearedStages);
-    for (int i = 0; i < PlayerInfo::TIME_ATTACK_CLASS_COUNT; ++i) {
+    for (int i = 0; i < PlayerInfo::kTimeAttackClassCount; ++i) {
         store->saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + i, -1.f);
     }
     store->saveBool(PlayerInfo::KEY_SOUND, true);
@@ -119,7 +119,7 @@ void PlayTest::startTimeAttack(const std::string& timeClass) {
 }
 
 void PlayTest::waitForPlay() {
-    driver->stepSeconds(GameScene::START_BANNER_TIME + 0.1f);
+    driver->stepSeconds(GameScene::kStartBannerTime + 0.1f);
 }
 
 GameScene& PlayTest::board() const {
@@ -189,7 +189,7 @@ PlayLog PlayTest::playByLogic(int maxBatches) {
             break;
         }
         if (!moves.mines.empty()) {
-            useTool(GameUILayer::TOOL_FLAG, log);
+            useTool(GameUILayer::kToolFlag, log);
             for (int mine : moves.mines) {
                 if (seen.cells[static_cast<size_t>(mine)] != solver::kClosed) continue;
                 tapCell(mine);
@@ -197,7 +197,7 @@ PlayLog PlayTest::playByLogic(int maxBatches) {
             }
         }
         // In flag mode a tap on a closed cell would flag it.
-        useTool(GameUILayer::TOOL_DIG, log);
+        useTool(GameUILayer::kToolDig, log);
         const solver::Neighbours around(seen.size);
         for (int safe : moves.safe) {
             if (!board().isTouchEnabled()) break;

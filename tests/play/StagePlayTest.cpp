@@ -93,7 +93,7 @@ TEST_F(PlayTest, StagesOfEveryBandAreClearedByLogicAndTheNextStageFollows) {
         const float playTime = hud().getPlayTime();
         EXPECT_GT(playTime, 0.f);
 
-        driver->stepSeconds(GameScene::RESULT_DELAY - kEndZoomHeld);
+        driver->stepSeconds(GameScene::kResultDelay - kEndZoomHeld);
         ASSERT_TRUE(inRound());
         ASSERT_NE(&board(), cleared);
         EXPECT_GE(PlayerInfo::getInstance()->getClearTime(), playTime);
@@ -132,7 +132,7 @@ TEST_F(PlayTest, ASessionOfStagesGoesOnThroughWinsAndALossAcrossABandEdge) {
             EXPECT_TRUE(GameManager::getInstance()->isWin());
         }
         EXPECT_FALSE(board().isTouchEnabled());
-        driver->stepSeconds(GameScene::RESULT_DELAY);
+        driver->stepSeconds(GameScene::kResultDelay);
     }
     EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 17);
 }
@@ -183,12 +183,12 @@ TEST_F(PlayTest, ALostStageRevealsTheMinesAndTheSameStageStartsAgain) {
         const int wrongFlag = closedBeside(false);
 
         PlayLog log;
-        useTool(GameUILayer::TOOL_FLAG, log);
+        useTool(GameUILayer::kToolFlag, log);
         tapCell(wrongFlag);
         EXPECT_EQ(countFaces(board(), "block_flag.png"), 1);
         takeEffects();
         if (c.loss == Loss::DigAMine) {
-            useTool(GameUILayer::TOOL_DIG, log);
+            useTool(GameUILayer::kToolDig, log);
             tapCell(mine);
         } else {
             // The chord works in flag mode too.
@@ -218,13 +218,13 @@ TEST_F(PlayTest, ALostStageRevealsTheMinesAndTheSameStageStartsAgain) {
         shot(std::string("stage_lost_") + (c.loss == Loss::DigAMine ? "dig" : "chord"));
 
         const GameScene* ended = &board();
-        driver->stepSeconds(GameScene::RESULT_DELAY - 0.5f);
+        driver->stepSeconds(GameScene::kResultDelay - 0.5f);
         ASSERT_TRUE(inRound());
         ASSERT_NE(&board(), ended);
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), kStage);
         EXPECT_NE(driver->findByTag(kStartBanner), nullptr);
         EXPECT_EQ(hud().getMyMineLabel()->getString(), std::to_string(layout.mineCount()));
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::TOOL_DIG);
+        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
         EXPECT_EQ(countFaces(board(), "block000.png"), size.cells());
     }
 }

@@ -100,10 +100,10 @@ TEST_F(PlayTest, TheMasterBoardZoomsPansAndIsPlayedByLogicFromTheFirstTouch) {
         const int cell = frontierCell(visibleBoard());
         ASSERT_GE(cell, 0);
         driver->tap(kHintButton);
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::TOOL_HINT);
+        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolHint);
         EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), --hints);
         tapCell(cell);
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::TOOL_DIG);
+        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
         EXPECT_NE(visibleBoard().cells[static_cast<size_t>(cell)], solver::kClosed);
         log = playByLogic();
     }
@@ -145,9 +145,9 @@ TEST_F(PlayTest, EveryClassLaysItsMinesAroundTheFirstTouchAndALossPlaysTheClassA
         ASSERT_EQ(board().getRows(), c.rows);
         // Flags set before the first dig are taken off the counter once the mines are laid.
         PlayLog log;
-        useTool(GameUILayer::TOOL_FLAG, log);
+        useTool(GameUILayer::kToolFlag, log);
         tapCell(c.columns / 2, c.rows / 2);
-        useTool(GameUILayer::TOOL_DIG, log);
+        useTool(GameUILayer::kToolDig, log);
         EXPECT_FALSE(board().isMinesPlaced());
 
         tapCell(c.firstColumn, c.firstRow);
@@ -167,7 +167,7 @@ TEST_F(PlayTest, EveryClassLaysItsMinesAroundTheFirstTouchAndALossPlaysTheClassA
         tapCell(static_cast<int>(mine->column), static_cast<int>(mine->row));
         EXPECT_FALSE(board().isTouchEnabled());
         const GameScene* lost = &board();
-        driver->stepSeconds(GameScene::RESULT_DELAY);
+        driver->stepSeconds(GameScene::kResultDelay);
         ASSERT_TRUE(inRound());
         ASSERT_NE(&board(), lost);
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.level);

@@ -14,12 +14,12 @@ struct DrawCall {
 };
 
 class RecordingRenderer : public engine::Renderer {
-public:
+  public:
     void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
                        std::span<const int> indices) override {
         countDrawCall();
-        draws.push_back(
-            DrawCall{texture, {vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}});
+        draws.push_back(DrawCall{
+            texture, {vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}});
         order += 'd';
     }
     void setClipRect(std::optional<engine::Rect> rect) override {

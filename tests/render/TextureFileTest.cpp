@@ -1,5 +1,5 @@
-// Textures from PNG and WebP files: measured when loaded and decoded when first drawn, they show the
-// file's pixels whether drawn once or again after the memory copy went; a damaged file draws
+// Textures from PNG and WebP files: measured when loaded and decoded when first drawn, they show
+// the file's pixels whether drawn once or again after the memory copy went; a damaged file draws
 // nothing and harms nothing.
 #include <gtest/gtest.h>
 
@@ -109,13 +109,13 @@ TEST_F(TextureFileTest, ReadsTheFileAgainForACopyMadeFromMemory) {
 TEST_F(TextureFileTest, DecodesWebpFilesWhenLoaded) {
     SDL_Surface* s = makeHalves();
     uint8_t* encoded = nullptr;
-    const size_t size = WebPEncodeLosslessRGBA(static_cast<const uint8_t*>(s->pixels), 6, 3,
-                                               s->pitch, &encoded);
+    const size_t size =
+        WebPEncodeLosslessRGBA(static_cast<const uint8_t*>(s->pixels), 6, 3, s->pitch, &encoded);
     SDL_FreeSurface(s);
     ASSERT_GT(size, 0u);
     const std::string path = (dir / "halves.webp").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(encoded),
-                                                static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(encoded), static_cast<std::streamsize>(size));
     WebPFree(encoded);
     auto texture = Texture::createFromFile(path);
     ASSERT_NE(texture, nullptr);

@@ -67,7 +67,7 @@ TEST_F(ButtonTest, FilesBecomeTheImagesWithThePressedOneHidden) {
 
 TEST_F(ButtonTest, SingleImagePressedLookFollowsTheTags) {
     auto face = square({0, 0});
-    Node* keep = face->addChild(std::make_unique<Node>(), 0, Button::TAG_KEEP_OPACITY);
+    Node* keep = face->addChild(std::make_unique<Node>(), 0, Button::kTagKeepOpacity);
     keep->setOpacity(77);
     Node* untagged = face->addChild(std::make_unique<Node>());
     Node* tagged = face->addChild(std::make_unique<Node>(), 0, 0x1C8);  // low byte 200

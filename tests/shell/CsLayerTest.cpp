@@ -47,7 +47,7 @@ TEST_F(CsLayerTest, PressesAndTheBackKeyReachCallbackBtn) {
     driver->tap(100, 100);
     driver->tap(300, 300);
     driver->pressBack();
-    EXPECT_EQ(screen()->tags, (std::vector<int>{5, CsLayer::TAG_BACK_KEY}));
+    EXPECT_EQ(screen()->tags, (std::vector<int>{5, CsLayer::kTagBackKey}));
 }
 
 TEST_F(CsLayerTest, BackKeyIsLeftToTheDialogOnTop) {
@@ -60,7 +60,7 @@ TEST_F(CsLayerTest, BackKeyIsLeftToTheDialogOnTop) {
     // Only children tagged 100 to 120 count as open popups.
     dialog->setTag(121);
     driver->pressBack();
-    EXPECT_EQ(screen()->tags, std::vector<int>{CsLayer::TAG_BACK_KEY});
+    EXPECT_EQ(screen()->tags, std::vector<int>{CsLayer::kTagBackKey});
 }
 
 TEST_F(CsLayerTest, PopupSitsAtZ100AndIsDetectedByItsTagRange) {
@@ -81,7 +81,7 @@ TEST_F(CsLayerTest, DimmerIsABlackScreenScaledByTheBackgroundScale) {
 
     ASSERT_NE(dimmer, nullptr);
     EXPECT_EQ(dimmer->getLocalZOrder(), 0);
-    EXPECT_EQ(dimmer->getColor(), engine::Color3B::BLACK);
+    EXPECT_EQ(dimmer->getColor(), engine::Color3B::kBlack);
     EXPECT_EQ(dimmer->getOpacity(), 165);
     EXPECT_EQ(dimmer->getBoundingBox(), (engine::Rect{-120, -400, 720, 1600}));
 }

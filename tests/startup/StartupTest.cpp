@@ -170,20 +170,20 @@ TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
         start("en", "us", Progress{.tipScreenCount = c.tipScreenCount, .clearLevel = c.clearLevel});
         stepSeconds(1.9f);
         EXPECT_NE(shown<IntroScene>(), nullptr);
-        EXPECT_FALSE(sent(IntroScene::HOST_MSG_HAND_OVER));
+        EXPECT_FALSE(sent(IntroScene::kHostMsgHandOver));
 
         stepSeconds(0.15f);  // just past 2.0 s
-        EXPECT_TRUE(sent(IntroScene::HOST_MSG_HAND_OVER));
+        EXPECT_TRUE(sent(IntroScene::kHostMsgHandOver));
         if (c.tips) {
             HelpScene* tips = shown<HelpScene>();
             ASSERT_NE(tips, nullptr);
             // Its start button leads on as the splash would have from the sixth start.
-            tips->callback_btn(HelpScene::TAG_START);
+            tips->callback_btn(HelpScene::kTagStart);
             engine::Director::getInstance()->stepFrame(kFrame);
         }
         // The main menu is not built yet: a quick-play round of the next stage stands in.
         ASSERT_NE(shown<GameUILayer>(), nullptr);
-        EXPECT_EQ(GameManager::getInstance()->getGameMode(), GameManager::STAGE_MODE);
+        EXPECT_EQ(GameManager::getInstance()->getGameMode(), GameManager::kStageMode);
         EXPECT_FALSE(GameManager::getInstance()->isNetwork());
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.quickPlayStage);
     }

@@ -54,12 +54,12 @@ TEST_F(DataSaveManagerTest, FlushWritesEachTableInItsLayout) {
         std::string_view file;
         std::string bytes;
     } cases[] = {
-        {DataSaveManager::INT_FILE,
+        {DataSaveManager::kIntFile,
          "02 00 00 00 00 00 00 00 01 00 00 00 04 00 00 00 16 00 00 00 ff ff ff ff"},
-        {DataSaveManager::FLOAT_FILE,
+        {DataSaveManager::kFloatFile,
          "02 00 00 00 00 00 00 00 02 00 00 00 00 00 80 bf 03 00 00 00 00 00 22 42"},
-        {DataSaveManager::BOOL_FILE, "02 00 00 00 00 00 00 00 06 00 00 00 01 07 00 00 00 00"},
-        {DataSaveManager::STRING_FILE,
+        {DataSaveManager::kBoolFile, "02 00 00 00 00 00 00 00 06 00 00 00 01 07 00 00 00 00"},
+        {DataSaveManager::kStringFile,
          "02 00 00 00 00 00 00 00 1d 00 00 00 02 00 00 00 41 42 00 1e 00 00 00 00 00 00 00 00"},
     };
     for (const auto& c : cases) {
