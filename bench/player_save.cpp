@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/DataSaveManager.h"
 
@@ -26,7 +27,7 @@ void fillProgress(PlayerInfo& info) {
     for (int i = 0; i < PlayerInfo::kTimeAttackClassCount; ++i) {
         info.setTimeAttackClearTime(i, 60.0f + static_cast<float>(i));
     }
-    info.callback_Achievement(46);
+    info.callback_Achievement(host_out::kFirstAchievement);
     info.setAttendanceDay(20261223);
     info.setIncreaseWinCount();
 }

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
 
 namespace {
 // The string codes with an effect, and one that has none.
-constexpr int kStringCodes[] = {16, 22, 23, 66, 67, 70, 71, 72, 99};
+constexpr int kStringCodes[] = {
+    host_in::kInvitation, host_in::kOpponentName, host_in::kOpponentCountry,
+    host_in::kCountry,    host_in::kLanguage,     host_in::kCloudDocument,
+    host_in::kVersion,    host_in::kPrices,       99};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

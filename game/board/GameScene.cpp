@@ -16,6 +16,7 @@
 #include "engine/file_utils.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/hud/GameStartPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
@@ -477,7 +478,7 @@ void GameScene::clickEffect(bool pressed, MineCell* cell) {
 
 void GameScene::setWinGame() {
     session().setWin(true);
-    if (online_) Adapter::getInstance()->send(kHostMsgWin);
+    if (online_) Adapter::getInstance()->send(host_out::kWin);
     if (_UILayer) _UILayer->setMyMineCount(0);
     setTouchEnabled(false);
     won_ = true;
@@ -490,7 +491,7 @@ void GameScene::setWinGame() {
 void GameScene::setLoseGame() {
     session().setWin(false);
     if (online_) {
-        Adapter::getInstance()->send(kHostMsgLose);
+        Adapter::getInstance()->send(host_out::kLose);
         if (_UILayer) _UILayer->setEnemyMineCount(0);
         session().setEnemyMineCount(0);
     }
@@ -542,7 +543,7 @@ void GameScene::setState(MineCell& cell, CellState state) {
 
 void GameScene::showMinesLeft() {
     if (_UILayer) _UILayer->setMyMineCount(minesLeft_);
-    if (online_) Adapter::getInstance()->send(kHostMsgCounter, minesLeft_, myLives_);
+    if (online_) Adapter::getInstance()->send(host_out::kCounter, minesLeft_, myLives_);
 }
 
 int GameScene::hudToolMode() const {

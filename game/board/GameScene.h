@@ -41,9 +41,6 @@ class GameScene : public engine::LayerColor {
     static constexpr float kStartBannerTime = 1.2f;
     // The result follows the end of a game after this many seconds (the end animation's length).
     static constexpr float kResultDelay = 1.4f;
-    static constexpr int kHostMsgWin = 4;
-    static constexpr int kHostMsgLose = 5;
-    static constexpr int kHostMsgCounter = 6;
 
     // The HUD of the game scene being built or shown; the board and the popups reach it here.
     static GameUILayer* _UILayer;

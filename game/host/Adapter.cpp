@@ -5,6 +5,7 @@
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostLink.h"
+#include "game/host/HostMessage.h"
 
 namespace {
 const char* orEmpty(const char* text) {
@@ -19,7 +20,7 @@ Adapter* Adapter::getInstance() {
 
 void Adapter::send(int msg) {
     if (!link_) return;
-    link_->send(msg == 30 ? 32 : msg);
+    link_->send(msg == host_out::kPlainRewrite ? host_out::kPlainRewriteSent : msg);
 }
 
 void Adapter::send(int msg, int a, int b) {
@@ -29,7 +30,8 @@ void Adapter::send(int msg, int a, int b) {
 
 void Adapter::send(int msg, const char* text) {
     if (!link_) return;
-    link_->send(msg == 29 ? 31 : msg, std::string(orEmpty(text)));
+    link_->send(msg == host_out::kStorePage ? host_out::kStorePageSent : msg,
+                std::string(orEmpty(text)));
 }
 
 void Adapter::send(int msg, const char* t1, const char* t2, const char* t3) {

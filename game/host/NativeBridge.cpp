@@ -16,6 +16,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/StringUtil.h"
 
@@ -23,11 +24,6 @@ namespace {
 
 constexpr int kOnlineBeginnerMapLevel = 3;
 constexpr const char* kNoCountry = "none";
-
-// Purchases answered by incoming 74, by product number.
-constexpr int kProductContinue = 0;
-constexpr int kProductFiveHints = 1;
-constexpr int kProductSixtyHints = 2;
 
 void onMainThread(std::function<void()> work) {
     engine::Director* director = engine::Director::getInstance();
@@ -64,24 +60,24 @@ void addHints(int count) {
 void applyData(int code) {
     GameManager* session = GameManager::getInstance();
     switch (code) {
-        case 2:  // the opponent gave up
-        case 5:  // the opponent lost its last life
+        case host_in::kOpponentGaveUp:
+        case host_in::kOpponentLost:
             if (!session->isNetwork()) return;
             session->setWin(true);
             session->setGameFinish(true);
             return;
-        case 4:  // the opponent cleared its board
+        case host_in::kOpponentCleared:
             if (!session->isNetwork()) return;
             session->setWin(false);
             session->setGameFinish(true);
             return;
-        case 7:
+        case host_in::kOpponentReady:
             session->setReadyForStart(true);
             return;
-        case 9:
+        case host_in::kSignedIn:
             session->setGoogleSignIn(true);
             return;
-        case 10:
+        case host_in::kSignedOut:
             session->setGoogleSignIn(false);
             return;
         default:
@@ -92,16 +88,16 @@ void applyData(int code) {
 void applyDataII(int code, int a, int b) {
     GameManager* session = GameManager::getInstance();
     switch (code) {
-        case 6:
+        case host_in::kOpponentCounter:
             session->setEnemyMineCount(a);
             session->setEnemyLife(b);
             return;
-        case 74:
-            if (a == kProductContinue) PlayerInfo::getInstance()->setContinueAble(true);
-            if (a == kProductFiveHints) addHints(5);
-            if (a == kProductSixtyHints) addHints(60);
+        case host_in::kPurchased:
+            if (a == host_product::kContinue) PlayerInfo::getInstance()->setContinueAble(true);
+            if (a == host_product::kFiveHints) addHints(5);
+            if (a == host_product::kSixtyHints) addHints(60);
             return;
-        case 75:
+        case host_in::kHintGrant:
             addHints(a);
             return;
         default:
@@ -112,31 +108,31 @@ void applyDataII(int code, int a, int b) {
 void applyDataString(int code, const std::string& text) {
     GameManager* session = GameManager::getInstance();
     switch (code) {
-        case 16:
+        case host_in::kInvitation:
             session->setEnemyName(text.c_str());
             scheduleOnRunningScene(&Adapter::showInvitePopup, "showInvitePopup");
             return;
-        case 22:
+        case host_in::kOpponentName:
             session->setEnemyName(text.c_str());
             return;
-        case 23:
+        case host_in::kOpponentCountry:
             session->setEnemyNationalCode(checkedCountry(text).c_str());
             return;
-        case 66:
+        case host_in::kCountry:
             session->setMyNationalCode(checkedCountry(text).c_str());
             return;
-        case 67:
+        case host_in::kLanguage:
             session->setMyLanguage(text.c_str());
             // The stored (possibly cut) code, so the table and the session agree.
             StringUtil::Instance()->loadTxt(session->getMyLanguageCode());
             return;
-        case 70:
+        case host_in::kCloudDocument:
             PlayerInfo::getInstance()->load_cloud(text.c_str());
             return;
-        case 71:
+        case host_in::kVersion:
             session->setVersion(text.c_str());
             return;
-        case 72:
+        case host_in::kPrices:
             session->setInappPrice(text.c_str());
             return;
         default:

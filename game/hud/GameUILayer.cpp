@@ -17,6 +17,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/Popup.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int kHostMsgScreenShown = 41;
-constexpr int kHostMsgScreenName = 65;
 constexpr int kMaxShownHints = 99;
 constexpr float kTopBarY = 691.f;
 constexpr float kZoomTravel = 245.f;
@@ -98,8 +97,8 @@ void GameUILayer::build() {
     const char* screen = online_                           ? "SCREEN_MULTI"
                          : mode != GameManager::kStageMode ? "SCREEN_MASTER"
                                                            : "SCREEN_SINGLE";
-    Adapter::getInstance()->send(kHostMsgScreenName, screen);
-    Adapter::getInstance()->send(kHostMsgScreenShown);
+    Adapter::getInstance()->send(host_out::kScreenName, screen);
+    Adapter::getInstance()->send(host_out::kScreenShown);
 
     // Every atlas sprite of the HUD goes through one batch; without the atlas image the sprites
     // still get a parent so that the HUD's state works the same.

@@ -17,22 +17,16 @@
 #include <optional>
 
 #include "game/host/Adapter.h"
+#include "game/host/HostMessage.h"
 #include "game/storage/DataSaveManager.h"
 
 namespace {
 
-constexpr int kMsgClearProgress = 55;
-constexpr int kMsgMasterCleared = 56;
-constexpr int kMsgWinProgress = 61;
-constexpr int kMsgMasterScore = 62;
-constexpr int kMsgCloudSave = 69;
 constexpr int kMasterClass = 3;
 
 // Clear-level thresholds of messages 46 to 54, and win-count thresholds of messages 57 to 60.
 constexpr std::array<int, 9> kClearThresholds = {1, 3, 5, 10, 30, 50, 100, 300, 500};
-constexpr int kFirstClearMsg = 46;
 constexpr std::array<int, 4> kWinThresholds = {1, 3, 10, 100};
-constexpr int kFirstWinMsg = 57;
 
 constexpr std::array<const char*, 4> kCloudClassMembers = {
     "timeattack_class_c", "timeattack_class_b", "timeattack_class_a", "timeattack_class_m"};
@@ -175,7 +169,7 @@ bool PlayerInfo::setTimeAttackClearTime(int classIndex, float seconds) {
     best = seconds;
     save();
     if (classIndex == kMasterClass) {
-        Adapter::getInstance()->send(kMsgMasterScore, toMillis(seconds), 0);
+        Adapter::getInstance()->send(host_out::kMasterScore, toMillis(seconds), 0);
     }
     sendAchievement();
     return true;
@@ -197,12 +191,13 @@ void PlayerInfo::setIncreaseWinCount() {
 }
 
 bool PlayerInfo::isAchieved(int msg) const {
-    return achievements_[msg - kAchievementFirstMsg];
+    return achievements_[msg - host_out::kFirstAchievement];
 }
 
 void PlayerInfo::callback_Achievement(int msg) {
-    if (msg >= kAchievementFirstMsg && msg < kAchievementFirstMsg + kAchievementCount) {
-        achievements_[msg - kAchievementFirstMsg] = true;
+    if (msg >= host_out::kFirstAchievement &&
+        msg < host_out::kFirstAchievement + kAchievementCount) {
+        achievements_[msg - host_out::kFirstAchievement] = true;
     }
     save();
 }
@@ -211,20 +206,21 @@ void PlayerInfo::sendAchievement() {
     Adapter* adapter = Adapter::getInstance();
     for (std::size_t i = 0; i < kClearThresholds.size(); ++i) {
         if (clearLevel_ < kClearThresholds[i]) break;
-        const int msg = kFirstClearMsg + static_cast<int>(i);
+        const int msg = host_out::kFirstClearAchievement + static_cast<int>(i);
         if (!isAchieved(msg)) adapter->send(msg);
     }
-    if (!isAchieved(kMsgClearProgress)) adapter->send(kMsgClearProgress, clearLevel_, 0);
-    if (timeAttack_[kMasterClass] > kNoTime && !isAchieved(kMsgMasterCleared)) {
-        adapter->send(kMsgMasterCleared);
+    if (!isAchieved(host_out::kClearProgress))
+        adapter->send(host_out::kClearProgress, clearLevel_, 0);
+    if (timeAttack_[kMasterClass] > kNoTime && !isAchieved(host_out::kMasterCleared)) {
+        adapter->send(host_out::kMasterCleared);
     }
     for (std::size_t i = 0; i < kWinThresholds.size(); ++i) {
         if (netWinCount_ < kWinThresholds[i]) break;
-        const int msg = kFirstWinMsg + static_cast<int>(i);
+        const int msg = host_out::kFirstWinAchievement + static_cast<int>(i);
         if (!isAchieved(msg)) adapter->send(msg);
     }
-    if (!isAchieved(kMsgWinProgress)) adapter->send(kMsgWinProgress, netWinCount_, 0);
-    adapter->send(kMsgMasterScore, toMillis(timeAttack_[kMasterClass]), 0);
+    if (!isAchieved(host_out::kWinProgress)) adapter->send(host_out::kWinProgress, netWinCount_, 0);
+    adapter->send(host_out::kMasterScore, toMillis(timeAttack_[kMasterClass]), 0);
 }
 
 void PlayerInfo::setAttendanceDay(int day) {
@@ -304,7 +300,7 @@ void PlayerInfo::save_cloud() {
     }
     Json::StyledWriter writer;
     const std::string text = writer.write(root);
-    Adapter::getInstance()->send(kMsgCloudSave, text.c_str());
+    Adapter::getInstance()->send(host_out::kCloudSave, text.c_str());
 }
 
 void PlayerInfo::load_cloud(const char* json) {

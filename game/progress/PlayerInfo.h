@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/host/HostMessage.h"
+
 class DataSaveManager;
 
 // Every lasting value is saved under a fixed key of the typed store, and every setter of a lasting
@@ -34,8 +36,9 @@ class PlayerInfo {
         KEY_CONTINUE_ABLE = 30,
     };
 
-    static constexpr int kAchievementFirstMsg = 46;
-    static constexpr int kAchievementCount = 16;  // messages 46 to 61
+    // One flag per achievement the host confirms.
+    static constexpr int kAchievementCount =
+        host_out::kLastAchievement - host_out::kFirstAchievement + 1;
     static constexpr int kTimeAttackClassCount = 4;
     static constexpr int kMaxLevel = 1000;
     static constexpr int kShortUuidLength = 12;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/types.h"
+#include "game/host/HostMessage.h"
 
 namespace engine {
 class Scene;
@@ -47,7 +48,8 @@ class AppDelegate {
     // A short identifier this long or shorter (none stored included) is replaced at start.
     static constexpr std::size_t kStaleUuidLength = 11;
     // Host messages asking for version, country, language and prices, in the order sent.
-    static constexpr int kStartQueries[] = {71, 66, 67, 72};
+    static constexpr int kStartQueries[] = {host_out::kVersionQuery, host_out::kCountryQuery,
+                                            host_out::kLanguageQuery, host_out::kPriceQuery};
 
     // The attributes asked for before the surface exists.
     static SurfaceAttributes initGLContextAttrs();

@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "game/host/Adapter.h"
+#include "game/host/HostMessage.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
 #include "game/storage/HelpScene.h"
@@ -43,7 +44,7 @@ void IntroScene::onEnter() {
 }
 
 void IntroScene::gotoMain(float) {
-    Adapter::getInstance()->send(kHostMsgHandOver);
+    Adapter::getInstance()->send(host_out::kSplashDone);
     if (HelpScene::isDue()) {
         engine::Director::getInstance()->replaceScene(HelpScene::scene());
         return;

@@ -11,8 +11,6 @@ class IntroScene : public engine::Layer {
     static constexpr const char* LOGO_FILE = "etc/CI_tellune480x800.png";
     static constexpr int kLogoZOrder = 5;
     static constexpr float kHandOverDelay = 2.0f;
-    // Host message telling that the splash hands over to the next scene.
-    static constexpr int kHostMsgHandOver = 73;
 
     // A new scene holding only the splash layer, scaled by the screen scale.
     static std::unique_ptr<engine::Scene> createScene();

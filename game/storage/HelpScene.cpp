@@ -12,6 +12,7 @@
 #include "engine/sprite_batch_node.h"
 #include "engine/texture_cache.h"
 #include "game/host/Adapter.h"
+#include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/storage/SoundManager.h"
@@ -92,7 +93,7 @@ std::unique_ptr<engine::Scene> HelpScene::scene() {
 
 HelpScene::HelpScene() {
     PlayerInfo::getInstance()->setTipScreenCount();
-    Adapter::getInstance()->send(kHostMsgFullScreen);
+    Adapter::getInstance()->send(host_out::kScreenShown);
     std::minstd_rand draw(static_cast<unsigned>(std::time(nullptr)));
     itemTips_ = draw() % 2 == 1;
     build();
@@ -172,7 +173,7 @@ void HelpScene::setTouchEffect(engine::Sprite* button, bool pressed) {
 void HelpScene::callback_btn(int tag) {
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
     if (tag == kTagMore) {
-        Adapter::getInstance()->send(kHostMsgMoreGames);
+        Adapter::getInstance()->send(host_out::kMoreGames);
         return;
     }
     if (tag != kTagStart || leaving_ || !onStart) return;

@@ -16,9 +16,6 @@ class HelpScene : public engine::Layer {
   public:
     static constexpr int kTagMore = 1;
     static constexpr int kTagStart = 2;
-    // Host message asking the host to show the maker's other games.
-    static constexpr int kHostMsgMoreGames = 28;
-    static constexpr int kHostMsgFullScreen = 41;
     // The tips are shown while they have been shown this many times or fewer.
     static constexpr int kLastTipScreenCount = 4;
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/host/CountryCode.h"
+#include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
 
 #ifndef MINEGRID_VERSION
@@ -18,10 +19,6 @@
 namespace {
 
 // Start-up queries, answered with the incoming string message of the same number.
-constexpr int kCountryQuery = 66;
-constexpr int kLanguageQuery = 67;
-constexpr int kVersionQuery = 71;
-constexpr int kPriceQuery = 72;
 
 bool isLowerAscii(char c) {
     return c >= 'a' && c <= 'z';
@@ -148,17 +145,17 @@ void DesktopHost::openUrl(const std::string& url) {
 
 void DesktopHost::send(int msg) {
     switch (msg) {
-        case kVersionQuery:
-            NativeBridge::receiveDataString(kVersionQuery, version_.c_str());
+        case host_out::kVersionQuery:
+            NativeBridge::receiveDataString(host_in::kVersion, version_.c_str());
             return;
-        case kCountryQuery:
-            NativeBridge::receiveDataString(kCountryQuery, locale_.country.c_str());
+        case host_out::kCountryQuery:
+            NativeBridge::receiveDataString(host_in::kCountry, locale_.country.c_str());
             return;
-        case kLanguageQuery:
-            NativeBridge::receiveDataString(kLanguageQuery, locale_.language.c_str());
+        case host_out::kLanguageQuery:
+            NativeBridge::receiveDataString(host_in::kLanguage, locale_.language.c_str());
             return;
-        case kPriceQuery:
-            NativeBridge::receiveDataString(kPriceQuery, prices_.joined().c_str());
+        case host_out::kPriceQuery:
+            NativeBridge::receiveDataString(host_in::kPrices, prices_.joined().c_str());
             return;
         default:
             logUnhandled(msg, "");

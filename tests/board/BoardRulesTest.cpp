@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "tests/board/BoardTest.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST_F(BoardRulesTest, ThirdOnlineMineHitLosesTheGame) {
         EXPECT_EQ(board->getMyLives(), hit.livesLeft);
         EXPECT_EQ(hud().getMyLives(), hit.livesLeft);
         EXPECT_EQ(counterMessages(), (std::vector<std::pair<int, int>>{{1, hit.livesLeft}}));
-        EXPECT_EQ(sent(link, GameScene::kHostMsgLose), hit.over);
+        EXPECT_EQ(sent(link, host_out::kLose), hit.over);
         EXPECT_EQ(board->isTouchEnabled(), !hit.over);
         EXPECT_EQ(GameManager::getInstance()->isMyDie(), hit.over);
         EXPECT_EQ(stateOf(*board, {0, 7}), hit.over ? CellState::Exploded : CellState::Closed);
@@ -240,8 +241,8 @@ TEST_F(BoardRulesTest, ChordThatLosesTheLastLifeIsNeverAlsoAWin) {
 
     EXPECT_FALSE(GameManager::getInstance()->isWin());
     EXPECT_TRUE(GameManager::getInstance()->isMyDie());
-    EXPECT_TRUE(sent(link, GameScene::kHostMsgLose));
-    EXPECT_FALSE(sent(link, GameScene::kHostMsgWin));
+    EXPECT_TRUE(sent(link, host_out::kLose));
+    EXPECT_FALSE(sent(link, host_out::kWin));
     EXPECT_EQ(board->getMyLives(), 0);
     for (const auto& [counter, lives] : counterMessages()) EXPECT_GE(lives, 0);
     EXPECT_EQ(stateOf(*board, {0, 7}), CellState::Exploded);
@@ -353,7 +354,7 @@ TEST_F(BoardRulesTest, OpeningTheLastSafeCellWinsButFlagsNeverDo) {
 
         EXPECT_EQ(GameManager::getInstance()->isWin(), c.won) << c.name;
         EXPECT_EQ(board->isTouchEnabled(), !c.won) << c.name;
-        EXPECT_EQ(sent(link, GameScene::kHostMsgWin), c.won && c.online) << c.name;
+        EXPECT_EQ(sent(link, host_out::kWin), c.won && c.online) << c.name;
         if (c.won) {
             EXPECT_EQ(hud().getMyMineCount(), 0) << c.name;
             EXPECT_STREQ(faceOf(*board, {2, 1}), "block_flag.png") << c.name;
@@ -373,7 +374,7 @@ TEST_F(BoardRulesTest, ResultFromTheHostBeforeAnyTouchPlacesTheMinesThenReveals)
     EXPECT_FALSE(board->getCell(0, 0)->isMine());
     EXPECT_EQ(count(*board, CellState::MissedMine), 11);
     EXPECT_FALSE(GameManager::getInstance()->isGameFinish());
-    EXPECT_TRUE(sent(link, GameScene::kHostMsgLose));
+    EXPECT_TRUE(sent(link, host_out::kLose));
 }
 
 TEST_F(BoardRulesTest, EachFrameFollowsTheOpponentAndTheToolMode) {

@@ -6,6 +6,7 @@
 #include "engine/recording_audio.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/SoundManager.h"
 
@@ -85,7 +86,7 @@ void BoardTest::clearEffects() {
 std::vector<std::pair<int, int>> BoardTest::counterMessages() const {
     std::vector<std::pair<int, int>> counters;
     for (const RecordingHostLink::Message& m : link.messages()) {
-        if (m.msg == GameScene::kHostMsgCounter && m.hasInts) counters.emplace_back(m.a, m.b);
+        if (m.msg == host_out::kCounter && m.hasInts) counters.emplace_back(m.a, m.b);
     }
     return counters;
 }

@@ -11,6 +11,7 @@
 #include "engine/sprite_frame.h"
 #include "engine/texture_cache.h"
 #include "game/host/Adapter.h"
+#include "game/host/HostMessage.h"
 #include "game/host/RecordingHostLink.h"
 #include "game/storage/HelpPopup.h"
 #include "game/storage/HelpScene.h"
@@ -160,7 +161,7 @@ TEST_F(HelpTest, TipsScreenCountsEachShowingUntilItIsNoLongerDue) {
         link.clear();
         driver->runScene(HelpScene::scene());
         EXPECT_EQ(player->getTipScreenCount(), before + 1);
-        EXPECT_EQ(link.numbers(), std::vector<int>{41});
+        EXPECT_EQ(link.numbers(), std::vector<int>{host_out::kScreenShown});
     }
     EXPECT_FALSE(HelpScene::isDue());
 }
@@ -193,7 +194,7 @@ TEST_F(HelpTest, TipsButtonsShowTheirPressedPictureAndAct) {
     EXPECT_TRUE(link.numbers().empty());
 
     driver->tap(60, 45);
-    EXPECT_EQ(link.numbers(), std::vector<int>{28});
+    EXPECT_EQ(link.numbers(), std::vector<int>{host_out::kMoreGames});
     EXPECT_EQ(handOvers, 0);
 
     driver->tap(290, 45);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/host/Adapter.h"
+#include "game/host/HostMessage.h"
 #include "game/host/RecordingHostLink.h"
 
 namespace {
@@ -15,28 +16,29 @@ class AdapterTest : public ::testing::Test {
 
 TEST_F(AdapterTest, RewritesOnlyTheirOwnForm) {
     Adapter* adapter = Adapter::getInstance();
-    adapter->send(30);
-    adapter->send(29);
-    adapter->send(29, "com.tellune.dellwick");
-    adapter->send(30, "x");
-    adapter->send(30, 1, 2);
-    adapter->send(64, "MAINMENU", "SELECT", "SHARED");
+    using namespace host_out;
+    adapter->send(kPlainRewrite);
+    adapter->send(kStorePage);
+    adapter->send(kStorePage, "com.tellune.dellwick");
+    adapter->send(kPlainRewrite, "x");
+    adapter->send(kPlainRewrite, 1, 2);
+    adapter->send(kAnalytics, "MAINMENU", "SELECT", "SHARED");
     using M = RecordingHostLink::Message;
     const std::vector<M> expected = {
-        {32, 0, 0, {}, false},
-        {29, 0, 0, {}, false},
-        {31, 0, 0, {"com.tellune.dellwick"}, false},
-        {30, 0, 0, {"x"}, false},
-        {30, 1, 2, {}, true},
-        {64, 0, 0, {"MAINMENU", "SELECT", "SHARED"}, false},
+        {kPlainRewriteSent, 0, 0, {}, false},
+        {kStorePage, 0, 0, {}, false},
+        {kStorePageSent, 0, 0, {"com.tellune.dellwick"}, false},
+        {kPlainRewrite, 0, 0, {"x"}, false},
+        {kPlainRewrite, 1, 2, {}, true},
+        {kAnalytics, 0, 0, {"MAINMENU", "SELECT", "SHARED"}, false},
     };
     EXPECT_EQ(link.messages(), expected);
 }
 
 TEST_F(AdapterTest, WithoutLinkSendIsSilent) {
     Adapter::getInstance()->setHostLink(nullptr);
-    Adapter::getInstance()->send(41);
-    Adapter::getInstance()->send(41, nullptr);
+    Adapter::getInstance()->send(host_out::kScreenShown);
+    Adapter::getInstance()->send(host_out::kScreenName, nullptr);
     EXPECT_TRUE(link.messages().empty());
 }
 

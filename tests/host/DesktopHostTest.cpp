@@ -14,6 +14,7 @@
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace {
@@ -103,22 +104,22 @@ TEST(DesktopHostQueries, AnsweredInsideTheSendingCall) {
     adapter->setHostLink(&host);
     GameManager* session = GameManager::getInstance();
 
-    adapter->send(71);
+    adapter->send(host_out::kVersionQuery);
     EXPECT_STREQ(session->getVersion(), "9.8.7");
-    adapter->send(66);
+    adapter->send(host_out::kCountryQuery);
     EXPECT_STREQ(session->getMyNationalCode(), "kr");
-    adapter->send(67);
+    adapter->send(host_out::kLanguageQuery);
     EXPECT_TRUE(session->isKorLan());
-    adapter->send(72);
+    adapter->send(host_out::kPriceQuery);
     EXPECT_STREQ(session->getInappPrice(0), "C1");
     EXPECT_STREQ(session->getInappPrice(1), "H5");
     EXPECT_STREQ(session->getInappPrice(2), "H60");
 
     // Messages it does not act on change nothing.
-    adapter->send(41);
-    adapter->send(74, 1, 0);
-    adapter->send(69, "{}");
-    adapter->send(64, "MAINMENU", "SELECT", "SHARED");
+    adapter->send(host_out::kScreenShown);
+    adapter->send(host_out::kPurchase, host_product::kFiveHints, 0);
+    adapter->send(host_out::kCloudSave, "{}");
+    adapter->send(host_out::kAnalytics, "MAINMENU", "SELECT", "SHARED");
     EXPECT_STREQ(session->getVersion(), "9.8.7");
     adapter->setHostLink(nullptr);
     session->setMyLanguage("en");

@@ -11,6 +11,7 @@
 #include "engine/file_utils.h"
 #include "engine/scene.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
 #include "game/storage/StringUtil.h"
 #include "tests/support/EmptyScene.h"
@@ -41,11 +42,14 @@ TEST(HostQueueStress, MixedMessagesFromAHostThreadArriveInOrder) {
     std::thread host([&] {
         while (!framesRunning) std::this_thread::yield();
         for (int i = 0; i < kMessages; ++i) {
-            NativeBridge::receiveDataII(6, i, i % 4);
-            NativeBridge::receiveDataString(22, ("Name" + std::to_string(i)).c_str());
-            NativeBridge::receiveData(i % 2 ? 9 : 10);
-            NativeBridge::receiveData(4);  // offline: ignored
-            if (i % 100 == 0) NativeBridge::receiveDataString(67, i % 200 ? "fr" : "en");
+            NativeBridge::receiveDataII(host_in::kOpponentCounter, i, i % 4);
+            NativeBridge::receiveDataString(host_in::kOpponentName,
+                                            ("Name" + std::to_string(i)).c_str());
+            NativeBridge::receiveData(i % 2 ? host_in::kSignedIn : host_in::kSignedOut);
+            NativeBridge::receiveData(host_in::kOpponentCleared);  // offline: ignored
+            if (i % 100 == 0) {
+                NativeBridge::receiveDataString(host_in::kLanguage, i % 200 ? "fr" : "en");
+            }
             const int level = NativeBridge::getMapLevel();
             if (level < 3 || level > 6) ++badAnswers;
             if (NativeBridge::getMode() != 0) ++badAnswers;

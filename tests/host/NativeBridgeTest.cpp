@@ -15,6 +15,7 @@
 #include "game/board/GameScene.h"
 #include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
@@ -51,9 +52,11 @@ TEST_F(NativeBridgeTest, ResultsCountOnlyInAnOnlineGame) {
         bool win;
         bool finished;
     };
+    using namespace host_in;
     const std::vector<Case> cases = {
-        {2, true, true, true},   {4, true, false, true},  {5, true, true, true},
-        {2, false, true, false}, {4, false, true, false}, {5, false, true, false},
+        {kOpponentGaveUp, true, true, true},    {kOpponentCleared, true, false, true},
+        {kOpponentLost, true, true, true},      {kOpponentGaveUp, false, true, false},
+        {kOpponentCleared, false, true, false}, {kOpponentLost, false, true, false},
     };
     for (const auto& c : cases) {
         session()->setNetwork(c.network);
@@ -68,16 +71,25 @@ TEST_F(NativeBridgeTest, ResultsCountOnlyInAnOnlineGame) {
 
 TEST_F(NativeBridgeTest, FlagsAndUnlistedCodes) {
     session()->setReadyForStart(false);
-    NativeBridge::receiveData(7);
+    using namespace host_in;
+    NativeBridge::receiveData(kOpponentReady);
     EXPECT_TRUE(session()->isReadyForStart());
-    NativeBridge::receiveData(9);
+    NativeBridge::receiveData(kSignedIn);
     EXPECT_TRUE(session()->isGoogleSingIn());
-    NativeBridge::receiveData(10);
+    NativeBridge::receiveData(kSignedOut);
     EXPECT_FALSE(session()->isGoogleSingIn());
 
-    for (int code : {0, 1, 3, 6, 8, 11, 74, -1, INT_MAX}) NativeBridge::receiveData(code);
-    for (int code : {2, 4, 5, 7, 9, 16, 99}) NativeBridge::receiveDataII(code, 1, 1);
-    for (int code : {0, 2, 6, 74, 99}) NativeBridge::receiveDataString(code, "x");
+    // Each entry point ignores codes it does not list, including those of the other two.
+    for (int code : {0, 1, 3, kOpponentCounter, 8, 11, kPurchased, -1, INT_MAX}) {
+        NativeBridge::receiveData(code);
+    }
+    for (int code : {kOpponentGaveUp, kOpponentCleared, kOpponentLost, kOpponentReady, kSignedIn,
+                     kInvitation, 99}) {
+        NativeBridge::receiveDataII(code, 1, 1);
+    }
+    for (int code : {0, kOpponentGaveUp, kOpponentCounter, kPurchased, 99}) {
+        NativeBridge::receiveDataString(code, "x");
+    }
     EXPECT_TRUE(session()->isWin());
     EXPECT_FALSE(session()->isGameFinish());
     EXPECT_FALSE(session()->isGoogleSingIn());
@@ -86,7 +98,7 @@ TEST_F(NativeBridgeTest, FlagsAndUnlistedCodes) {
 }
 
 TEST_F(NativeBridgeTest, OpponentCounterAndLives) {
-    NativeBridge::receiveDataII(6, 17, 2);
+    NativeBridge::receiveDataII(host_in::kOpponentCounter, 17, 2);
     EXPECT_EQ(session()->getEnemyMineCount(), 17);
     EXPECT_EQ(session()->getEnemyLife(), 2);
 }
@@ -98,15 +110,18 @@ TEST_F(NativeBridgeTest, PurchasesAndGrants) {
         int hints;
         bool continueAble;
     };
+    using host_in::kHintGrant;
+    using host_in::kPurchased;
+    using namespace host_product;
     const std::vector<Case> cases = {
-        {74, 0, 5, true},
-        {74, 1, 10, false},
-        {74, 2, 65, false},
-        {74, 3, 5, false},
-        {74, -1, 5, false},
-        {75, 7, 12, false},
-        {75, INT_MAX, INT_MAX, false},
-        {75, -9, 0, false},
+        {kPurchased, kContinue, 5, true},
+        {kPurchased, kFiveHints, 10, false},
+        {kPurchased, kSixtyHints, 65, false},
+        {kPurchased, 3, 5, false},
+        {kPurchased, -1, 5, false},
+        {kHintGrant, 7, 12, false},
+        {kHintGrant, INT_MAX, INT_MAX, false},
+        {kHintGrant, -9, 0, false},
     };
     for (const auto& c : cases) {
         player()->setHintItem(5);
@@ -118,16 +133,17 @@ TEST_F(NativeBridgeTest, PurchasesAndGrants) {
 }
 
 TEST_F(NativeBridgeTest, TextsReachTheSessionCut) {
-    NativeBridge::receiveDataString(22, "Ann");
+    using namespace host_in;
+    NativeBridge::receiveDataString(kOpponentName, "Ann");
     EXPECT_STREQ(session()->getEnemyName(), "Ann");
-    NativeBridge::receiveDataString(71, "2.3.4");
+    NativeBridge::receiveDataString(kVersion, "2.3.4");
     EXPECT_STREQ(session()->getVersion(), "2.3.4");
-    NativeBridge::receiveDataString(72, "$1|$2|$3");
+    NativeBridge::receiveDataString(kPrices, "$1|$2|$3");
     EXPECT_STREQ(session()->getInappPrice(0), "$1");
     EXPECT_STREQ(session()->getInappPrice(2), "$3");
-    NativeBridge::receiveDataString(22, std::string(80, 'n').c_str());
+    NativeBridge::receiveDataString(kOpponentName, std::string(80, 'n').c_str());
     EXPECT_EQ(std::string(session()->getEnemyName()), std::string(49, 'n'));
-    NativeBridge::receiveDataString(22, nullptr);
+    NativeBridge::receiveDataString(kOpponentName, nullptr);
     EXPECT_STREQ(session()->getEnemyName(), "");
 }
 
@@ -144,8 +160,8 @@ TEST_F(NativeBridgeTest, CountryCodesAreCheckedBeforeUse) {
     for (const auto& c : cases) {
         session()->setMyNationalCode("xx");
         session()->setEnemyNationalCode("xx");
-        NativeBridge::receiveDataString(66, c.code);
-        NativeBridge::receiveDataString(23, c.code);
+        NativeBridge::receiveDataString(host_in::kCountry, c.code);
+        NativeBridge::receiveDataString(host_in::kOpponentCountry, c.code);
         EXPECT_STREQ(session()->getMyNationalCode(), c.stored) << c.code;
         EXPECT_STREQ(session()->getEnemyNationalCode(), c.stored) << c.code;
         EXPECT_EQ(isValidCountryCode(c.code), std::string(c.stored) != "none") << c.code;
@@ -156,21 +172,22 @@ TEST_F(NativeBridgeTest, LanguageReloadsTheTextTable) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::vector<std::string> saved = files->getSearchPaths();
     files->setSearchPaths({std::string(MINEGRID_TEST_FIXTURES) + "/"});
-    NativeBridge::receiveDataString(67, "fr");
+    NativeBridge::receiveDataString(host_in::kLanguage, "fr");
     files->setSearchPaths(saved);
     EXPECT_STREQ(session()->getMyLanguageCode(), "fr");
     EXPECT_EQ(NativeBridge::getStr("ONLY_FR"), std::optional<std::string>("Voil\xC3\xA0"));
     EXPECT_EQ(NativeBridge::getStr("NO_FILE_DEFINES_THIS"), std::nullopt);
-    NativeBridge::receiveDataString(67, "en");
+    NativeBridge::receiveDataString(host_in::kLanguage, "en");
 }
 
 TEST_F(NativeBridgeTest, CloudDocumentAndAchievementReachTheProgress) {
     const int wins = player()->getNetWinCount() + 1000;
-    NativeBridge::receiveDataString(70, ("{\"multi_win\": " + std::to_string(wins) + "}").c_str());
+    NativeBridge::receiveDataString(host_in::kCloudDocument,
+                                    ("{\"multi_win\": " + std::to_string(wins) + "}").c_str());
     EXPECT_EQ(player()->getNetWinCount(), wins);
-    NativeBridge::receiveDataString(70, "not json");
+    NativeBridge::receiveDataString(host_in::kCloudDocument, "not json");
     EXPECT_EQ(player()->getNetWinCount(), wins);
-    NativeBridge::callbackAchievement(62);
+    NativeBridge::callbackAchievement(host_out::kMasterScore);
     NativeBridge::callbackAchievement(-5);
 }
 
@@ -210,7 +227,7 @@ TEST_F(NativeBridgeTest, StartMessage) {
 
 TEST_F(NativeBridgeTest, InvitationDuringAnOnlineGameStoresTheNameOnly) {
     session()->setNetwork(true);
-    NativeBridge::receiveDataString(16, "Inviter");
+    NativeBridge::receiveDataString(host_in::kInvitation, "Inviter");
     EXPECT_STREQ(session()->getEnemyName(), "Inviter");
     EXPECT_TRUE(scene()->isScheduled("showInvitePopup"));
     for (int i = 0; i < 3; ++i) engine::Director::getInstance()->stepFrame(kFrame);
@@ -235,9 +252,9 @@ TEST_F(NativeBridgeTest, MapLevelQuery) {
 TEST_F(NativeBridgeTest, CallsFromAnotherThreadWaitForTheNextFrame) {
     session()->setEnemyName("Before");
     std::thread host([] {
-        NativeBridge::receiveDataString(22, "After");
-        NativeBridge::receiveDataII(6, 4, 1);
-        NativeBridge::receiveData(4);
+        NativeBridge::receiveDataString(host_in::kOpponentName, "After");
+        NativeBridge::receiveDataII(host_in::kOpponentCounter, 4, 1);
+        NativeBridge::receiveData(host_in::kOpponentCleared);
     });
     host.join();
     EXPECT_STREQ(session()->getEnemyName(), "Before");

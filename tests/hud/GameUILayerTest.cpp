@@ -7,6 +7,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "tests/hud/HudTest.h"
@@ -57,10 +58,11 @@ TEST_F(GameUILayerTest, EachModeShowsItsBarAndTellsTheHostItsScreen) {
     for (const Case& c : cases) {
         GameUILayer& layer = showHud(c.round, c.round == Round::TimeAttack ? 10 : 7);
         EXPECT_NE(findFrame(layer, c.bar), nullptr) << c.screen;
-        const RecordingHostLink::Message* screen = message(65);
+        const RecordingHostLink::Message* screen = message(host_out::kScreenName);
         ASSERT_NE(screen, nullptr) << c.screen;
         EXPECT_THAT(screen->texts, ElementsAre(c.screen));
-        EXPECT_EQ(link.numbers(), (std::vector<int>{65, 41})) << c.screen;
+        EXPECT_EQ(link.numbers(), (std::vector<int>{host_out::kScreenName, host_out::kScreenShown}))
+            << c.screen;
         EXPECT_EQ(layer.getTimerLabel() != nullptr, c.clock) << c.screen;
         EXPECT_EQ(layer.getEnemyMineLabel() != nullptr, c.hearts) << c.screen;
         EXPECT_EQ(layer.getMyHeart(0) != nullptr, c.hearts) << c.screen;

@@ -29,9 +29,7 @@ class Sprite;
 
 namespace playtest {
 
-// Host message numbers, popup tags and the design positions of the HUD buttons.
-inline constexpr int kHostScreenShown = 41;
-inline constexpr int kHostScreenName = 65;
+// Popup tags and the design positions of the HUD buttons.
 inline constexpr int kStartBanner = 107;
 inline constexpr int kPausePopup = 104;
 inline constexpr engine::Vec2 kPauseButton{439.f, 691.f};

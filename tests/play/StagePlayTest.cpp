@@ -10,6 +10,7 @@
 #include "engine/sprite.h"
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/SoundManager.h"
@@ -20,13 +21,9 @@ namespace {
 using playtest::countFaces;
 using playtest::effect;
 using playtest::kHintButton;
-using playtest::kHostScreenShown;
 using playtest::kStartBanner;
 using playtest::PlayLog;
 using playtest::PlayTest;
-
-constexpr int kHostWin = 4;
-constexpr int kHostLose = 5;
 
 bool played(const std::vector<int>& effects, SOUND_LIST sound) {
     return std::ranges::count(effects, effect(sound)) > 0;
@@ -84,7 +81,7 @@ TEST_F(PlayTest, StagesOfEveryBandAreClearedByLogicAndTheNextStageFollows) {
         EXPECT_FALSE(played(effects, SOUND_LIST::NO_UNLOCK));
         EXPECT_FALSE(played(effects, SOUND_LIST::ME_BOOM));
         // Offline nobody is told of the win.
-        EXPECT_EQ(std::ranges::count(link.numbers(), kHostWin), 0);
+        EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kWin), 0);
 
         const GameScene* cleared = &board();
         driver->stepSeconds(kEndZoomHeld);
@@ -100,7 +97,7 @@ TEST_F(PlayTest, StagesOfEveryBandAreClearedByLogicAndTheNextStageFollows) {
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.next);
         EXPECT_NE(driver->findByTag(kStartBanner), nullptr);
         EXPECT_EQ(hud().getTimerLabel()->getString(), "00:00");
-        EXPECT_EQ(std::ranges::count(link.numbers(), kHostScreenShown), 1);
+        EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kScreenShown), 1);
         EXPECT_EQ(countFaces(board(), "block000.png"), board().getColumns() * board().getRows());
     }
 }
@@ -205,7 +202,7 @@ TEST_F(PlayTest, ALostStageRevealsTheMinesAndTheSameStageStartsAgain) {
         EXPECT_EQ(at(mine), "block_mine000.png");
         EXPECT_EQ(at(wrongFlag), "block_mine002.png");
         EXPECT_EQ(countFaces(board(), "block_mine001.png"), layout.mineCount() - 1);
-        EXPECT_EQ(std::ranges::count(link.numbers(), kHostLose), 0);
+        EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kLose), 0);
 
         // Touches during the end do nothing, and the hint button spends no item there.
         const solver::View lost = visibleBoard();

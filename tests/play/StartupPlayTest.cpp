@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/AppDelegate.h"
@@ -21,15 +22,11 @@
 
 namespace {
 
-using playtest::kHostScreenName;
-using playtest::kHostScreenShown;
 using playtest::kPauseButton;
 using playtest::kPausePopup;
 using playtest::kStartBanner;
 using playtest::PlayTest;
 
-constexpr int kHostSplashDone = 73;
-constexpr int kHostMoreGames = 28;
 constexpr int kTutorial = 110;
 constexpr engine::Vec2 kTutorialClose{440.f, 550.f};
 
@@ -68,7 +65,7 @@ TEST_F(PlayTest, AStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
         driver->stepSeconds(1.9f);
         EXPECT_NE(shownLayer<IntroScene>(), nullptr);
         driver->stepSeconds(0.2f);
-        EXPECT_EQ(std::ranges::count(link.numbers(), kHostSplashDone), 1);
+        EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kSplashDone), 1);
         if (c.leave == Leave::NoTips) {
             EXPECT_EQ(PlayerInfo::getInstance()->getTipScreenCount(), c.tipsSeen);
         } else {
@@ -80,7 +77,7 @@ TEST_F(PlayTest, AStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
             const engine::Node* more = driver->findByName("moreButton");
             ASSERT_NE(more, nullptr);
             tapNode(*more);
-            EXPECT_EQ(link.numbers(), std::vector<int>{kHostMoreGames});
+            EXPECT_EQ(link.numbers(), std::vector<int>{host_out::kMoreGames});
             ASSERT_NE(shownLayer<HelpScene>(), nullptr);
 
             link.clear();
@@ -96,11 +93,11 @@ TEST_F(PlayTest, AStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.cleared + 1);
         EXPECT_EQ(GameManager::getInstance()->getGameMode(), 0);
         EXPECT_NE(driver->findByTag(c.opener), nullptr);
-        const auto named =
-            std::ranges::find(link.messages(), kHostScreenName, &RecordingHostLink::Message::msg);
+        const auto named = std::ranges::find(link.messages(), host_out::kScreenName,
+                                             &RecordingHostLink::Message::msg);
         ASSERT_NE(named, link.messages().end());
         EXPECT_EQ(named->texts, std::vector<std::string>{"SCREEN_SINGLE"});
-        EXPECT_EQ(std::ranges::count(named, link.messages().end(), kHostScreenShown,
+        EXPECT_EQ(std::ranges::count(named, link.messages().end(), host_out::kScreenShown,
                                      &RecordingHostLink::Message::msg),
                   1);
         EXPECT_EQ(hud().getTimerLabel()->getString(), "00:00");

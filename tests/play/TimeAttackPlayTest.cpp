@@ -10,6 +10,7 @@
 #include "engine/sprite.h"
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "tests/play/PlayTest.h"
@@ -19,7 +20,6 @@ namespace {
 using playtest::countFaces;
 using playtest::kBoardCentre;
 using playtest::kHintButton;
-using playtest::kHostScreenName;
 using playtest::PlayLog;
 using playtest::PlayTest;
 
@@ -48,7 +48,7 @@ TEST_F(PlayTest, TheMasterBoardZoomsPansAndIsPlayedByLogicFromTheFirstTouch) {
     EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), kMasterLevel);
     EXPECT_EQ(GameManager::getInstance()->getGameMode(), kTimeAttackMode);
     ASSERT_FALSE(link.messages().empty());
-    EXPECT_EQ(link.messages().front().msg, kHostScreenName);
+    EXPECT_EQ(link.messages().front().msg, host_out::kScreenName);
     EXPECT_EQ(link.messages().front().texts, std::vector<std::string>{"SCREEN_MASTER"});
     waitForPlay();
     ASSERT_EQ(board().getColumns(), 60);

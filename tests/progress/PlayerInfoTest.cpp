@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "game/host/Adapter.h"
+#include "game/host/HostMessage.h"
 #include "game/host/RecordingHostLink.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/DataSaveManager.h"
@@ -21,6 +22,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using M = RecordingHostLink::Message;
+using host_out::kClearProgress;
+using host_out::kMasterCleared;
+using host_out::kMasterScore;
+using host_out::kWinProgress;
+
+// The achievement of the i-th clear-level threshold, and of the i-th win-count threshold.
+int clearAchievement(int i) {
+    return host_out::kFirstClearAchievement + i;
+}
+int winAchievement(int i) {
+    return host_out::kFirstWinAchievement + i;
+}
+std::vector<int> allAchievements() {
+    std::vector<int> all;
+    for (int msg = host_out::kFirstAchievement; msg <= host_out::kLastAchievement; ++msg) {
+        all.push_back(msg);
+    }
+    return all;
+}
+// The store key of an achievement's flag.
+int achievementKey(int msg) {
+    return PlayerInfo::KEY_ACHIEVEMENT_FIRST + msg - host_out::kFirstAchievement;
+}
 
 M plain(int msg) {
     return {msg, 0, 0, {}, false};
@@ -51,7 +75,7 @@ class PlayerInfoTest : public ::testing::Test {
         store.saveInt(PlayerInfo::KEY_CLEAR_LEVEL, clearLevel);
         store.saveInt(PlayerInfo::KEY_NET_WIN_COUNT, wins);
         store.saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + 3, masterTime);
-        for (int msg : confirmed) store.saveBool(msg - 40, true);
+        for (int msg : confirmed) store.saveBool(achievementKey(msg), true);
         info.load();
     }
 
@@ -112,7 +136,7 @@ TEST_F(PlayerInfoTest, LastingValuesAreSavedUnderTheirKeys) {
     info.setHintItem(12);
     info.setClearLevel(33);
     info.setTimeAttackClearTime(1, 41.5f);
-    info.callback_Achievement(47);
+    info.callback_Achievement(clearAchievement(1));
     info.setAttendanceDay(20261223);
     info.setIncreaseWinCount();
     info.setFacebookLikePopup(true);
@@ -178,7 +202,8 @@ TEST_F(PlayerInfoTest, StoredValuesAreReadFromTheirKeys) {
     EXPECT_TRUE(next->isContinueAble());
     EXPECT_EQ(next->getFullUUID(), id);
     next->sendAchievement();
-    EXPECT_EQ(link.messages(), (std::vector<M>{plain(48), ints(61, 4), ints(62, 40000)}));
+    EXPECT_EQ(link.messages(), (std::vector<M>{plain(clearAchievement(2)), ints(kWinProgress, 4),
+                                               ints(kMasterScore, 40000)}));
 }
 
 TEST_F(PlayerInfoTest, SettersThatSaveWriteTheFilesAtOnce) {
@@ -196,7 +221,8 @@ TEST_F(PlayerInfoTest, SettersThatSaveWriteTheFilesAtOnce) {
         {"setContinueAble", [](PlayerInfo& p) { p.setContinueAble(true); }, true},
         {"setSound", [](PlayerInfo& p) { p.setSound(false); }, true},
         {"setIncreaseWinCount", [](PlayerInfo& p) { p.setIncreaseWinCount(); }, true},
-        {"callback_Achievement(62)", [](PlayerInfo& p) { p.callback_Achievement(62); }, true},
+        {"callback_Achievement(62)", [](PlayerInfo& p) { p.callback_Achievement(kMasterScore); },
+         true},
         {"setReviewPopup", [](PlayerInfo& p) { p.setReviewPopup(true); }, false},
         {"setCurrentLevel", [](PlayerInfo& p) { p.setCurrentLevel(5); }, false},
         {"setMapLevel", [](PlayerInfo& p) { p.setMapLevel(5); }, false},
@@ -237,33 +263,43 @@ TEST_F(PlayerInfoTest, AchievementCheckSendsWhatTheProgressCallsFor) {
         std::vector<int> confirmed;
         std::vector<M> expected;
     } cases[] = {
-        {"nothing yet", 0, 0, -1.0f, {}, {ints(55, 0), ints(61, 0), ints(62, -1000)}},
+        {"nothing yet",
+         0,
+         0,
+         -1.0f,
+         {},
+         {ints(kClearProgress, 0), ints(kWinProgress, 0), ints(kMasterScore, -1000)}},
         {"clear level 4",
          4,
          0,
          -1.0f,
          {},
-         {plain(46), plain(47), ints(55, 4), ints(61, 0), ints(62, -1000)}},
+         {plain(clearAchievement(0)), plain(clearAchievement(1)), ints(kClearProgress, 4),
+          ints(kWinProgress, 0), ints(kMasterScore, -1000)}},
         {"clear level 40 with 46 to 49 confirmed",
          40,
          0,
          -1.0f,
-         {46, 47, 48, 49},
-         {plain(50), ints(55, 40), ints(61, 0), ints(62, -1000)}},
+         {clearAchievement(0), clearAchievement(1), clearAchievement(2), clearAchievement(3)},
+         {plain(clearAchievement(4)), ints(kClearProgress, 40), ints(kWinProgress, 0),
+          ints(kMasterScore, -1000)}},
         {"everything reached",
          500,
          100,
          60.25f,
          {},
-         {plain(46), plain(47), plain(48), plain(49), plain(50), plain(51), plain(52), plain(53),
-          plain(54), ints(55, 500), plain(56), plain(57), plain(58), plain(59), plain(60),
-          ints(61, 100), ints(62, 60250)}},
+         {plain(clearAchievement(0)), plain(clearAchievement(1)), plain(clearAchievement(2)),
+          plain(clearAchievement(3)), plain(clearAchievement(4)), plain(clearAchievement(5)),
+          plain(clearAchievement(6)), plain(clearAchievement(7)), plain(clearAchievement(8)),
+          ints(kClearProgress, 500), plain(kMasterCleared), plain(winAchievement(0)),
+          plain(winAchievement(1)), plain(winAchievement(2)), plain(winAchievement(3)),
+          ints(kWinProgress, 100), ints(kMasterScore, 60250)}},
         {"wins 3, master time, all confirmed",
          1000,
          3,
          95.5f,
-         {46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61},
-         {ints(62, 95500)}},
+         allAchievements(),
+         {ints(kMasterScore, 95500)}},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -272,7 +308,7 @@ TEST_F(PlayerInfoTest, AchievementCheckSendsWhatTheProgressCallsFor) {
         s.saveInt(PlayerInfo::KEY_CLEAR_LEVEL, c.clearLevel);
         s.saveInt(PlayerInfo::KEY_NET_WIN_COUNT, c.wins);
         s.saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + 3, c.masterTime);
-        for (int msg : c.confirmed) s.saveBool(msg - 40, true);
+        for (int msg : c.confirmed) s.saveBool(achievementKey(msg), true);
         p.load();
         link.clear();
         p.sendAchievement();
@@ -282,12 +318,13 @@ TEST_F(PlayerInfoTest, AchievementCheckSendsWhatTheProgressCallsFor) {
 
 TEST_F(PlayerInfoTest, ConfirmedAchievementIsNoLongerSent) {
     info.load();
-    info.callback_Achievement(55);
-    info.callback_Achievement(45);
-    info.callback_Achievement(62);
+    info.callback_Achievement(kClearProgress);
+    info.callback_Achievement(host_out::kToMainMenu);
+    info.callback_Achievement(kMasterScore);
     link.clear();
     info.setClearLevel(1);
-    EXPECT_EQ(link.messages(), (std::vector<M>{plain(46), ints(61, 0), ints(62, -1000)}));
+    EXPECT_EQ(link.messages(), (std::vector<M>{plain(clearAchievement(0)), ints(kWinProgress, 0),
+                                               ints(kMasterScore, -1000)}));
     EXPECT_EQ(reload()->getClearLevel(), 1);
 }
 
@@ -295,8 +332,8 @@ TEST_F(PlayerInfoTest, WinCountRunsTheCheck) {
     info.load();
     info.setIncreaseWinCount();
     EXPECT_EQ(info.getNetWinCount(), 1);
-    EXPECT_EQ(link.messages(),
-              (std::vector<M>{ints(55, 0), plain(57), ints(61, 1), ints(62, -1000)}));
+    EXPECT_EQ(link.messages(), (std::vector<M>{ints(kClearProgress, 0), plain(winAchievement(0)),
+                                               ints(kWinProgress, 1), ints(kMasterScore, -1000)}));
 }
 
 TEST_F(PlayerInfoTest, TimeAttackOfferKeepsOnlyBetterTimes) {
@@ -308,11 +345,15 @@ TEST_F(PlayerInfoTest, TimeAttackOfferKeepsOnlyBetterTimes) {
         float stored;
         std::vector<int> messages;
     } steps[] = {
-        {0, 50.0f, true, 50.0f, {55, 61, 62}},
+        {0, 50.0f, true, 50.0f, {kClearProgress, kWinProgress, kMasterScore}},
         {0, 60.0f, false, 50.0f, {}},
         {0, 50.0f, false, 50.0f, {}},
-        {0, 45.0f, true, 45.0f, {55, 61, 62}},
-        {3, 95.5f, true, 95.5f, {62, 55, 56, 61, 62}},
+        {0, 45.0f, true, 45.0f, {kClearProgress, kWinProgress, kMasterScore}},
+        {3,
+         95.5f,
+         true,
+         95.5f,
+         {kMasterScore, kClearProgress, kMasterCleared, kWinProgress, kMasterScore}},
         {4, 1.0f, false, -1.0f, {}},
         {-1, 1.0f, false, -1.0f, {}},
         {1, -5.0f, false, -1.0f, {}},
@@ -332,9 +373,9 @@ TEST_F(PlayerInfoTest, MasterTimeIsSentInMillisecondsTwice) {
     info.setTimeAttackClearTime(3, 95.5f);
     std::vector<M> scores;
     for (const M& m : link.messages()) {
-        if (m.msg == 62) scores.push_back(m);
+        if (m.msg == kMasterScore) scores.push_back(m);
     }
-    EXPECT_EQ(scores, (std::vector<M>{ints(62, 95500), ints(62, 95500)}));
+    EXPECT_EQ(scores, (std::vector<M>{ints(kMasterScore, 95500), ints(kMasterScore, 95500)}));
 }
 
 TEST_F(PlayerInfoTest, MasterClassOpensOnceTheOtherThreeHaveTimes) {
@@ -354,7 +395,7 @@ TEST_F(PlayerInfoTest, CloudDocumentCarriesProgressWithItsTypes) {
     info.save_cloud();
     ASSERT_EQ(link.messages().size(), 1u);
     const M& sent = link.messages()[0];
-    EXPECT_EQ(sent.msg, 69);
+    EXPECT_EQ(sent.msg, host_out::kCloudSave);
     ASSERT_EQ(sent.texts.size(), 1u);
 
     Json::Value doc;

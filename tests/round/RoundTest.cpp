@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/host/HostMessage.h"
 #include "tests/boardview/RoundFixture.h"
 
 namespace {
@@ -13,8 +14,6 @@ using roundtest::RoundTest;
 
 constexpr int kStartBanner = 107;
 constexpr int kTutorial = 110;
-constexpr int kHostWin = 4;
-constexpr int kHostLose = 5;
 
 TEST_F(RoundTest, PlayOpensWithTheTutorialOnTheFirstStagesAndWithTheBannerOtherwise) {
     enum class Kind { Stage3, Stage4, Online };
@@ -59,8 +58,8 @@ TEST_F(RoundTest, AResultFromTheHostBeforeTheFirstTouchLaysTheMinesFirst) {
         const char* mineFace;
     };
     const Case cases[] = {
-        {"opponent gave up", true, kHostWin, "block_flag.png"},
-        {"opponent cleared", false, kHostLose, "block_mine001.png"},
+        {"opponent gave up", true, host_out::kWin, "block_flag.png"},
+        {"opponent cleared", false, host_out::kLose, "block_mine001.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -93,7 +92,7 @@ TEST_F(RoundTest, AnEndRequestedTwiceRevealsTwiceButAnimatesAndHandsOverOnce) {
     GameManager::getInstance()->setWin(false);
     GameManager::getInstance()->setGameFinish(true);
     driver->step();
-    EXPECT_EQ(std::ranges::count(link.numbers(), kHostLose), 2);
+    EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kLose), 2);
 
     // The hand-over is due 1.4 s after the first end, not after the second.
     driver->stepSeconds(0.85f);

@@ -12,6 +12,7 @@
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/host/RecordingHostLink.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
@@ -99,7 +100,8 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, StartAsksTheHostInOrderAndLoadsTheAtlas) {
     start("ko", "kr", Progress{});
-    EXPECT_EQ(link.numbers(), (std::vector<int>{71, 66, 67, 72}));
+    EXPECT_EQ(link.numbers(), (std::vector<int>{host_out::kVersionQuery, host_out::kCountryQuery,
+                                                host_out::kLanguageQuery, host_out::kPriceQuery}));
     EXPECT_TRUE(GameManager::getInstance()->isKorLan());
     EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame("popup.png"));
     ASSERT_TRUE(app.getView());
@@ -170,10 +172,10 @@ TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
         start("en", "us", Progress{.tipScreenCount = c.tipScreenCount, .clearLevel = c.clearLevel});
         stepSeconds(1.9f);
         EXPECT_NE(shown<IntroScene>(), nullptr);
-        EXPECT_FALSE(sent(IntroScene::kHostMsgHandOver));
+        EXPECT_FALSE(sent(host_out::kSplashDone));
 
         stepSeconds(0.15f);  // just past 2.0 s
-        EXPECT_TRUE(sent(IntroScene::kHostMsgHandOver));
+        EXPECT_TRUE(sent(host_out::kSplashDone));
         if (c.tips) {
             HelpScene* tips = shown<HelpScene>();
             ASSERT_NE(tips, nullptr);

@@ -10,6 +10,7 @@
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "host/jni/JniHostLink.h"
 #include "host/jni/JniString.h"
 
@@ -28,11 +29,11 @@ JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_sendAllForms(JNIE
                                                                             jstring text) {
     const std::string name = JniString::fromJava(env, text);
     Adapter* adapter = Adapter::getInstance();
-    adapter->send(30);
-    adapter->send(29, "com.tellune.dellwick");
-    adapter->send(6, 2, 3);
-    adapter->send(64, "MAINMENU", "SELECT", "SHARED");
-    adapter->send(65, name.c_str());
+    adapter->send(host_out::kPlainRewrite);
+    adapter->send(host_out::kStorePage, "com.tellune.dellwick");
+    adapter->send(host_out::kCounter, 2, 3);
+    adapter->send(host_out::kAnalytics, "MAINMENU", "SELECT", "SHARED");
+    adapter->send(host_out::kScreenName, name.c_str());
 }
 
 JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_sendFromNativeThread(JNIEnv*, jclass,
@@ -47,8 +48,8 @@ JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_sendThrough(JNIEn
     JniHostLink link(vm, JniString::fromJava(env, classPath));
     link.send(7);
     link.send(6, 1, 2);
-    link.send(31, "com.tellune.dellwick");
-    link.send(64, "MAINMENU", "SELECT", "SHARED");
+    link.send(host_out::kStorePageSent, "com.tellune.dellwick");
+    link.send(host_out::kAnalytics, "MAINMENU", "SELECT", "SHARED");
     link.send(8);
     // Last, so an exception left pending would reach the Java caller.
     link.send(13);
