@@ -2,10 +2,13 @@
 #include "game/host/Adapter.h"
 
 #include "engine/director.h"
+#include "engine/scene.h"
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostLink.h"
 #include "game/host/HostMessage.h"
+#include "game/shell/ChoicePopup.h"
+#include "game/shell/Popup.h"
 
 namespace {
 const char* orEmpty(const char* text) {
@@ -46,6 +49,7 @@ void Adapter::startGame(float) {
 
 void Adapter::showInvitePopup(float) {
     if (GameManager::getInstance()->isNetwork()) return;
-    // Nothing to show yet: the choice dialog that offers the invitation (kind 111) is not part of
-    // the game yet; the inviter's name is already stored in the session.
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running || running->getChildByTag(kPopupInvitedFriend)) return;
+    popup::open(*running, ChoicePopup::create(kPopupInvitedFriend), kPopupInvitedFriend);
 }

@@ -6,6 +6,7 @@
 #include "engine/sprite_batch_node.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/ChoicePopup.h"
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
 
@@ -69,8 +70,10 @@ void PausePopup::callback_btn(engine::Sprite* button, int code) {
             break;
         }
         case kButtonMenu:
+            popup::open(*this, ChoicePopup::create(kPopupQuitGame), kPopupQuitGame);
+            break;
         case kButtonRetry:
-            // The leave and restart questions open here once the choice dialog exists.
+            popup::open(*this, ChoicePopup::create(kPopupRetry), kPopupRetry);
             break;
         case kButtonContinue:
             removeFromParent();
