@@ -13,7 +13,6 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/IntroScene.h"
 #include "game/shell/SceneFlow.h"
-#include "game/storage/HelpScene.h"
 
 AppDelegate::SurfaceAttributes AppDelegate::initGLContextAttrs() {
     return SurfaceAttributes{};
@@ -46,8 +45,6 @@ void AppDelegate::setUpApplication() {
     // The host answers each query inside the call, so the language is known after the loop.
     for (int query : kStartQueries) Adapter::getInstance()->send(query);
     GdprManager::getInstance()->checkGdprOn();
-
-    HelpScene::onStart = &SceneFlow::goPastTips;
 }
 
 AppDelegate::FirstScene AppDelegate::chooseFirstScene() {

@@ -12,6 +12,7 @@
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/MainLayer.h"
 #include "game/shell/MoreManager.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SceneFlow.h"
@@ -187,7 +188,7 @@ void ChoicePopup::close_popup() {
 
 void ChoicePopup::gotoMain(float) {
     if (GameManager::getInstance()->isNetwork()) send(host_out::kLeaveMatch);
-    SceneFlow::goToMainMenu();
+    engine::Director::getInstance()->replaceScene(MainLayer::createScene());
 }
 
 void ChoicePopup::retryGame() {

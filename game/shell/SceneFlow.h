@@ -1,5 +1,5 @@
 // SceneFlow: the hand-overs between the start-up screens, including those that stand in for
-// screens not built yet (terms, consent, cross-promotion, main menu). Each says what it shows now.
+// screens not built yet (terms, consent, cross-promotion). Each says what it shows now.
 #pragma once
 
 #include <memory>
@@ -21,10 +21,4 @@ class SceneFlow {
     // Changes to the cross-promotion scene. Not built yet (and it never has content): goes to
     // the main menu instead.
     static void goToMoreGames();
-    // Changes to the main menu. Not built yet: starts a quick-play round of the stage after the
-    // highest cleared one instead.
-    static void goToMainMenu();
-
-    // The stage a quick-play round opens: the one after the highest cleared, at most the last.
-    static int quickPlayStage();
 };

@@ -15,9 +15,8 @@
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/SafeareaManager.h"
+#include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
-
-std::function<void()> HelpScene::onStart;
 
 namespace {
 
@@ -176,11 +175,12 @@ void HelpScene::callback_btn(int tag) {
         Adapter::getInstance()->send(host_out::kMoreGames);
         return;
     }
-    if (tag != kTagStart || leaving_ || !onStart) return;
+    if (tag != kTagStart || leaving_) return;
     // The hand-over replaces this scene between frames; a second press before then must not
     // hand over twice.
     leaving_ = true;
-    onStart();
+    // To the cross-promotion scene when it has content, otherwise to the main menu.
+    SceneFlow::goPastTips();
 }
 
 void HelpScene::onEnter() {

@@ -2,7 +2,6 @@
 // a pulsing start button with a pointing hand, and a button to the maker's other games.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "engine/event.h"
@@ -18,11 +17,6 @@ class HelpScene : public engine::Layer {
     static constexpr int kTagStart = 2;
     // The tips are shown while they have been shown this many times or fewer.
     static constexpr int kLastTipScreenCount = 4;
-
-    // Where the start button and the back key lead: the start-up code sets it to the hand-over
-    // into the next scene (cross-promotion when it has content, otherwise the main menu). Called
-    // once per tips screen; while empty the start button does nothing but play its sound.
-    static std::function<void()> onStart;
 
     // True while the tips are still due at start-up (shown 4 times or fewer).
     static bool isDue();

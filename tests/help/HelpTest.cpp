@@ -2,9 +2,11 @@
 // touches that hit no button, the tips counter, the buttons and the hand-over, the animations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -13,6 +15,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
 #include "game/host/RecordingHostLink.h"
+#include "game/shell/MainLayer.h"
 #include "game/storage/HelpPopup.h"
 #include "game/storage/HelpScene.h"
 #include "game/storage/PausableRound.h"
@@ -50,7 +53,13 @@ class HelpTest : public shelltest::ShellTest {
     void TearDown() override {
         ShellTest::TearDown();
         Adapter::getInstance()->setHostLink(nullptr);
-        HelpScene::onStart = nullptr;
+    }
+
+    // The main menu, when the tips have handed over to it.
+    static MainLayer* mainMenu() {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (!running || running->getChildren().empty()) return nullptr;
+        return dynamic_cast<MainLayer*>(running->getChildren().front());
     }
 
     HelpPopup* openHelp(bool fromResult = false) {
@@ -176,8 +185,6 @@ TEST_F(HelpTest, TipsShowOneMatchingPairOfTextsAndPictures) {
 }
 
 TEST_F(HelpTest, TipsButtonsShowTheirPressedPictureAndAct) {
-    int handOvers = 0;
-    HelpScene::onStart = [&] { ++handOvers; };
     driver->runScene(HelpScene::scene());
     auto* more = dynamic_cast<Sprite*>(driver->findByName("moreButton"));
     auto texture = [](const char* file) {
@@ -195,20 +202,25 @@ TEST_F(HelpTest, TipsButtonsShowTheirPressedPictureAndAct) {
 
     driver->tap(60, 45);
     EXPECT_EQ(link.numbers(), std::vector<int>{host_out::kMoreGames});
-    EXPECT_EQ(handOvers, 0);
+    EXPECT_EQ(mainMenu(), nullptr);
 
-    driver->tap(290, 45);
-    driver->pressBack();  // already leaving: no second hand-over
-    EXPECT_EQ(handOvers, 1);
+    link.clear();
+    driver->touchDown(0, {290, 45});
+    driver->step();
+    driver->touchUp(0, {290, 45});
+    // Already leaving within the same frame: no second hand-over.
+    engine::EventDispatcher::getInstance()->dispatchKeyReleased(engine::KeyCode::Back);
+    driver->step();
+    EXPECT_NE(mainMenu(), nullptr);
+    // The menu tells the host once that it is shown.
+    EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kScreenShown), 1);
     EXPECT_EQ(takeButtonSounds(), 3);
 }
 
 TEST_F(HelpTest, BackKeyHandsOverLikeTheStartButton) {
-    int handOvers = 0;
-    HelpScene::onStart = [&] { ++handOvers; };
     driver->runScene(HelpScene::scene());
     driver->pressBack();
-    EXPECT_EQ(handOvers, 1);
+    EXPECT_NE(mainMenu(), nullptr);
 }
 
 TEST_F(HelpTest, StartButtonPulsesAndThePointerPointsAtIt) {

@@ -1,5 +1,5 @@
-// Play from a cold start: the splash, the tips on a first start, the start button, and the round
-// that quick play opens, up to the first cells dug.
+// Play from a cold start: the splash, the tips on a first start, the start button, the main menu
+// and the round its stage button opens, up to the first cells dug.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/IntroScene.h"
+#include "game/shell/MainLayer.h"
 #include "game/storage/HelpScene.h"
 #include "tests/play/PlayTest.h"
 
@@ -29,6 +30,7 @@ using playtest::PlayTest;
 
 constexpr int kTutorial = 110;
 constexpr engine::Vec2 kTutorialClose{440.f, 550.f};
+constexpr engine::Vec2 kStagePlayButton{135.f, 415.f};
 
 template <class T>
 T* shownLayer() {
@@ -37,7 +39,7 @@ T* shownLayer() {
     return dynamic_cast<T*>(scene->getChildren().front());
 }
 
-TEST_F(PlayTest, AStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
+TEST_F(PlayTest, AStartLeadsThroughTheSplashTheTipsAndTheMenuIntoTheNextStage) {
     enum class Leave { StartButton, BackKey, NoTips };
     struct Case {
         const char* name;
@@ -89,6 +91,9 @@ TEST_F(PlayTest, AStartLeadsThroughTheSplashAndTheTipsIntoTheNextStage) {
                 tapNode(*start);
             }
         }
+        driver->step();
+        ASSERT_NE(shownLayer<MainLayer>(), nullptr);
+        driver->tap(kStagePlayButton);
         ASSERT_TRUE(inRound());
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.cleared + 1);
         EXPECT_EQ(GameManager::getInstance()->getGameMode(), 0);

@@ -18,6 +18,7 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/IntroScene.h"
+#include "game/shell/MainLayer.h"
 #include "game/shell/PlayCommand.h"
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/HelpScene.h"
@@ -160,11 +161,9 @@ TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
         int tipScreenCount;
         int clearLevel;
         bool tips;
-        int quickPlayStage;
     };
     const Case cases[] = {
-        {0, 0, true, 1},  {4, 7, true, 8},        {5, 7, false, 8},
-        {9, 0, false, 1}, {6, 1000, false, 1000},
+        {0, 0, true}, {4, 7, true}, {5, 7, false}, {9, 0, false}, {6, 1000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("tips shown " + std::to_string(c.tipScreenCount) + ", cleared " +
@@ -183,11 +182,8 @@ TEST_F(StartupTest, SplashHandsOverAfterTwoSeconds) {
             tips->callback_btn(HelpScene::kTagStart);
             engine::Director::getInstance()->stepFrame(kFrame);
         }
-        // The main menu is not built yet: a quick-play round of the next stage stands in.
-        ASSERT_NE(shown<GameUILayer>(), nullptr);
-        EXPECT_EQ(GameManager::getInstance()->getGameMode(), GameManager::kStageMode);
+        ASSERT_NE(shown<MainLayer>(), nullptr);
         EXPECT_FALSE(GameManager::getInstance()->isNetwork());
-        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.quickPlayStage);
     }
 }
 
