@@ -11,6 +11,8 @@
 #include "game/host/CountryCode.h"
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
+#include "host/desktop/online/OnlineMessages.h"
+#include "host/desktop/online/OnlineService.h"
 
 #ifndef MINEGRID_VERSION
 #error "MINEGRID_VERSION must be defined by the build"
@@ -144,6 +146,10 @@ void DesktopHost::openUrl(const std::string& url) {
 }
 
 void DesktopHost::send(int msg) {
+    if (online_ && online::isOnlineMessage(msg)) {
+        online_->send(msg);
+        return;
+    }
     switch (msg) {
         case host_out::kVersionQuery:
             NativeBridge::receiveDataString(host_in::kVersion, version_.c_str());
@@ -164,6 +170,10 @@ void DesktopHost::send(int msg) {
 }
 
 void DesktopHost::send(int msg, int a, int b) {
+    if (online_ && online::isOnlineMessage(msg)) {
+        online_->send(msg, a, b);
+        return;
+    }
     logUnhandled(msg, std::to_string(a) + ", " + std::to_string(b));
 }
 

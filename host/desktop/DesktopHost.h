@@ -8,6 +8,10 @@
 #include "game/consent/ConsentHost.h"
 #include "game/host/HostLink.h"
 
+namespace online {
+class OnlineService;
+}
+
 class DesktopHost : public HostLink, public ConsentHost {
   public:
     // Name of the settings file in the writable directory.
@@ -54,6 +58,9 @@ class DesktopHost : public HostLink, public ConsentHost {
     // Pages are not opened yet; the address is listed on stderr when MINEGRID_DEBUG is set.
     void openUrl(const std::string& url) override;
 
+    // Where the online match messages (2 to 6, 11, 14, 15, 17, 20) go; not owned.
+    void setOnlineService(online::OnlineService* service) { online_ = service; }
+
     void send(int msg) override;
     void send(int msg, int a, int b) override;
     void send(int msg, const std::string& text) override;
@@ -64,4 +71,5 @@ class DesktopHost : public HostLink, public ConsentHost {
     Locale locale_;
     Prices prices_;
     std::string version_;
+    online::OnlineService* online_ = nullptr;
 };

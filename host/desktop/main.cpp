@@ -21,6 +21,8 @@
 #include "host/desktop/DemoScene.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HeadlessTour.h"
+#include "host/desktop/online/OnlineHost.h"
+#include "host/desktop/online/OnlineLaunch.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ struct CommandLine {
     bool headless = false;
     bool demo = false;
     std::optional<PlayCommand> play;
+    bool online = false;  // --play online
     std::string outDir = "out";
     std::vector<engine::HeadlessCommand> commands;
     bool scripted = false;  // commands were given, even if none
@@ -43,6 +46,8 @@ void printUsage() {
         "  (no flag)               open the game window\n"
         "  --play stage:N          skip the start-up screens and play stage N (1 to 1000)\n"
         "  --play time:CLASS       ... or a time-attack round of class c, b, a or master\n"
+        "  --play online           ... or find an online opponent (the practice opponent\n"
+        "                          unless host.ini names a match_server)\n"
         "  --demo                  show the engine's demo screen instead of the game\n"
         "  --headless              run without a window; with no commands, start on a fresh\n"
         "                          profile in DIR/profile, play a short round of stage 4 and\n"
@@ -81,8 +86,9 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
                 *error = "--play needs a value";
                 return false;
             }
-            line.play = PlayCommand::parse(v, error);
-            if (!line.play) return false;
+            line.online = std::string_view(v) == "online";
+            if (!line.online) line.play = PlayCommand::parse(v, error);
+            if (!line.online && !line.play) return false;
         } else if (arg == "--out" || arg == "--script") {
             const char* v = value();
             if (!v) {
@@ -105,7 +111,7 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
             return false;
         }
     }
-    if (line.demo && line.play) {
+    if (line.demo && (line.play || line.online)) {
         *error = "--demo and --play do not go together";
         return false;
     }
@@ -119,8 +125,12 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
 // The desktop host answers the start-up queries and the consent state's country query. Its
 // settings file lies in the writable directory, so that must be chosen first.
 void installDesktopHost() {
-    static DesktopHost host = DesktopHost::fromEnvironment(
-        engine::FileUtils::getInstance()->getWritablePath() + DesktopHost::kSettingsFile);
+    const std::string settings =
+        engine::FileUtils::getInstance()->getWritablePath() + DesktopHost::kSettingsFile;
+    static DesktopHost host = DesktopHost::fromEnvironment(settings);
+    static const std::unique_ptr<online::OnlineHost> online =
+        online::OnlineHost::fromSettingsFile(settings);
+    host.setOnlineService(online.get());
     Adapter::getInstance()->setHostLink(&host);
     GdprManager::setHost(&host);
 }
@@ -128,8 +138,9 @@ void installDesktopHost() {
 // The game's start-up, and its first scene: the one it chooses, or the round of --play.
 std::unique_ptr<engine::Scene> startGame(AppDelegate& app, const CommandLine& line) {
     installDesktopHost();
-    if (!line.play) return app.applicationDidFinishLaunching();
+    if (!line.play && !line.online) return app.applicationDidFinishLaunching();
     app.setUpApplication();
+    if (line.online) return online::OnlineLaunch::start();
     return line.play->createScene();
 }
 
@@ -162,7 +173,7 @@ int runHeadless(const CommandLine& line) {
         if (!line.scripted) {
             engine::parseHeadlessScript(DemoScene::kDefaultHeadlessScript, commands, &error);
         }
-    } else if (!line.scripted && !line.play) {
+    } else if (!line.scripted && !line.play && !line.online) {
         return runTour(*driver, line);
     } else {
         AppDelegate app;
@@ -187,7 +198,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.headless) return runHeadless(line);
-    if (!line.play && !line.demo) {
+    if (!line.play && !line.online && !line.demo) {
         engine::TextureCache::getInstance()->prefetch(AppDelegate::firstScreenImages());
     }
     auto app = engine::App::create({}, &error);
