@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "engine/file_read.h"
 
 namespace engine {
 
@@ -109,12 +109,9 @@ bool FileUtils::isFileExist(std::string_view filename) const {
 std::optional<std::string> FileUtils::getDataFromFile(std::string_view filename) const {
     const std::string path = fullPathForFilename(filename);
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(data).str();
+    FileRead file = readRegularFile(path, kMaxFileBytes);
+    if (!file.ok()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 std::string FileUtils::getWritablePath() const {

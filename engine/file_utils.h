@@ -2,6 +2,7 @@
 // reads and existence tests.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,11 @@ class FileUtils {
     // are refused (empty result).
     std::string fullPathForFilename(std::string_view filename) const;
     bool isFileExist(std::string_view filename) const;
-    // Whole file as bytes; nullopt when missing or unreadable.
+    // Packaged and kept files are far smaller; a larger file is not one of ours.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+    // Whole file as bytes; nullopt when missing, unreadable, not a regular file or larger than
+    // kMaxFileBytes.
     std::optional<std::string> getDataFromFile(std::string_view filename) const;
     std::optional<std::string> getStringFromFile(std::string_view filename) const {
         return getDataFromFile(filename);
