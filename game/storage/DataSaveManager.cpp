@@ -1,17 +1,16 @@
 // DataSaveManager: the four tables, their little-endian file layouts, loading with first occurrence
-// winning, and flushing through a synced temporary file renamed over the old one.
+// winning (from the backup when the main file is damaged), and flushing each table on its own
+// through a synced temporary file renamed over the old one.
 #include "game/storage/DataSaveManager.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
 #include <bit>
 #include <concepts>
 #include <cstdio>
-#include <optional>
+#include <filesystem>
 
+#include "engine/file_read.h"
 #include "engine/file_utils.h"
+#include "engine/file_write.h"
 
 namespace {
 
@@ -105,18 +104,19 @@ bool readValue(ByteReader& in, std::string& out) {
 }
 
 // The count is only a loop bound: entries are taken while the bytes last, so a huge count
-// allocates nothing.
+// allocates nothing. Returns whether the bytes held every counted entry whole and nothing more.
 template <typename T>
-void loadEntries(std::string_view bytes, std::map<int32_t, T>& table) {
+bool loadEntries(std::string_view bytes, std::map<int32_t, T>& table) {
     ByteReader in(bytes);
     uint64_t count = 0;
-    if (!in.readUnsigned(count)) return;
+    if (!in.readUnsigned(count)) return false;
     for (uint64_t i = 0; i < count; ++i) {
         int32_t key = 0;
         T value{};
-        if (!in.readI32(key) || !readValue(in, value)) return;
+        if (!in.readI32(key) || !readValue(in, value)) return false;
         table.try_emplace(key, std::move(value));
     }
+    return in.remaining() == 0;
 }
 
 void putValue(std::string& out, int32_t v) {
@@ -145,30 +145,17 @@ std::string encodeEntries(const std::map<int32_t, T>& table) {
     return out;
 }
 
-// The file's bytes up to kMaxFileBytes, or nullopt when it cannot be opened.
-std::optional<std::string> readFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string bytes;
-    std::array<char, 4096> chunk;
-    while (bytes.size() < DataSaveManager::kMaxFileBytes) {
-        std::size_t want = std::min(chunk.size(), DataSaveManager::kMaxFileBytes - bytes.size());
-        std::size_t got = std::fread(chunk.data(), 1, want, file);
-        bytes.append(chunk.data(), got);
-        if (got < want) break;
-    }
-    std::fclose(file);
-    return bytes;
+std::size_t indexOf(DataSaveManager::Table table) {
+    return static_cast<std::size_t>(table);
 }
 
-// Writes the bytes to path and forces them to the disk; false on any failure.
-bool writeSynced(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = ok && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+bool isWhole(DataSaveManager::Table table, std::string_view bytes) {
+    DataSaveManager probe("/");
+    return probe.loadFromBuffer(table, bytes);
+}
+
+void logToStderr(const std::string& line) {
+    std::fprintf(stderr, "minegrid: %s\n", line.c_str());
 }
 
 constexpr std::array<DataSaveManager::Table, 4> kTableOrder = {
@@ -182,7 +169,8 @@ DataSaveManager* DataSaveManager::Instance() {
     return instance;
 }
 
-DataSaveManager::DataSaveManager(std::string directory) : directory_(std::move(directory)) {}
+DataSaveManager::DataSaveManager(std::string directory)
+    : directory_(std::move(directory)), log_(logToStderr) {}
 
 std::string DataSaveManager::directory() const {
     return directory_.empty() ? engine::FileUtils::getInstance()->getWritablePath() : directory_;
@@ -204,34 +192,87 @@ std::string_view DataSaveManager::fileName(Table table) {
 
 void DataSaveManager::load() {
     const std::string dir = directory();
-    for (Table table : kTableOrder) {
-        std::optional<std::string> bytes = readFile(dir + std::string(fileName(table)));
-        if (bytes) loadFromBuffer(table, *bytes);
+    for (Table table : kTableOrder) loadTable(table, dir + std::string(fileName(table)));
+}
+
+void DataSaveManager::loadTable(Table table, const std::string& path) {
+    const std::string backupPath = path + std::string(kBackupSuffix);
+    engine::removeLeftoverTemp(path);
+    engine::removeLeftoverTemp(backupPath);
+    const engine::FileRead main = engine::readRegularFile(path, kMaxFileBytes);
+    if (!main.exists()) return;
+    if (main.ok() && isWhole(table, main.bytes)) {
+        loadFromBuffer(table, main.bytes);
+        return;
     }
+    damage_[indexOf(table)] =
+        main.ok() ? "is cut short or has bytes past its last entry" : main.error;
+    const engine::FileRead backup = engine::readRegularFile(backupPath, kMaxFileBytes);
+    if (backup.ok() && isWhole(table, backup.bytes)) {
+        loadFromBuffer(table, backup.bytes);
+        return;
+    }
+    // No good backup: as much of the damaged file as can be read.
+    loadFromBuffer(table, main.bytes);
 }
 
 void DataSaveManager::flush() {
     const std::string dir = directory();
+    abandoned_ = false;
     for (Table table : kTableOrder) {
         if (size(table) == 0) continue;
-        if (!writeTable(table, dir)) return;
+        if (writeTable(table, dir)) failureReported_[indexOf(table)] = false;
+        if (abandoned_) return;
     }
 }
 
 bool DataSaveManager::writeTable(Table table, const std::string& dir) {
     const std::string name(fileName(table));
     const std::string path = dir + name;
-    const std::string temp = path + std::string(kTempSuffix);
-    if (!writeSynced(temp, encode(table))) {
-        std::remove(temp.c_str());
+    if (!keepDamagedFile(table, path)) return false;
+    const std::string bytes = encode(table);
+    const std::string backupName = name + std::string(kBackupSuffix);
+    return writeFile(table, path, name, bytes) &&
+           writeFile(table, dir + backupName, backupName, bytes);
+}
+
+bool DataSaveManager::keepDamagedFile(Table table, const std::string& path) {
+    std::string& damage = damage_[indexOf(table)];
+    if (damage.empty()) return true;
+    const std::string name(fileName(table));
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        damage.clear();  // gone since the load: nothing left to keep
+        return true;
+    }
+    std::string error;
+    const std::string aside = engine::keepAside(path, &error);
+    if (aside.empty()) {
+        report(table, name + " " + damage + " and could not be kept aside (" + error +
+                          "); it is not replaced");
         return false;
     }
-    if (beforeRename_ && !beforeRename_(name)) return false;
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
+    log_(name + " " + damage + "; kept it as " + std::filesystem::path(aside).filename().string() +
+         " before saving");
+    damage.clear();
     return true;
+}
+
+bool DataSaveManager::writeFile(Table table, const std::string& path, std::string_view name,
+                                const std::string& bytes) {
+    std::function<bool()> hook;
+    if (beforeRename_) hook = [this, name] { return !(abandoned_ = !beforeRename_(name)); };
+    std::string error;
+    if (engine::writeFileAtomically(path, bytes, &error, hook)) return true;
+    if (!abandoned_) report(table, "cannot save " + std::string(name) + ": " + error);
+    return false;
+}
+
+void DataSaveManager::report(Table table, const std::string& line) {
+    bool& reported = failureReported_[indexOf(table)];
+    if (reported) return;
+    reported = true;
+    log_(line);
 }
 
 int32_t DataSaveManager::getInt(int32_t key, int32_t defaultValue) const {
@@ -254,7 +295,7 @@ std::string DataSaveManager::getString(int32_t key, const std::string& defaultVa
     return it == strings_.end() ? defaultValue : it->second;
 }
 
-void DataSaveManager::loadFromBuffer(Table table, std::string_view bytes) {
+bool DataSaveManager::loadFromBuffer(Table table, std::string_view bytes) {
     switch (table) {
         case Table::Int:
             return loadEntries(bytes, ints_);
@@ -265,6 +306,7 @@ void DataSaveManager::loadFromBuffer(Table table, std::string_view bytes) {
         case Table::String:
             return loadEntries(bytes, strings_);
     }
+    return false;
 }
 
 std::string DataSaveManager::encode(Table table) const {

@@ -2,6 +2,7 @@
 // string) each kept in a little-endian binary file of its own in the writable directory.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,7 +11,13 @@
 
 // Values change in memory through the save operations and reach the disk only at flush. A flush
 // writes each table to a temporary file, syncs it and renames it over the old file, so a file
-// always holds either the previous or the new table, never a cut one.
+// always holds either the previous or the new table, never a cut one. Each save also writes the
+// table to "<name>.bak", which is loaded when the main file is damaged.
+//
+// A file that exists but cannot be read whole (unreadable, not a regular file, cut short, bytes
+// past its last entry) is never replaced blindly: the first flush keeps it as
+// "<name>.damaged-<time>" and says so in one line on stderr. A table that cannot be written is
+// reported once and does not stop the others.
 //
 // Threads: the store has no lock. It is used by PlayerInfo on the main thread only; host messages
 // that change progress are moved onto the main thread by the host bridge.
@@ -22,8 +29,8 @@ class DataSaveManager {
     static constexpr std::string_view kFloatFile = "floatData.dat";
     static constexpr std::string_view kBoolFile = "boolData.dat";
     static constexpr std::string_view kStringFile = "strData.dat";
-    // Appended to a file name for the table being written before it replaces the file.
-    static constexpr std::string_view kTempSuffix = ".tmp";
+    // Appended to a file name for the last good copy of its table.
+    static constexpr std::string_view kBackupSuffix = ".bak";
     // Files are read up to this size; bytes past it count as cut off.
     static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
@@ -36,11 +43,13 @@ class DataSaveManager {
     DataSaveManager(const DataSaveManager&) = delete;
     DataSaveManager& operator=(const DataSaveManager&) = delete;
 
-    // Reads the four files (integer, float, boolean, string). Keys already in memory are kept.
+    // Reads the four files (integer, float, boolean, string), each from its backup when the main
+    // file is damaged. Keys already in memory are kept. Removes temporary files a process that
+    // died while saving left behind.
     void load();
-    // Writes every non-empty table to its file, in the order integer, float, boolean, string.
-    // Stops at the first file that cannot be written; the old file stays and the next flush tries
-    // again.
+    // Writes every non-empty table to its file and its backup, in the order integer, float,
+    // boolean, string. A file that cannot be written keeps its old contents and the next flush
+    // tries again; the other tables are still written.
     void flush();
 
     void saveInt(int32_t key, int32_t value) { ints_[key] = value; }
@@ -54,8 +63,9 @@ class DataSaveManager {
     std::string getString(int32_t key, const std::string& defaultValue) const;
 
     // Adds the entries of one file's bytes to a table: first occurrence of a key wins, keys already
-    // in memory are kept, and reading stops at the first entry that is not whole.
-    void loadFromBuffer(Table table, std::string_view bytes);
+    // in memory are kept, and reading stops at the first entry that is not whole. Returns whether
+    // the bytes were one whole table: every counted entry whole and nothing after the last.
+    bool loadFromBuffer(Table table, std::string_view bytes);
     // The bytes of one table's file.
     std::string encode(Table table) const;
     std::size_t size(Table table) const;
@@ -63,15 +73,24 @@ class DataSaveManager {
     static std::string_view fileName(Table table);
     std::string directory() const;
 
-    // Test hook: called with a file name after its temporary file is written and synced, just
-    // before the rename. Returning false abandons the flush there, as a process dying at that
-    // point would.
+    // Test hook: called with a file name (a table's or its backup's) after its temporary file is
+    // written and synced, just before the rename. Returning false abandons the flush there, as a
+    // process dying at that point would.
     void setBeforeRename(std::function<bool(std::string_view fileName)> hook) {
         beforeRename_ = std::move(hook);
     }
+    // Where the store's few lines go; stderr unless set (tests).
+    void setLog(std::function<void(const std::string& line)> log) { log_ = std::move(log); }
 
   private:
+    static constexpr std::size_t kTableCount = 4;
+
+    void loadTable(Table table, const std::string& path);
     bool writeTable(Table table, const std::string& dir);
+    bool keepDamagedFile(Table table, const std::string& path);
+    bool writeFile(Table table, const std::string& path, std::string_view name,
+                   const std::string& bytes);
+    void report(Table table, const std::string& line);
 
     std::string directory_;
     std::map<int32_t, int32_t> ints_;
@@ -79,4 +98,10 @@ class DataSaveManager {
     std::map<int32_t, bool> bools_;
     std::map<int32_t, std::string> strings_;
     std::function<bool(std::string_view)> beforeRename_;
+    std::function<void(const std::string&)> log_;
+    // Per table: why its file, found damaged at load, must be kept before it is replaced (empty
+    // when it need not be); whether its last write failure was already reported.
+    std::array<std::string, kTableCount> damage_;
+    std::array<bool, kTableCount> failureReported_{};
+    bool abandoned_ = false;  // the test hook stopped this flush
 };

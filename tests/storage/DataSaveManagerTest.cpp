@@ -1,10 +1,15 @@
-// DataSaveManager: exact file bytes, loading damaged files, and flushes that are cut short.
+// DataSaveManager: exact file bytes, loading damaged files, backups, keeping damaged files aside,
+// and flushes that are cut short or fail.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/file_utils.h"
 #include "game/storage/DataSaveManager.h"
@@ -187,32 +192,173 @@ TEST_F(DataSaveManagerTest, CrashBeforeRenameLeavesTheOldFiles) {
     EXPECT_FALSE(fs::exists(temp.file("intData.dat.tmp")));
 }
 
-TEST_F(DataSaveManagerTest, UnwritableFileStopsTheFlushAndIsRetried) {
+TEST_F(DataSaveManagerTest, EachSaveKeepsTheTableAsBackupAndStartRemovesLeftovers) {
+    store.saveInt(1, 3);
+    store.saveString(29, "id");
+    store.flush();
+    for (auto name : {DataSaveManager::kIntFile, DataSaveManager::kStringFile}) {
+        EXPECT_EQ(readBytes(temp.file(std::string(name) + ".bak")), readBytes(temp.file(name)));
+    }
+
+    std::ofstream(temp.file("intData.dat.tmp")) << "cut";
+    std::ofstream(temp.file("strData.dat.bak.tmp")) << "cut";
+    DataSaveManager(temp.dir()).load();
+    EXPECT_FALSE(fs::exists(temp.file("intData.dat.tmp")));
+    EXPECT_FALSE(fs::exists(temp.file("strData.dat.bak.tmp")));
+}
+
+// What can be found at a save file's path instead of the file the game wrote.
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool regular;  // the kept file still holds the damaged bytes
+};
+
+void overwrite(const fs::path& path, std::string_view bytes) {
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const Damage kDamages[] = {
+    {"cut inside an entry", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 3); },
+     true},
+    {"empty", [](const fs::path& p) { fs::resize_file(p, 0); }, true},
+    {"random bytes", [](const fs::path& p) { overwrite(p, "\x93\x07zq\xff\x01\x00\x00k"); }, true},
+    {"bytes past the last entry", [](const fs::path& p) { std::ofstream(p, std::ios::app) << "x"; },
+     true},
+    {"a directory",
+     [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directories(p / "inside");
+     },
+     false},
+    {"a FIFO",
+     [](const fs::path& p) {
+         fs::remove(p);
+         ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+     },
+     false},
+    {"a link to another file",
+     [](const fs::path& p) {
+         overwrite(p.string() + "-other", "not a table");
+         fs::remove(p);
+         fs::create_symlink(p.string() + "-other", p);
+     },
+     false},
+    {"a link to nothing",
+     [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_symlink(p.string() + "-gone", p);
+     },
+     false},
+    {"unreadable",
+     [](const fs::path& p) {
+         // Root reads any file: there the damage is a cut file instead.
+         if (::geteuid() == 0) return fs::resize_file(p, 5);
+         fs::permissions(p, fs::perms::none);
+     },
+     true},
+};
+
+std::vector<fs::path> keptFiles(const TempDir& temp, std::string_view name) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(temp.file(""))) {
+        if (entry.path().filename().string().starts_with(std::string(name) + ".damaged-")) {
+            kept.push_back(entry.path());
+        }
+    }
+    return kept;
+}
+
+TEST(DataSaveManagerDamageTest, DamagedFileIsLoadedFromItsBackupAndKeptBeforeTheFirstSave) {
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        TempDir temp;
+        DataSaveManager first(temp.dir());
+        first.saveInt(1, 3);
+        first.saveInt(0, 12);
+        first.saveBool(6, true);
+        first.flush();
+        const fs::path ints = temp.file(DataSaveManager::kIntFile);
+        const std::string good = readBytes(ints);
+        damage.make(ints);
+        const std::string damaged = damage.regular ? readBytes(ints) : std::string();
+
+        std::vector<std::string> log;
+        DataSaveManager next(temp.dir());
+        next.setLog([&](const std::string& line) { log.push_back(line); });
+        next.load();
+        EXPECT_EQ(next.getInt(1, 0), 3);
+        EXPECT_EQ(next.getInt(0, 0), 12);
+        EXPECT_TRUE(log.empty()) << "nothing is said until the file is about to be replaced";
+
+        next.saveInt(1, 4);
+        next.flush();
+        const std::vector<fs::path> kept = keptFiles(temp, DataSaveManager::kIntFile);
+        ASSERT_EQ(kept.size(), 1u);
+        if (damage.regular) {
+            fs::permissions(kept[0], fs::perms::owner_read);
+            EXPECT_EQ(readBytes(kept[0]), damaged);
+        }
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(kept[0].filename().string()), std::string::npos) << log[0];
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ints)));
+        DataSaveManager reloaded(temp.dir());
+        reloaded.load();
+        EXPECT_EQ(reloaded.getInt(1, 0), 4);
+        EXPECT_EQ(reloaded.getInt(0, 0), 12);
+        EXPECT_TRUE(reloaded.getBool(6, false));
+        EXPECT_NE(readBytes(ints), good);
+
+        next.flush();
+        EXPECT_EQ(keptFiles(temp, DataSaveManager::kIntFile).size(), 1u) << "kept only once";
+        EXPECT_EQ(log.size(), 1u);
+    }
+}
+
+TEST_F(DataSaveManagerTest, DamagedFileWithoutBackupLoadsWhatCanBeReadAndIsKept) {
+    fs::copy_file(fs::path(MINEGRID_TEST_FIXTURES) / "store" / "str_cut_in_third.dat",
+                  temp.file("strData.dat"));
+    std::vector<std::string> log;
+    store.setLog([&](const std::string& line) { log.push_back(line); });
+    store.load();
+    EXPECT_EQ(store.getString(2, ""), "two");
+    store.flush();
+    EXPECT_EQ(keptFiles(temp, DataSaveManager::kStringFile).size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(DataSaveManagerTest, TableThatCannotBeWrittenDoesNotStopTheOthersAndIsReportedOnce) {
+    std::vector<std::string> log;
+    store.setLog([&](const std::string& line) { log.push_back(line); });
     store.saveInt(1, 3);
     store.saveFloat(2, 50.0f);
     store.saveBool(6, true);
     store.flush();
     const std::string oldFloats = readBytes(temp.file("floatData.dat"));
 
-    // A directory where the float table's temporary file should go makes that file uncreatable.
-    fs::create_directory(temp.file("floatData.dat.tmp"));
+    // Something that is not a file takes the float table's place while the game runs.
+    fs::remove(temp.file("floatData.dat"));
+    fs::create_directory(temp.file("floatData.dat"));
     store.saveInt(1, 4);
     store.saveFloat(2, 40.0f);
     store.saveBool(6, false);
+    store.flush();
     store.flush();
 
     DataSaveManager partial(temp.dir());
     partial.load();
     EXPECT_EQ(partial.getInt(1, 0), 4);
-    EXPECT_EQ(readBytes(temp.file("floatData.dat")), oldFloats);
-    EXPECT_TRUE(partial.getBool(6, false)) << "tables after the failed one are not written";
+    EXPECT_FALSE(partial.getBool(6, true)) << "tables after the failed one are written";
+    EXPECT_EQ(partial.getFloat(2, 0.0f), 50.0f) << "loaded from the backup of the last save";
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("floatData.dat"), std::string::npos) << log[0];
 
-    fs::remove(temp.file("floatData.dat.tmp"));
+    fs::remove(temp.file("floatData.dat"));
     store.flush();
     DataSaveManager retried(temp.dir());
     retried.load();
     EXPECT_EQ(retried.getFloat(2, 0.0f), 40.0f);
-    EXPECT_FALSE(retried.getBool(6, true));
 }
 
 }  // namespace
