@@ -1,13 +1,13 @@
 // Settings: one "key<TAB>value" line per entry with \\, \t, \n and \r escaped; saved by writing
-// a temporary file in the same directory, fsync, then rename over the old file.
+// a temporary file in the same directory, fsync, rename over the old file, fsync of the directory.
 #include "engine/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 
+#include "engine/file_read.h"
 #include "engine/file_utils.h"
+#include "engine/file_write.h"
 
 namespace engine {
 
@@ -64,23 +64,6 @@ std::string unescape(std::string_view text) {
     return out;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 Settings* Settings::getInstance() {
@@ -123,10 +106,20 @@ void Settings::setStringForKey(std::string_view key, std::string_view value) {
 }
 
 void Settings::reload() {
+    const std::string path = getFilePath();
+    removeLeftoverTemp(path);
+    const FileRead file = readRegularFile(path, kMaxFileBytes);
+    damage_ = file.ok() || !file.exists() ? std::string() : file.error;
+    // A cut file's last line may be cut too: only whole lines of it are read.
+    const std::string_view text =
+        file.ok() ? std::string_view(file.bytes)
+                  : std::string_view(file.bytes).substr(0, file.bytes.rfind('\n') + 1);
+    parse(text);
+}
+
+void Settings::parse(std::string_view text) {
     values_.clear();
-    const auto data = FileUtils::getInstance()->getDataFromFile(getFilePath());
-    if (!data) return;
-    std::string_view rest = *data;
+    std::string_view rest = text;
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
@@ -141,25 +134,24 @@ void Settings::setBeforeRenameHook(std::function<bool()> hook) {
     beforeRename_ = std::move(hook);
 }
 
-bool Settings::save() const {
-    const std::string dir = FileUtils::getInstance()->getWritablePath();
-    const std::string path = dir + kFileName;
-    const std::string temp = path + ".tmp";
+bool Settings::save() {
+    const std::string path = getFilePath();
+    if (!damage_.empty()) {
+        std::string error;
+        const std::string aside = keepAside(path, &error);
+        std::error_code ec;
+        if (aside.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            return false;  // never replaced blindly; the next change tries again
+        }
+        if (!aside.empty()) {
+            std::fprintf(stderr, "minegrid: %s %s; kept it as %s before saving\n", kFileName,
+                         damage_.c_str(), std::filesystem::path(aside).filename().c_str());
+        }
+        damage_.clear();
+    }
     std::string data;
     for (const auto& [key, value] : values_) data += escape(key) + '\t' + escape(value) + '\n';
-
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (beforeRename_ && !beforeRename_()) return false;
-    if (std::rename(temp.c_str(), path.c_str()) != 0) return false;
-    syncDirectory(dir);
-    return true;
+    return writeFileAtomically(path, data, nullptr, beforeRename_);
 }
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 // FileUtils and Settings: packaged-file lookup with unsafe names refused, the writable directory,
 // and settings that survive a crash between writing and renaming.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/file_utils.h"
 #include "engine/settings.h"
@@ -126,6 +128,56 @@ TEST_F(StorageTest, CrashBeforeRenameLeavesTheOldFileAndTheNextChangeRetries) {
     EXPECT_EQ(settings->getStringForKey("kept"), "1");
     EXPECT_EQ(settings->getStringForKey("lost"), "2");
     EXPECT_TRUE(settings->getBoolForKey("next"));
+}
+
+// Settings files that cannot be read whole: reading returns at once, and the file is kept aside
+// (not overwritten) by the first change.
+TEST_F(StorageTest, SettingsFileThatCannotBeReadIsKeptBeforeTheFirstChange) {
+    const fs::path path = root_ / "data" / "settings.txt";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string keptAfterReload;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, ""},
+        {"a directory", [&] { fs::create_directories(path / "inside"); }, ""},
+        {"larger than the cap",
+         [&] {
+             std::ofstream out(path, std::ios::binary);
+             out << "first\t1\n";
+             out << std::string(Settings::kMaxFileBytes, 'x');
+         },
+         "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ / "data");
+        fs::create_directories(root_ / "data");
+        c.make();
+        Settings* settings = Settings::getInstance();
+        settings->reload();
+        EXPECT_EQ(settings->getStringForKey("first"), c.keptAfterReload);
+        settings->setStringForKey("GDPR_COUNTRY", "DE");
+        settings->reload();
+        EXPECT_EQ(settings->getStringForKey("GDPR_COUNTRY"), "DE");
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(root_ / "data")) {
+            kept += entry.path().filename().string().starts_with("settings.txt.damaged-");
+        }
+        EXPECT_EQ(kept, 1);
+    }
+}
+
+TEST_F(StorageTest, SettingsRemoveTheirTemporaryFileWhenTheRenameFailsOrAtTheNextStart) {
+    Settings* settings = Settings::getInstance();
+    const std::string temp = settings->getFilePath() + ".tmp";
+    std::ofstream(temp) << "left by a crash";
+    settings->reload();
+    EXPECT_FALSE(fs::exists(temp));
+
+    fs::create_directories(settings->getFilePath() + "/inside");  // the rename cannot replace it
+    settings->setStringForKey("lost", "1");
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 }  // namespace
