@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "engine/file_read.h"
 #include "game/host/CountryCode.h"
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
@@ -21,6 +21,8 @@
 namespace {
 
 // Start-up queries, answered with the incoming string message of the same number.
+
+constexpr std::size_t kMaxSettingsFileBytes = 1u << 20;
 
 bool isLowerAscii(char c) {
     return c >= 'a' && c <= 'z';
@@ -97,10 +99,9 @@ DesktopHost::Locale DesktopHost::localeFromEnvironment() {
 }
 
 DesktopHost::Prices DesktopHost::readPrices(const std::string& settingsPath) {
-    std::ifstream in(settingsPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parsePrices(text.str());
+    // A FIFO, a directory or a file far larger than any settings file gives the defaults.
+    const engine::FileRead file = engine::readRegularFile(settingsPath, kMaxSettingsFileBytes);
+    return parsePrices(file.ok() ? file.bytes : std::string());
 }
 
 DesktopHost::Prices DesktopHost::parsePrices(std::string_view text) {

@@ -40,7 +40,8 @@ class DesktopHost : public HostLink, public ConsentHost {
     // non-empty).
     static Locale localeFromEnvironment();
     // Reads "price_continue", "price_hints_5" and "price_hints_60" from a file of "key = value"
-    // lines ('#' starts a comment line); missing file or keys keep the defaults.
+    // lines ('#' starts a comment line); missing file or keys keep the defaults, and so does
+    // anything but a regular file of at most 1 MiB.
     static Prices readPrices(const std::string& settingsPath);
     // The same from the text of such a file.
     static Prices parsePrices(std::string_view text);

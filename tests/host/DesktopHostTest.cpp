@@ -1,7 +1,9 @@
 // DesktopHost: locale parsing, the price settings, and the start-up queries answered inside the
 // sending call.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -96,6 +98,20 @@ TEST(DesktopHostPrices, SettingsFileOverridesDefaults) {
     EXPECT_EQ(prices.fiveHints, "1,20 EUR");
     EXPECT_EQ(prices.sixtyHints, "999");
     EXPECT_EQ(DesktopHost::readPrices(path + ".missing"), DesktopHost::Prices{});
+}
+
+TEST(DesktopHostPrices, FifoOrHugeSettingsFileGivesTheDefaultsAtOnce) {
+    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + "odd-host.ini";
+    std::remove(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(DesktopHost::readPrices(path), DesktopHost::Prices{});
+    std::remove(path.c_str());
+    {
+        std::ofstream out(path);
+        out << "price_hints_5 = 1\n" << std::string(2u << 20, '#');
+    }
+    EXPECT_EQ(DesktopHost::readPrices(path), DesktopHost::Prices{});
+    std::remove(path.c_str());
 }
 
 TEST(DesktopHostQueries, AnsweredInsideTheSendingCall) {
