@@ -51,6 +51,14 @@ bool headlessCommandTakesArgument(std::string_view word) {
     return stripDashes(word) != "back";
 }
 
+bool isHeadlessCommand(std::string_view word) {
+    word = stripDashes(word);
+    for (std::string_view known : {"tap", "wait", "shot", "back", "drag", "pinch"}) {
+        if (word == known) return true;
+    }
+    return false;
+}
+
 bool parseHeadlessCommand(std::string_view word, std::string_view argument,
                           std::vector<HeadlessCommand>& out, std::string* error) {
     const auto fail = [&](const std::string& why) {

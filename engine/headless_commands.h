@@ -23,6 +23,8 @@ bool parseHeadlessCommand(std::string_view word, std::string_view argument,
                           std::vector<HeadlessCommand>& out, std::string* error);
 // Words that take no argument.
 bool headlessCommandTakesArgument(std::string_view word);
+// Whether the word (a leading "--" is allowed) names a command.
+bool isHeadlessCommand(std::string_view word);
 // A script: one command per line ("tap 240,400"), blank lines and '#' comments ignored.
 bool parseHeadlessScript(std::string_view text, std::vector<HeadlessCommand>& out,
                          std::string* error);

@@ -1,15 +1,16 @@
 // minegrid: the desktop executable. Parses the command line, builds the windowed or the
 // headless app, wires the desktop host and runs the game's start-up (or a round, or the demo).
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/file_read.h"
 #include "engine/file_utils.h"
 #include "engine/headless.h"
 #include "engine/headless_commands.h"
@@ -50,24 +51,27 @@ void printUsage() {
         "                          unless host.ini names a match_server)\n"
         "  --demo                  show the engine's demo screen instead of the game\n"
         "  --headless              run without a window; with no commands, start on a fresh\n"
-        "                          profile in DIR/profile, play a short round of stage 4 and\n"
-        "                          write screenshots of what it shows\n"
+        "                          profile of its own (removed at the end), play a short round\n"
+        "                          of stage 4 and write screenshots of what it shows\n"
         "  --out DIR               where screenshots go (default: out)\n"
         "commands, run in order (headless only):\n%s"
         "  --help                  show this text\n",
         engine::headlessCommandHelp());
 }
 
+// Scripts are short lists of commands; a directory, a device like /dev/zero or a huge file is
+// refused rather than read.
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
 bool readScript(const std::string& path, std::vector<engine::HeadlessCommand>& out,
                 std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read script '" + path + "'";
+    const engine::FileRead file = engine::readRegularFile(path, kMaxScriptBytes);
+    if (!file.ok()) {
+        *error = "cannot read script '" + path +
+                 "': " + (file.exists() ? file.error : std::string("no such file"));
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return engine::parseHeadlessScript(text.str(), out, error);
+    return engine::parseHeadlessScript(file.bytes, out, error);
 }
 
 bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
@@ -98,6 +102,9 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
             if (arg == "--out") line.outDir = v;
             if (arg == "--script" && !readScript(v, line.commands, error)) return false;
             line.scripted = line.scripted || arg == "--script";
+        } else if (arg.starts_with("-") && !engine::isHeadlessCommand(arg)) {
+            *error = "unknown option '" + std::string(arg) + "'";
+            return false;
         } else if (arg.starts_with("--")) {
             const char* v = engine::headlessCommandTakesArgument(arg) ? value() : "";
             if (!v) {
@@ -149,12 +156,34 @@ int fail(const std::string& error) {
     return 1;
 }
 
+// A new folder under the system's temporary directory, removed with the object. Only a folder
+// this run made is ever removed.
+class FreshProfile {
+  public:
+    FreshProfile() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ignored_) / "minegrid-profile-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~FreshProfile() {
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored_);
+    }
+    FreshProfile(const FreshProfile&) = delete;
+    FreshProfile& operator=(const FreshProfile&) = delete;
+    // Empty when no folder could be made.
+    const std::string& path() const { return path_; }
+
+  private:
+    std::error_code ignored_;
+    std::string path_;
+};
+
 // Without commands: the tour on a fresh profile, so that every run starts like a first start.
 int runTour(engine::HeadlessDriver& driver, const CommandLine& line) {
-    const std::filesystem::path profile = std::filesystem::path(line.outDir) / "profile";
-    std::error_code ignored;
-    std::filesystem::remove_all(profile, ignored);
-    engine::FileUtils::getInstance()->setWritablePath(profile.string());
+    const FreshProfile profile;
+    if (profile.path().empty())
+        return fail("cannot make a profile folder in the temporary directory");
+    engine::FileUtils::getInstance()->setWritablePath(profile.path());
     installDesktopHost();
     HeadlessTour::seedProfile();
     AppDelegate app;

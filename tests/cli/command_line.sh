@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Refused command lines give their reason and end at once; the headless tour leaves alone what
+# it did not make. Usage: command_line.sh MINEGRID
+set -uo pipefail
+game="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# Each case: the arguments, then the text the error must contain.
+mkdir "$work/dir"
+mkfifo "$work/fifo"
+check_refused() {
+  local expected="$1"; shift
+  local output status
+  output="$(timeout 10 "$game" "$@" 2>&1)"; status=$?
+  if [[ $status -ne 2 || "$output" != *"$expected"* ]]; then
+    echo "FAIL: minegrid $* -> status $status, said: $output (wanted: $expected)"
+    failures=$((failures + 1))
+  fi
+}
+check_refused "unknown option '--bogus'" --bogus
+check_refused "unknown option '-x'" -x
+check_refused "unknown option '--tapp'" --headless --tapp 1,2
+check_refused "is a directory" --headless --script "$work/dir"
+check_refused "is not a regular file" --headless --script /dev/zero
+check_refused "is not a regular file" --headless --script "$work/fifo"
+check_refused "no such file" --headless --script "$work/missing"
+
+# --out names a folder of the user's; its own profile folder must survive the tour.
+mkdir -p "$work/out/profile"
+echo mine > "$work/out/profile/keep"
+if ! TMPDIR="$work" timeout 60 "$game" --headless --out "$work/out" >/dev/null; then
+  echo "FAIL: the headless tour did not finish"
+  failures=$((failures + 1))
+fi
+if [[ "$(cat "$work/out/profile/keep" 2>/dev/null)" != mine ]]; then
+  echo "FAIL: the headless tour removed $work/out/profile"
+  failures=$((failures + 1))
+fi
+if compgen -G "$work/minegrid-profile-*" >/dev/null; then
+  echo "FAIL: the tour left its profile folder behind"
+  failures=$((failures + 1))
+fi
+exit $((failures > 0))
