@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A price containing the separator of the joined prices would shift the slots.
-    const std::string joined = DesktopHost::parsePrices(bytes).joined();
+    const std::string joined = HostSettings::parse(bytes).prices.joined();
     if (std::count(joined.begin(), joined.end(), '|') != 2) __builtin_trap();
     return 0;
 }

@@ -191,7 +191,8 @@ void PlayerInfo::setIncreaseWinCount() {
 }
 
 bool PlayerInfo::isAchieved(int msg) const {
-    return achievements_[msg - host_out::kFirstAchievement];
+    const int index = msg - host_out::kFirstAchievement;
+    return index >= 0 && index < kAchievementCount && achievements_[index];
 }
 
 void PlayerInfo::callback_Achievement(int msg) {

@@ -84,6 +84,8 @@ class PlayerInfo {
 
     // The host confirms achievement message 46 to 61; other numbers set nothing. Saves always.
     void callback_Achievement(int msg);
+    // True once the host has confirmed achievement message 46 to 61; false for other numbers.
+    bool isAchieved(int msg) const;
     // Sends the achievement and leaderboard messages the current progress calls for.
     void sendAchievement();
 
@@ -139,7 +141,6 @@ class PlayerInfo {
     static constexpr float kNoTime = -1.0f;
     static constexpr int kDefaultAttendanceDay = -1;
 
-    bool isAchieved(int msg) const;
     void raiseClearLevel(int stage);
 
     DataSaveManager& store_;

@@ -1,28 +1,32 @@
-// DesktopHost: locale parsing, the price settings file, and the answers to the start-up queries.
+// DesktopHost: locale parsing, the start-up answers and the routing of every message to the
+// service that acts on it.
 #include "host/desktop/DesktopHost.h"
+
+#include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <filesystem>
 #include <utility>
 
-#include "engine/file_read.h"
 #include "game/host/CountryCode.h"
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
 #include "host/desktop/online/OnlineMessages.h"
 #include "host/desktop/online/OnlineService.h"
+#include "host/desktop/screens/HostNotice.h"
+#include "host/desktop/screens/HostScreen.h"
+#include "host/desktop/screens/NameDialog.h"
+#include "host/desktop/services/SafeFile.h"
 
 #ifndef MINEGRID_VERSION
 #error "MINEGRID_VERSION must be defined by the build"
 #endif
 
 namespace {
-
-// Start-up queries, answered with the incoming string message of the same number.
-
-constexpr std::size_t kMaxSettingsFileBytes = 1u << 20;
 
 bool isLowerAscii(char c) {
     return c >= 'a' && c <= 'z';
@@ -42,36 +46,35 @@ std::string lowered(std::string_view s) {
     return out;
 }
 
-std::string_view trimmedSpaces(std::string_view s) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
+// A package id of the store page: letters, digits, '.' and '_' only.
+bool isPackageId(std::string_view id) {
+    if (id.empty() || id.size() > 100) return false;
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_';
+    });
 }
 
-// A price text must not contain the separator of message 72, or it would shift the slots.
-std::string priceText(std::string_view value) {
-    std::string out(value);
-    std::erase(out, '|');
-    return out;
+// The account's login name as a first suggestion, when it makes a valid player name.
+std::string suggestedName() {
+    std::string name;
+    if (const passwd* account = getpwuid(getuid()); account && account->pw_name) {
+        name = account->pw_name;
+    }
+    std::string ignored;
+    return LocalProfile::validateName(name, &ignored).value_or("");
 }
 
-// Messages the desktop does not act on yet are listed on stderr when MINEGRID_DEBUG is set.
-void logUnhandled(int msg, const std::string& arguments) {
-    if (std::getenv("MINEGRID_DEBUG") == nullptr) return;
-    std::fprintf(stderr, "desktop host: message %d (%s) not handled\n", msg, arguments.c_str());
+bool sdlClipboard(const std::string& text) {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
 }
 
-std::string quoted(const std::string& text) {
-    constexpr size_t kShown = 80;
-    return "\"" + text.substr(0, kShown) + (text.size() > kShown ? "...\"" : "\"");
+void tellPlayer(const std::string& message) {
+    std::fprintf(stderr, "minegrid: %s\n", message.c_str());
+    HostNotice::show(message);
 }
 
 }  // namespace
-
-std::string DesktopHost::Prices::joined() const {
-    return continueOne + "|" + fiveHints + "|" + sixtyHints;
-}
 
 DesktopHost::Locale DesktopHost::parseLocale(std::string_view name) {
     // language[_territory][.codeset][@modifier]
@@ -98,39 +101,35 @@ DesktopHost::Locale DesktopHost::localeFromEnvironment() {
     return Locale{};
 }
 
-DesktopHost::Prices DesktopHost::readPrices(const std::string& settingsPath) {
-    // A FIFO, a directory or a file far larger than any settings file gives the defaults.
-    const engine::FileRead file = engine::readRegularFile(settingsPath, kMaxSettingsFileBytes);
-    return parsePrices(file.ok() ? file.bytes : std::string());
-}
-
-DesktopHost::Prices DesktopHost::parsePrices(std::string_view text) {
-    Prices prices;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string_view entry = trimmedSpaces(line);
-        if (entry.empty() || entry.front() == '#') continue;
-        const size_t equals = entry.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = trimmedSpaces(entry.substr(0, equals));
-        const std::string value = priceText(trimmedSpaces(entry.substr(equals + 1)));
-        if (key == "price_continue") prices.continueOne = value;
-        if (key == "price_hints_5") prices.fiveHints = value;
-        if (key == "price_hints_60") prices.sixtyHints = value;
-    }
-    return prices;
-}
-
 const char* DesktopHost::buildVersion() {
     return MINEGRID_VERSION;
 }
 
-DesktopHost::DesktopHost(Locale locale, Prices prices, std::string version)
-    : locale_(std::move(locale)), prices_(std::move(prices)), version_(std::move(version)) {}
+DesktopHost::DesktopHost(Locale locale, HostSettings settings, HostContext context,
+                         std::string version)
+    : locale_(std::move(locale)),
+      settings_(std::move(settings)),
+      context_(std::move(context)),
+      version_(std::move(version)),
+      profile_(context_),
+      store_(context_, settings_.prices),
+      achievements_(context_),
+      cloud_(context_, settings_.cloudFolder),
+      pages_(context_, settings_.allowedPages),
+      analytics_(context_, settings_.analytics),
+      clipboard_(&sdlClipboard) {}
 
-DesktopHost DesktopHost::fromEnvironment(const std::string& settingsPath) {
-    return DesktopHost(localeFromEnvironment(), readPrices(settingsPath));
+std::unique_ptr<DesktopHost> DesktopHost::fromEnvironment(const std::string& dataDir) {
+    const std::string settingsPath = dataDir + kSettingsFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(settingsPath, ec)) {
+        SafeFile::write(settingsPath, HostSettings::defaultFileText());
+    }
+    HostContext context;
+    context.dataDir = dataDir;
+    context.report = &tellPlayer;
+    return std::make_unique<DesktopHost>(localeFromEnvironment(), HostSettings::read(settingsPath),
+                                         std::move(context));
 }
 
 std::string DesktopHost::getCountry() {
@@ -141,16 +140,19 @@ std::string DesktopHost::getCountry() {
 }
 
 void DesktopHost::openUrl(const std::string& url) {
-    if (std::getenv("MINEGRID_DEBUG") != nullptr) {
-        std::fprintf(stderr, "desktop host: page %s not opened\n", url.c_str());
-    }
+    pages_.open(url);
 }
 
 void DesktopHost::send(int msg) {
-    if (online_ && online::isOnlineMessage(msg)) {
-        online_->send(msg);
+    if (online::isOnlineMessage(msg)) {
+        if (online_) online_->send(msg);
         return;
     }
+    if (AchievementService::handles(msg)) {
+        achievements_.unlock(msg);
+        return;
+    }
+    analytics_.record(msg, {});
     switch (msg) {
         case host_out::kVersionQuery:
             NativeBridge::receiveDataString(host_in::kVersion, version_.c_str());
@@ -162,27 +164,118 @@ void DesktopHost::send(int msg) {
             NativeBridge::receiveDataString(host_in::kLanguage, locale_.language.c_str());
             return;
         case host_out::kPriceQuery:
-            NativeBridge::receiveDataString(host_in::kPrices, prices_.joined().c_str());
+            NativeBridge::receiveDataString(host_in::kPrices, settings_.prices.joined().c_str());
+            resumeSession();
+            return;
+        case host_out::kSignIn:
+            signIn();
+            return;
+        case host_out::kSignOut:
+            signOut();
+            return;
+        case host_out::kShowAchievements:
+            achievements_.showAchievements();
+            return;
+        case host_out::kShowLeaderboards:
+            achievements_.showLeaderboard(profile_.name());
+            return;
+        case host_out::kSocialPage:
+            pages_.open(settings_.socialPage);
+            return;
+        case host_out::kVideoChannel:
+            pages_.open(settings_.videoPage);
+            return;
+        case host_out::kShare:
+            share();
+            return;
+        case host_out::kMoreGames:
+            pages_.open(settings_.moreGamesPage);
             return;
         default:
-            logUnhandled(msg, "");
             return;
     }
 }
 
 void DesktopHost::send(int msg, int a, int b) {
-    if (online_ && online::isOnlineMessage(msg)) {
-        online_->send(msg, a, b);
+    if (online::isOnlineMessage(msg)) {
+        if (online_) online_->send(msg, a, b);
         return;
     }
-    logUnhandled(msg, std::to_string(a) + ", " + std::to_string(b));
+    if (msg == host_out::kClearProgress || msg == host_out::kWinProgress) {
+        achievements_.progress(msg, a);
+    } else if (msg == host_out::kMasterScore) {
+        achievements_.masterScore(a);
+    } else if (msg == host_out::kPurchase) {
+        store_.requestPurchase(a);
+    }
 }
 
 void DesktopHost::send(int msg, const std::string& text) {
-    logUnhandled(msg, quoted(text));
+    analytics_.record(msg, {text});
+    if (msg == host_out::kCloudSave) {
+        cloud_.store(text);
+        achievements_.offerCloudTimes(text);
+    } else if (msg == host_out::kStorePageSent) {
+        openStorePage(text);
+    }
 }
 
 void DesktopHost::send(int msg, const std::string& t1, const std::string& t2,
                        const std::string& t3) {
-    logUnhandled(msg, quoted(t1) + ", " + quoted(t2) + ", " + quoted(t3));
+    analytics_.record(msg, {t1, t2, t3});
+}
+
+void DesktopHost::resumeSession() {
+    store_.recover();
+    if (profile_.isSignedIn()) completeSignIn();
+}
+
+void DesktopHost::signIn() {
+    if (profile_.hasName()) {
+        completeSignIn();
+        return;
+    }
+    auto onName = [this](const std::string& name) {
+        std::string reason;
+        if (profile_.setName(name, &reason)) completeSignIn();
+    };
+    auto onCancel = [] { NativeBridge::receiveData(host_in::kSignedOut); };
+    // Without a screen to ask on (or with another host screen open) the sign-in is refused.
+    const bool asked =
+        HostScreen::current() == nullptr &&
+        HostScreen::show(NameDialog::create(suggestedName(), onName, onCancel)) != nullptr;
+    if (!asked) NativeBridge::receiveData(host_in::kSignedOut);
+}
+
+void DesktopHost::completeSignIn() {
+    profile_.setSignedIn(true);
+    NativeBridge::receiveData(host_in::kSignedIn);
+    deliverCloud();
+}
+
+void DesktopHost::signOut() {
+    profile_.setSignedIn(false);
+    NativeBridge::receiveData(host_in::kSignedOut);
+}
+
+void DesktopHost::deliverCloud() {
+    if (const std::optional<std::string> doc = cloud_.load()) {
+        NativeBridge::receiveDataString(host_in::kCloudDocument, doc->c_str());
+    }
+}
+
+void DesktopHost::openStorePage(const std::string& package) {
+    if (!isPackageId(package)) {
+        context_.tell("did not open a store page for an invalid package id");
+        return;
+    }
+    pages_.open(settings_.storePage + package);
+}
+
+void DesktopHost::share() {
+    if (clipboard_ && clipboard_(settings_.shareText)) {
+        HostNotice::show("Copied to the clipboard: " + settings_.shareText);
+    } else {
+        HostNotice::show("Share this: " + settings_.shareText);
+    }
 }

@@ -22,6 +22,7 @@
 #include "host/desktop/DemoScene.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HeadlessTour.h"
+#include "host/desktop/TextEntry.h"
 #include "host/desktop/online/OnlineHost.h"
 #include "host/desktop/online/OnlineLaunch.h"
 
@@ -129,17 +130,17 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
     return true;
 }
 
-// The desktop host answers the start-up queries and the consent state's country query. Its
-// settings file lies in the writable directory, so that must be chosen first.
+// The desktop host answers the game's messages and the consent state's queries. Its settings
+// and records lie in the writable directory, so that must be chosen first.
 void installDesktopHost() {
-    const std::string settings =
-        engine::FileUtils::getInstance()->getWritablePath() + DesktopHost::kSettingsFile;
-    static DesktopHost host = DesktopHost::fromEnvironment(settings);
+    const std::string dataDir = engine::FileUtils::getInstance()->getWritablePath();
+    static std::unique_ptr<DesktopHost> host;
+    host = DesktopHost::fromEnvironment(dataDir);
     static const std::unique_ptr<online::OnlineHost> online =
-        online::OnlineHost::fromSettingsFile(settings);
-    host.setOnlineService(online.get());
-    Adapter::getInstance()->setHostLink(&host);
-    GdprManager::setHost(&host);
+        online::OnlineHost::fromSettingsFile(dataDir + DesktopHost::kSettingsFile);
+    host->setOnlineService(online.get());
+    Adapter::getInstance()->setHostLink(host.get());
+    GdprManager::setHost(host.get());
 }
 
 // The game's start-up, and its first scene: the one it chooses, or the round of --play.
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
     }
     auto app = engine::App::create({}, &error);
     if (!app) return fail(error);
+    TextEntry::install();
     if (line.demo) return app->run(DemoScene::create());
     AppDelegate game;
     app->setOnBackground([&game] { game.applicationDidEnterBackground(); });

@@ -93,29 +93,39 @@ TEST(DesktopHostPrices, SettingsFileOverridesDefaults) {
         std::ofstream out(path);
         out << "# store prices\n price_hints_5 = 1,20 EUR \nprice_hints_60=9|99\nnonsense\n";
     }
-    const DesktopHost::Prices prices = DesktopHost::readPrices(path);
-    EXPECT_EQ(prices.continueOne, DesktopHost::Prices{}.continueOne);
+    const HostSettings::Prices prices = HostSettings::read(path).prices;
+    EXPECT_EQ(prices.continueOne, HostSettings::Prices{}.continueOne);
     EXPECT_EQ(prices.fiveHints, "1,20 EUR");
     EXPECT_EQ(prices.sixtyHints, "999");
-    EXPECT_EQ(DesktopHost::readPrices(path + ".missing"), DesktopHost::Prices{});
+    EXPECT_EQ(HostSettings::read(path + ".missing").prices, HostSettings::Prices{});
+}
+
+// A host with these prices and its records in the writable directory.
+DesktopHost hostWith(DesktopHost::Locale locale, HostSettings::Prices prices = {},
+                     std::string version = "1.0.0") {
+    HostSettings settings;
+    settings.prices = std::move(prices);
+    HostContext context;
+    context.dataDir = engine::FileUtils::getInstance()->getWritablePath();
+    return DesktopHost(std::move(locale), settings, context, std::move(version));
 }
 
 TEST(DesktopHostPrices, FifoOrHugeSettingsFileGivesTheDefaultsAtOnce) {
     const std::string path = engine::FileUtils::getInstance()->getWritablePath() + "odd-host.ini";
     std::remove(path.c_str());
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    EXPECT_EQ(DesktopHost::readPrices(path), DesktopHost::Prices{});
+    EXPECT_EQ(HostSettings::read(path).prices, HostSettings::Prices{});
     std::remove(path.c_str());
     {
         std::ofstream out(path);
         out << "price_hints_5 = 1\n" << std::string(2u << 20, '#');
     }
-    EXPECT_EQ(DesktopHost::readPrices(path), DesktopHost::Prices{});
+    EXPECT_EQ(HostSettings::read(path).prices, HostSettings::Prices{});
     std::remove(path.c_str());
 }
 
 TEST(DesktopHostQueries, AnsweredInsideTheSendingCall) {
-    DesktopHost host({"ko", "kr"}, {"C1", "H5", "H60"}, "9.8.7");
+    DesktopHost host = hostWith({"ko", "kr"}, {"C1", "H5", "H60"}, "9.8.7");
     Adapter* adapter = Adapter::getInstance();
     adapter->setHostLink(&host);
     GameManager* session = GameManager::getInstance();
@@ -131,10 +141,8 @@ TEST(DesktopHostQueries, AnsweredInsideTheSendingCall) {
     EXPECT_STREQ(session->getInappPrice(1), "H5");
     EXPECT_STREQ(session->getInappPrice(2), "H60");
 
-    // Messages it does not act on change nothing.
+    // Situation-only messages change nothing.
     adapter->send(host_out::kScreenShown);
-    adapter->send(host_out::kPurchase, host_product::kFiveHints, 0);
-    adapter->send(host_out::kCloudSave, "{}");
     adapter->send(host_out::kAnalytics, "MAINMENU", "SELECT", "SHARED");
     EXPECT_STREQ(session->getVersion(), "9.8.7");
     adapter->setHostLink(nullptr);
@@ -142,8 +150,8 @@ TEST(DesktopHostQueries, AnsweredInsideTheSendingCall) {
 }
 
 TEST(DesktopHostQueries, ConsentCountry) {
-    DesktopHost korean({"ko", "kr"}, {});
-    DesktopHost unknown({"en", "none"}, {});
+    DesktopHost korean = hostWith({"ko", "kr"});
+    DesktopHost unknown = hostWith({"en", "none"});
     EXPECT_EQ(korean.getCountry(), "KR");
     EXPECT_EQ(unknown.getCountry(), "");
     GdprManager::setHost(&korean);

@@ -6,6 +6,7 @@
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/online/OnlineHost.h"
 #include "host/desktop/online/OnlineService.h"
+#include "tests/support/DeviceLink.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct RecordingService : online::OnlineService {
 };
 
 TEST(OnlineForwardingTest, OnlyMatchMessagesReachTheService) {
-    DesktopHost host(DesktopHost::Locale{}, DesktopHost::Prices{}, "1.0");
+    DesktopHost host = DeviceLink::makeHost(DesktopHost::Locale{});
     RecordingService service;
     host.setOnlineService(&service);
     for (int msg : {2, 3, 4, 5, 11, 14, 15, 17, 20, 24, 41, 45, 65}) host.send(msg);

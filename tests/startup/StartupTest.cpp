@@ -66,8 +66,7 @@ class StartupTest : public ::testing::Test {
         engine::Settings* settings = engine::Settings::getInstance();
         settings->setBoolForKey("GDPR_CHECK_ON", true);
         settings->setBoolForKey("GDPR_AGREE", false);
-        link.host =
-            DesktopHost(DesktopHost::Locale{language, country}, DesktopHost::Prices{}, "1.0.0");
+        link.host = DeviceLink::makeHost(DesktopHost::Locale{language, country});
         link.clear();
         engine::Director::getInstance()->purge();
         GdprManager::getInstance()->restartForTest();

@@ -4,13 +4,20 @@
 
 #include <utility>
 
+#include "engine/file_utils.h"
 #include "game/host/RecordingHostLink.h"
 #include "host/desktop/DesktopHost.h"
 
 class DeviceLink : public RecordingHostLink {
   public:
-    explicit DeviceLink(DesktopHost::Locale locale = {})
-        : host(std::move(locale), DesktopHost::Prices{}, "1.0.0") {}
+    explicit DeviceLink(DesktopHost::Locale locale = {}) : host(makeHost(std::move(locale))) {}
+
+    // A desktop host with the default settings, keeping its records in the writable directory.
+    static DesktopHost makeHost(DesktopHost::Locale locale) {
+        HostContext context;
+        context.dataDir = engine::FileUtils::getInstance()->getWritablePath();
+        return DesktopHost(std::move(locale), HostSettings{}, std::move(context), "1.0.0");
+    }
     using RecordingHostLink::send;
     void send(int msg) override {
         RecordingHostLink::send(msg);

@@ -1,0 +1,40 @@
+// NameDialog: the first sign-in: the player types the name other players will see. The name is
+// checked with the profile's rules and the reason shown when it is refused.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/desktop/screens/HostScreen.h"
+
+class NameDialog : public HostScreen {
+  public:
+    static constexpr const char* kName = "host.signin";
+
+    // `suggested` fills the field at first (it may be empty). onDone gets the valid name.
+    static std::unique_ptr<NameDialog> create(const std::string& suggested,
+                                              std::function<void(const std::string&)> onDone,
+                                              std::function<void()> onCancel);
+
+    void onText(std::string_view text) override;
+    void eraseLast();
+    // Backspace erases; Escape (and the back key without a keyboard) cancels.
+    void onBack() override;
+    // Signs in with the typed name, or shows why it is refused.
+    void onConfirm() override;
+    const std::string& text() const { return text_; }
+
+  private:
+    NameDialog(const std::string& suggested, std::function<void(const std::string&)> onDone,
+               std::function<void()> onCancel);
+    void refresh();
+    void finish(const std::string* name);
+
+    std::string text_;
+    engine::Label* field_ = nullptr;
+    engine::Label* problem_ = nullptr;
+    std::function<void(const std::string&)> onDone_;
+    std::function<void()> onCancel_;
+    bool finished_ = false;
+};

@@ -1,0 +1,54 @@
+// HostSettings: the desktop host's settings file ("key = value" lines in the data directory):
+// store prices, the cloud folder, the analytics switch and the pages the host may open.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct HostSettings {
+    // Display texts of the three store products, already formatted.
+    struct Prices {
+        std::string continueOne = "$0.99";
+        std::string fiveHints = "$0.99";
+        std::string sixtyHints = "$4.99";
+        bool operator==(const Prices&) const = default;
+        // The three texts joined by "|", as host message 72 carries them.
+        std::string joined() const;
+        // The text of product 0, 1 or 2; empty for any other number.
+        const std::string& of(int product) const;
+    };
+
+    // Name of the file in the data directory.
+    static constexpr const char* kFileName = "host.ini";
+
+    Prices prices;
+    // Where the cloud document is kept; empty means "cloud" inside the data directory.
+    std::string cloudFolder;
+    // Analytics events are written to a local file only when this is on ("analytics = on").
+    bool analytics = false;
+    // Addresses of the pages the game asks for.
+    std::string socialPage = "https://minegrid.example/community";
+    std::string videoPage = "https://minegrid.example/videos";
+    std::string moreGamesPage = "https://minegrid.example/games";
+    // The store page of a package is this address followed by the package id.
+    std::string storePage = "https://minegrid.example/store/";
+    // The text copied to the clipboard to share the game.
+    std::string shareText = "Minegrid, a mine-finding puzzle: https://minegrid.example/store/";
+    // Addresses the host may open: an entry matches itself, and an entry ending in '/', '=',
+    // '?' or '#' also matches every address that starts with it.
+    std::vector<std::string> allowedPages = {"https://minegrid.example/",
+                                             "http://127.0.0.1:8080/GdprServer/aosdesc.html"};
+
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+
+    // Reads the file at `path`; a missing file or key keeps the default, and so does anything
+    // but a regular file of at most kMaxFileBytes.
+    static HostSettings read(const std::string& path);
+    // The same from the text of such a file ('#' starts a comment line, unknown keys are
+    // ignored).
+    static HostSettings parse(std::string_view text);
+    // A commented file listing every key with its default, written for the player to edit.
+    static std::string defaultFileText();
+};

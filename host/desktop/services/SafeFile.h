@@ -1,0 +1,22 @@
+// SafeFile: whole-file writes that a crash cannot leave half done, whole-file reads, and setting
+// a damaged file aside under a new name so that it is kept for the player but no longer used.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class SafeFile {
+  public:
+    // Writes a temporary file next to `path`, syncs it, renames it over `path` and syncs the
+    // folder. False when any step fails; `path` then holds its previous content.
+    static bool write(const std::string& path, std::string_view bytes);
+    // The whole file, or nullopt when it cannot be read.
+    static std::optional<std::string> read(const std::string& path);
+    // Renames `path` to "PATH.damaged-YYYYMMDD-HHMMSS" (with a counter when that name is taken)
+    // and returns the new name; nullopt when the rename fails.
+    static std::optional<std::string> setAside(const std::string& path, std::time_t now);
+    // Creates the folder and its parents; true when it exists afterwards.
+    static bool makeFolder(const std::string& path);
+};
