@@ -89,5 +89,3 @@ void BM_ChordFloodsLargestBoard(benchmark::State& state) {
 BENCHMARK(BM_ChordFloodsLargestBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -4,9 +4,9 @@
 // rasterising at 480 x 800; the draw-call count is the board's alone.
 #include <benchmark/benchmark.h>
 
-#include "engine/app.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/frame_loop.h"
 #include "engine/headless.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -113,5 +113,3 @@ void BM_StretchedImageFrame(benchmark::State& state) {
 
 BENCHMARK(BM_BoardFrame)->Arg(8)->Arg(1)->ArgName("zoom")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchedImageFrame)->Arg(8)->Arg(1)->ArgName("zoom")->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -58,5 +58,3 @@ void BM_EncodeAllTables(benchmark::State& state) {
 BENCHMARK(BM_EncodeAllTables);
 
 }  // namespace
-
-BENCHMARK_MAIN();

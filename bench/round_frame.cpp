@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/frame_loop.h"
 #include "engine/headless.h"
 #include "engine/recording_audio.h"
 #include "engine/sprite_frame.h"
@@ -85,5 +85,3 @@ void BM_FloodWholeBoardWithSprites(benchmark::State& state) {
 BENCHMARK(BM_FloodWholeBoardWithSprites)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

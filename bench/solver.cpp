@@ -75,5 +75,3 @@ void BM_NextMovesLargestBoard(benchmark::State& state) {
 BENCHMARK(BM_NextMovesLargestBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

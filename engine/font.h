@@ -1,5 +1,6 @@
 // Font: one TrueType face at one pixel size. FontCache opens each (file, size) once and shares
-// it, and resolves the "system font" through fontconfig with fallbacks for Hangul and Kana.
+// it, and resolves the "system font" per script (Latin, Hangul, Kana) through the platform's
+// font backend.
 #pragma once
 
 #include <map>
@@ -8,14 +9,14 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/font_backend.h"
 #include "engine/texture.h"
 
 namespace engine {
 
 class Font {
   public:
-    struct Face;
-    explicit Font(std::unique_ptr<Face> face);
+    explicit Font(std::unique_ptr<FontFace> face);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -28,14 +29,13 @@ class Font {
     Texture::Pixels renderLine(std::string_view utf8) const;
 
   private:
-    std::unique_ptr<Face> face_;
+    std::unique_ptr<FontFace> face_;
 };
 
 // Decodes the UTF-8 code point at byte `i` and moves `i` past it; a bad byte gives U+FFFD.
 char32_t decodeUtf8(std::string_view utf8, size_t& i);
 
-// Which scripts a text needs, for picking a system font that covers them.
-enum class Script { Latin, Hangul, Kana };
+// The script a text needs most: Hangul if it has any, else Kana if it has kana or kanji.
 Script dominantScript(std::string_view utf8);
 
 class FontCache {
@@ -48,21 +48,26 @@ class FontCache {
     // The system font for this text (family may be empty or a family name), at a pixel size.
     std::shared_ptr<Font> getSystemFont(std::string_view text, std::string_view family,
                                         int pixelSize);
-    // The file fontconfig (or the built-in fallbacks) picks for a family and script; empty when
-    // no font is installed.
+    // The file the backend picks for a family and script; empty when no font is installed.
     std::string systemFontPath(std::string_view family, Script script);
     const std::string& getLastError() const { return lastError_; }
+
+    // Replaces the backend (the installed platform's is taken at the first font asked for) and
+    // forgets every face and system-font choice made through the old one. Null leaves no backend:
+    // no font opens.
+    void setBackend(std::unique_ptr<FontBackend> backend);
 
   private:
     FontCache();
     ~FontCache();
     std::shared_ptr<Font> open(const std::string& path, int pixelSize);
+    FontBackend* backend();
 
     std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts_;
     std::map<std::pair<std::string, Script>, std::string> systemPaths_;
     std::string lastError_;
-    bool ttfReady_ = false;
-    bool fontconfigUsed_ = false;
+    std::unique_ptr<FontBackend> backend_;
+    bool backendChosen_ = false;
 };
 
 }  // namespace engine

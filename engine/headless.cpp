@@ -1,33 +1,28 @@
-// HeadlessDriver: an offscreen RGBA surface with a software SDL renderer (no video driver is
-// needed), and touches handed straight to the tracker in design coordinates.
+// HeadlessDriver: the platform's offscreen target (no window is needed), and touches handed
+// straight to the tracker in design coordinates.
 #include "engine/headless.h"
-
-#include <SDL.h>
 
 #include <cmath>
 #include <functional>
 
-#include "engine/app.h"
 #include "engine/director.h"
 #include "engine/event.h"
+#include "engine/frame_loop.h"
 #include "engine/image_file.h"
+#include "engine/platform.h"
 #include "engine/scene.h"
-#include "engine/sdl/input.h"
-#include "engine/sdl/sdl_renderer.h"
+#include "engine/touch_tracker.h"
 
 namespace engine {
 
 struct HeadlessDriver::Impl {
-    SDL_Surface* surface = nullptr;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<OffscreenTarget> target;
     TouchTracker touches;
     // The run ends with the driver: scenes, listeners and callbacks go too, so nothing that
     // refers to a test's objects outlives them.
     ~Impl() {
         touches.cancelAll();
         Director::getInstance()->purge();
-        renderer.reset();
-        if (surface) SDL_FreeSurface(surface);
     }
 };
 
@@ -39,16 +34,14 @@ std::unique_ptr<HeadlessDriver> HeadlessDriver::create(Size design, std::string*
         if (error) *error = "the design size must be positive";
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->surface =
-        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(design.width),
-                                       static_cast<int>(design.height), 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* native = impl->surface ? SDL_CreateSoftwareRenderer(impl->surface) : nullptr;
-    impl->renderer = SdlRenderer::create(native, design);
-    if (!impl->renderer) {
-        if (error) *error = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
+    Platform* platform = Platform::get();
+    if (!platform) {
+        if (error) *error = "no platform installed";
         return nullptr;
     }
+    auto impl = std::make_unique<Impl>();
+    impl->target = platform->createOffscreenTarget(design, error);
+    if (!impl->target) return nullptr;
     Director::getInstance()->setDesignResolutionSize(design);
     return std::unique_ptr<HeadlessDriver>(new HeadlessDriver(std::move(impl)));
 }
@@ -108,8 +101,8 @@ void HeadlessDriver::pinch(Vec2 center, float startDistance, float endDistance, 
     steps = std::max(1, steps);
     const auto points = [&](float distance) {
         const float half = std::max(distance, 2.f) / 2;
-        return std::vector<TouchTracker::Point>{{InputMapper::kPinchIdA, center - Vec2{half, 0}},
-                                                {InputMapper::kPinchIdB, center + Vec2{half, 0}}};
+        return std::vector<TouchTracker::Point>{{TouchTracker::kPinchIdA, center - Vec2{half, 0}},
+                                                {TouchTracker::kPinchIdB, center + Vec2{half, 0}}};
     };
     impl_->touches.began(points(startDistance));
     step();
@@ -153,8 +146,9 @@ Node* HeadlessDriver::findByName(std::string_view name) const {
 }
 
 void HeadlessDriver::drawFrame() {
-    drawRunningScene(*impl_->renderer);
-    impl_->renderer->present();
+    Renderer& renderer = impl_->target->getRenderer();
+    drawRunningScene(renderer);
+    renderer.present();
     Director::getInstance()->clearRedraw();
 }
 
@@ -164,20 +158,15 @@ bool HeadlessDriver::screenshot(const std::string& path, std::string* error) {
         return false;
     }
     drawFrame();
-    return writePng(impl_->surface, path, error);
+    return writePng(impl_->target->readPixels(), path, error);
 }
 
 Renderer& HeadlessDriver::getRenderer() {
-    return *impl_->renderer;
+    return impl_->target->getRenderer();
 }
 
 Color4B HeadlessDriver::readPixel(int x, int y) const {
-    SDL_Surface* s = impl_->surface;
-    // Design y runs up; surface rows run down.
-    const int row = s->h - 1 - y;
-    if (x < 0 || x >= s->w || row < 0 || row >= s->h) return {0, 0, 0, 0};
-    const auto* p = static_cast<const uint8_t*>(s->pixels) + row * s->pitch + x * 4;
-    return {p[0], p[1], p[2], p[3]};
+    return impl_->target->readPixel(x, y);
 }
 
 }  // namespace engine

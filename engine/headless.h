@@ -1,6 +1,6 @@
-// HeadlessDriver: the app without a window, for tests and the command line. Draws with SDL's
-// software renderer into an offscreen design-sized image, steps the director's clock by hand,
-// and feeds touches and keys at design coordinates.
+// HeadlessDriver: the app without a window, for tests and the command line. Draws into the
+// installed platform's offscreen design-sized target, steps the director's clock by hand, and
+// feeds touches and keys at design coordinates.
 #pragma once
 
 #include <memory>
@@ -19,7 +19,8 @@ class HeadlessDriver {
   public:
     static constexpr float kFrame = 1.f / 60.f;
 
-    // Empty handle (and *error) when the offscreen renderer cannot be made.
+    // Empty handle (and *error) when no platform is installed or its offscreen target cannot be
+    // made.
     static std::unique_ptr<HeadlessDriver> create(Size design = {480, 800},
                                                   std::string* error = nullptr);
     // Ends the run: the director is purged (scenes, listeners, callbacks).

@@ -2,13 +2,11 @@
 // all the formats the game ships, and loading no wider image library keeps start-up short.
 #include "engine/image_file.h"
 
-#include <SDL.h>
 #include <png.h>
 #include <webp/decode.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -104,36 +102,19 @@ bool decodeImageFile(const std::string& path, Texture::Pixels& out, std::string*
     return false;
 }
 
-bool copySurfaceAsRgba(SDL_Surface* surface, Texture::Pixels& out) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4, src + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    }
-    SDL_FreeSurface(rgba);
-    return true;
-}
-
-bool writePng(SDL_Surface* surface, const std::string& path, std::string* error) {
-    SDL_Surface* rgba =
-        surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (!rgba) {
-        if (error) *error = std::string("cannot convert the picture: ") + SDL_GetError();
+bool writePng(const Texture::Pixels& pixels, const std::string& path, std::string* error) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgba.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) {
+        if (error) *error = "no picture to write to '" + path + "'";
         return false;
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(rgba->w);
-    image.height = static_cast<png_uint_32>(rgba->h);
+    image.width = static_cast<png_uint_32>(pixels.width);
+    image.height = static_cast<png_uint_32>(pixels.height);
     image.format = PNG_FORMAT_RGBA;
-    const bool written =
-        png_image_write_to_file(&image, path.c_str(), 0, rgba->pixels, rgba->pitch, nullptr) != 0;
-    SDL_FreeSurface(rgba);
+    const bool written = png_image_write_to_file(&image, path.c_str(), 0, pixels.rgba.data(),
+                                                 pixels.width * 4, nullptr) != 0;
     if (!written && error) *error = "cannot write '" + path + "': " + image.message;
     return written;
 }

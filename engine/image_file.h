@@ -1,13 +1,11 @@
 // Image files: PNG through libpng, WebP through libwebp, decoded to 4 bytes a pixel with
-// straight alpha; PNG screenshots written from SDL surfaces.
+// straight alpha; PNG files written from RGBA pixels (screenshots).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "engine/texture.h"
-
-struct SDL_Surface;
 
 namespace engine {
 
@@ -26,11 +24,7 @@ bool decodePngFile(const std::string& path, int width, int height, Texture::Byte
 // Decodes a PNG or WebP file into RGBA pixels; false with the reason in *error otherwise.
 bool decodeImageFile(const std::string& path, Texture::Pixels& out, std::string* error);
 
-// Converts `surface` to RGBA and copies its rows into `out`; the surface itself is left to the
-// caller. False, with `out` untouched, when the conversion fails (SDL_GetError says why).
-bool copySurfaceAsRgba(SDL_Surface* surface, Texture::Pixels& out);
-
-// Writes the surface (any pixel format SDL can convert) as an RGBA PNG.
-bool writePng(SDL_Surface* surface, const std::string& path, std::string* error);
+// Writes the pixels as an RGBA PNG.
+bool writePng(const Texture::Pixels& pixels, const std::string& path, std::string* error);
 
 }  // namespace engine

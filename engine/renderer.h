@@ -35,6 +35,8 @@ class Renderer {
     virtual Rect getViewRect() const { return {-1e9f, -1e9f, 2e9f, 2e9f}; }
     // Output pixels per design unit (the larger of the two axes); text is rendered this sharp.
     virtual float getPixelScale() const { return 1.f; }
+    // Makes the backend's copy of the texture now rather than when it is first drawn.
+    virtual void prepare(const Texture&) {}
 
     int getDrawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/actions.h"
-#include "engine/app.h"
 #include "engine/director.h"
 #include "engine/layer_color.h"
 #include "engine/scene.h"
+#include "engine/sdl/app.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame.h"

@@ -6,35 +6,17 @@
 #include <SDL.h>
 
 #include <map>
-#include <utility>
 #include <vector>
 
 #include "engine/event.h"
+#include "engine/touch_tracker.h"
 
 namespace engine {
 
-// Keeps each touch's start and previous location and hands every phase to the dispatcher.
-class TouchTracker {
-  public:
-    using Point = std::pair<int, Vec2>;  // touch id, design location
-    void began(const std::vector<Point>& points);
-    void moved(const std::vector<Point>& points);
-    void ended(const std::vector<Point>& points);
-    void cancelled(const std::vector<Point>& points);
-    // Cancels every touch still down (the window lost focus, or the app is shutting down).
-    void cancelAll();
-    bool isDown(int id) const { return active_.count(id) != 0; }
-
-  private:
-    std::vector<Touch> update(const std::vector<Point>& points, bool starting);
-    std::map<int, Touch> active_;
-};
-
 class InputMapper {
   public:
-    // Touch ids handed out: 0 the mouse, 1.. the fingers, these two the synthetic pinch.
-    static constexpr int kPinchIdA = 1000;
-    static constexpr int kPinchIdB = 1001;
+    // Touch ids handed out: 0 the mouse, 1.. the fingers, TouchTracker's pinch ids for the
+    // synthetic pinch.
     // Distance between the synthetic fingers when a pinch starts, and the distance one wheel
     // notch adds or removes.
     static constexpr float kPinchStartDistance = 40.f;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/shared_library.h"
+#include "engine/sdl/shared_library.h"
 
 namespace engine {
 

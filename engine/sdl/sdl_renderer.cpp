@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/image_file.h"
 #include "engine/sdl/quad_clip.h"
 #include "engine/texture.h"
 
@@ -187,22 +186,6 @@ void SdlRenderer::dropDeadTextures() {
         SDL_DestroyTexture(entry.second.native);
         return true;
     });
-}
-
-bool SdlRenderer::saveScreenshot(const std::string& path, std::string* error) {
-    const int w = static_cast<int>(mapping_.pixels.width);
-    const int h = static_cast<int>(mapping_.pixels.height);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!shot) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    bool ok = SDL_RenderReadPixels(native_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
-                                   shot->pitch) == 0;
-    if (!ok && error) *error = std::string("cannot read the window: ") + SDL_GetError();
-    if (ok) ok = writePng(shot, path, error);
-    SDL_FreeSurface(shot);
-    return ok;
 }
 
 }  // namespace engine

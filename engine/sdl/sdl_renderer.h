@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/renderer.h"
@@ -32,15 +31,12 @@ class SdlRenderer : public Renderer {
     Rect getViewRect() const override;
     float getPixelScale() const override { return std::max(mapping_.scaleX(), mapping_.scaleY()); }
     void clear(Color4B color) override;
-    // Makes the renderer's copy of the texture now rather than when it is first drawn.
-    void prepare(const Texture& texture);
+    void prepare(const Texture& texture) override;
     void present() override;
 
     // Re-reads the output size after the window changed; the design space keeps filling it.
     void updateOutputSize();
     const ViewMapping& getMapping() const { return mapping_; }
-    // Writes what was last drawn as a PNG. Returns false and sets *error on failure.
-    bool saveScreenshot(const std::string& path, std::string* error = nullptr);
     SDL_Renderer* getNative() const { return native_; }
     bool isSoftware() const { return software_; }
 

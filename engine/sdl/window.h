@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app.h"
+#include "engine/sdl/app.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace engine {

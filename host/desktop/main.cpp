@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app.h"
 #include "engine/file_read.h"
 #include "engine/file_utils.h"
 #include "engine/headless.h"
 #include "engine/headless_commands.h"
+#include "engine/sdl/app.h"
+#include "engine/sdl/sdl_platform.h"
 #include "engine/texture_cache.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
@@ -217,6 +218,7 @@ int runHeadless(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::installSdlPlatform();
     CommandLine line;
     std::string error;
     if (!parse(argc, argv, line, &error)) {

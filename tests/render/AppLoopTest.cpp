@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/app.h"
 #include "engine/director.h"
 #include "engine/scene.h"
+#include "engine/sdl/app.h"
 
 using namespace engine;
 

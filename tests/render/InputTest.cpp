@@ -107,7 +107,7 @@ TEST_F(InputMapperTest, WheelPinchesTwoTouchesAroundThePointer) {
     EXPECT_GT(last[0].getLocation().distance(last[1].getLocation()),
               began[0][0].getLocation().distance(began[0][1].getLocation()));
     EXPECT_EQ(ended.size(), 1u);
-    EXPECT_FALSE(tracker.isDown(InputMapper::kPinchIdA));
+    EXPECT_FALSE(tracker.isDown(TouchTracker::kPinchIdA));
 }
 
 TEST_F(InputMapperTest, RightDragPinchesAboutThePressPoint) {

@@ -42,26 +42,20 @@ class TextureFileTest : public ::testing::Test {
     }
 
     // A 6 x 3 image: its left half kLeft, its right half kRight.
-    static SDL_Surface* makeHalves() {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    static Texture::Pixels makeHalves() {
+        Texture::Pixels pixels{6, 3, {}};
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 6; ++x) {
                 const Color4B c = x < 3 ? kLeft : kRight;
-                auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-                p[0] = c.r;
-                p[1] = c.g;
-                p[2] = c.b;
-                p[3] = c.a;
+                pixels.rgba.insert(pixels.rgba.end(), {c.r, c.g, c.b, c.a});
             }
         }
-        return s;
+        return pixels;
     }
 
     std::string writeHalves() {
-        SDL_Surface* s = makeHalves();
         const std::string path = (dir / "halves.png").string();
-        EXPECT_TRUE(engine::writePng(s, path, nullptr));
-        SDL_FreeSurface(s);
+        EXPECT_TRUE(engine::writePng(makeHalves(), path, nullptr));
         return path;
     }
 
@@ -107,11 +101,9 @@ TEST_F(TextureFileTest, ReadsTheFileAgainForACopyMadeFromMemory) {
 }
 
 TEST_F(TextureFileTest, DecodesWebpFilesWhenLoaded) {
-    SDL_Surface* s = makeHalves();
+    const Texture::Pixels halves = makeHalves();
     uint8_t* encoded = nullptr;
-    const size_t size =
-        WebPEncodeLosslessRGBA(static_cast<const uint8_t*>(s->pixels), 6, 3, s->pitch, &encoded);
-    SDL_FreeSurface(s);
+    const size_t size = WebPEncodeLosslessRGBA(halves.rgba.data(), 6, 3, 6 * 4, &encoded);
     ASSERT_GT(size, 0u);
     const std::string path = (dir / "halves.webp").string();
     std::ofstream(path, std::ios::binary)
@@ -172,7 +164,10 @@ TEST_F(TextureFileTest, ADamagedFileDrawsNothing) {
 TEST_F(TextureFileTest, RefusesFilesThatAreNoImageWeRead) {
     const std::string note = (dir / "note.png").string();
     std::ofstream(note) << "not an image at all";
-    SDL_Surface* s = makeHalves();
+    // A bitmap file: SDL can read it, the engine does not.
+    const Texture::Pixels halves = makeHalves();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(halves.rgba.data()), 6,
+                                                        3, 32, 6 * 4, SDL_PIXELFORMAT_RGBA32);
     const std::string bitmap = (dir / "halves.bmp").string();
     EXPECT_EQ(SDL_SaveBMP(s, bitmap.c_str()), 0);
     SDL_FreeSurface(s);
@@ -206,9 +201,8 @@ TEST_F(TextureFileTest, APrefetchOfAnotherSizeIsRefused) {
     auto texture = Texture::createFromFile(path);
     ASSERT_NE(texture, nullptr);
     // The file changes after the texture measured it, and the prefetch decodes the new one.
-    SDL_Surface* narrow = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    const Texture::Pixels narrow{5, 3, std::vector<uint8_t>(5 * 3 * 4, 0)};
     ASSERT_TRUE(engine::writePng(narrow, path, nullptr));
-    SDL_FreeSurface(narrow);
     ImagePrefetch::getInstance()->start({path});
     std::vector<uint8_t> rows(3 * 40, 7);
     EXPECT_FALSE(texture->decodeFileInto(rows.data(), 40)) << "another size is refused";

@@ -2,8 +2,6 @@
 // replacement and swapping, and the hit rectangle in screen coordinates.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <string>
 
@@ -21,10 +19,9 @@ namespace {
 // Writes a small PNG of the given size and returns its path.
 std::string writeSquarePng(const std::string& name, int w, int h) {
     const auto path = std::filesystem::temp_directory_path() / ("minegrid_shell_" + name + ".png");
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 50, 50, 255));
-    engine::writePng(surface, path.string(), nullptr);
-    SDL_FreeSurface(surface);
+    engine::Texture::Pixels pixels{w, h, {}};
+    for (int i = 0; i < w * h; ++i) pixels.rgba.insert(pixels.rgba.end(), {200, 50, 50, 255});
+    engine::writePng(pixels, path.string(), nullptr);
     return path.string();
 }
 

@@ -1,12 +1,16 @@
-// Test entry point shared by every suite: no window and no sound card needed.
+// Test entry point shared by every suite: the SDL platform on SDL's dummy drivers, so no window
+// and no sound card are needed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "engine/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
     // SDL's dummy drivers, unless the caller chose others.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::installSdlPlatform();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

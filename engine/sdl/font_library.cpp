@@ -1,8 +1,8 @@
 // FontLibrary: the two libraries are opened by their run-time names, as installed with the
 // development packages the build sets up.
-#include "engine/font_library.h"
+#include "engine/sdl/font_library.h"
 
-#include "engine/shared_library.h"
+#include "engine/sdl/shared_library.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,5 @@
-// App: the desktop application — a window that keeps the design aspect, input, audio, and the
-// frame loop that ticks the director at 1/60 s, draws only when something changed, and sleeps
-// until the next scheduled work when nothing runs.
+// App: the desktop application — an SDL window that keeps the design aspect, its input, the
+// SDL_mixer audio, and the core's frame loop running over them.
 #pragma once
 
 #include <functional>
@@ -47,9 +46,5 @@ class App {
     explicit App(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
-
-// Clears to the background and draws the director's running scene; resets the draw-call count
-// first so it tells what this frame cost.
-void drawRunningScene(Renderer& renderer, Color4B background = {0, 0, 0, 255});
 
 }  // namespace engine

@@ -1,0 +1,33 @@
+// SdlOffscreenTarget: a design-sized RGBA surface drawn by SDL's software renderer (no video
+// driver is needed), for the headless driver.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/platform.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace engine {
+
+class SdlOffscreenTarget : public OffscreenTarget {
+  public:
+    // Null, with the reason in *error, when the surface or its renderer cannot be made.
+    static std::unique_ptr<SdlOffscreenTarget> create(Size design, std::string* error);
+    ~SdlOffscreenTarget() override;
+    SdlOffscreenTarget(const SdlOffscreenTarget&) = delete;
+    SdlOffscreenTarget& operator=(const SdlOffscreenTarget&) = delete;
+
+    Renderer& getRenderer() override { return *renderer_; }
+    Color4B readPixel(int x, int y) const override;
+    Texture::Pixels readPixels() const override;
+
+  private:
+    SdlOffscreenTarget() = default;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+}  // namespace engine

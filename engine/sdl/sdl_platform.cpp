@@ -1,0 +1,22 @@
+// SdlPlatform: each hook made by its SDL backend class.
+#include "engine/sdl/sdl_platform.h"
+
+#include "engine/sdl/offscreen_target.h"
+#include "engine/sdl/ttf_font_backend.h"
+
+namespace engine {
+
+std::unique_ptr<FontBackend> SdlPlatform::createFontBackend() {
+    return std::make_unique<TtfFontBackend>();
+}
+
+std::unique_ptr<OffscreenTarget> SdlPlatform::createOffscreenTarget(Size design,
+                                                                    std::string* error) {
+    return SdlOffscreenTarget::create(design, error);
+}
+
+void installSdlPlatform() {
+    Platform::install(std::make_unique<SdlPlatform>());
+}
+
+}  // namespace engine
