@@ -141,7 +141,8 @@ int numberBesideAMineAndASafeCell(const solver::View& seen, const solver::Layout
         if (seen.cells[static_cast<size_t>(k)] != 1) continue;
         bool mine = false;
         bool safe = false;
-        for (const int n : std::ranges::subrange(around.begin(k), around.end(k))) {
+        for (const int* it = around.begin(k); it != around.end(k); ++it) {
+            const int n = *it;
             if (seen.cells[static_cast<size_t>(n)] != solver::kClosed) continue;
             (layout.isMine(n) ? mine : safe) = true;
         }
