@@ -149,9 +149,13 @@ bool Settings::save() {
         }
         damage_.clear();
     }
-    std::string data;
-    for (const auto& [key, value] : values_) data += escape(key) + '\t' + escape(value) + '\n';
-    return writeFileAtomically(path, data, nullptr, beforeRename_);
+    return writeFileAtomically(path, encode(), nullptr, beforeRename_);
+}
+
+std::string Settings::encode() const {
+    std::string text;
+    for (const auto& [key, value] : values_) text += escape(key) + '\t' + escape(value) + '\n';
+    return text;
 }
 
 }  // namespace engine

@@ -30,6 +30,8 @@ class Settings {
     void reload();
     // Replaces the values with those of a file's text: one "key<TAB>value" line each.
     void parse(std::string_view text);
+    // The file's text for the current values.
+    std::string encode() const;
     // "settings.txt" in the writable directory.
     std::string getFilePath() const;
 
