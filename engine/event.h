@@ -29,7 +29,7 @@ enum class KeyCode { Back, Menu, Enter, Space, Left, Right, Up, Down, Other };
 
 class EventListener {
   public:
-    enum class Type { OneTouch, AllTouches, Keyboard };
+    enum class Type { OneTouch, AllTouches, Keyboard, Wheel };
     explicit EventListener(Type type) : type_(type) {}
     virtual ~EventListener() = default;
     Type getType() const { return type_; }
@@ -83,6 +83,15 @@ class EventListenerKeyboard : public EventListener {
     std::function<void(KeyCode)> onKeyReleased;
 };
 
+// The mouse wheel, at the pointer's design location; `notches` > 0 for a turn away from the
+// player. onScroll returns true when it used the turn, which then goes to no later listener (the
+// desktop turns a wheel nobody used into a pinch).
+class EventListenerWheel : public EventListener {
+  public:
+    EventListenerWheel() : EventListener(Type::Wheel) {}
+    std::function<bool(Vec2 at, float notches)> onScroll;
+};
+
 // Dispatch order: fixed priorities below zero ascending, then scene-graph listeners topmost-drawn
 // first, then fixed priorities above zero ascending. Listeners of nodes that are not running are
 // skipped; adding or removing listeners during dispatch is safe. Listeners with the same
@@ -115,6 +124,8 @@ class EventDispatcher {
     void dispatchTouchesCancelled(const std::vector<Touch>& touches);
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
+    // True when a wheel listener used the turn.
+    bool dispatchWheel(Vec2 at, float notches);
 
   private:
     EventDispatcher();

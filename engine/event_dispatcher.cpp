@@ -254,4 +254,20 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
     impl_->compact();
 }
 
+bool EventDispatcher::dispatchWheel(Vec2 at, float notches) {
+    ++impl_->dispatchDepth;
+    bool used = false;
+    for (EventListener* base : impl_->ordered(EventListener::Type::Wheel)) {
+        if (!Impl::canHear(base)) continue;
+        auto call = static_cast<EventListenerWheel*>(base)->onScroll;
+        if (call && call(at, notches)) {
+            used = true;
+            break;
+        }
+    }
+    --impl_->dispatchDepth;
+    impl_->compact();
+    return used;
+}
+
 }  // namespace engine

@@ -121,6 +121,11 @@ void HeadlessDriver::pressBack() {
     step();
 }
 
+void HeadlessDriver::wheel(Vec2 at, float notches) {
+    EventDispatcher::getInstance()->dispatchWheel(at, notches);
+    step();
+}
+
 namespace {
 
 Node* findFirst(Node* node, const std::function<bool(const Node&)>& match) {

@@ -43,6 +43,9 @@ class HeadlessDriver {
     // Two touches about `center`, side by side, from one distance apart to another.
     void pinch(Vec2 center, float startDistance, float endDistance, int steps = 10);
     void pressBack();
+    // A wheel turn at a point, then one frame. Only the wheel listeners hear it: the desktop's
+    // pinch for a turn nobody used is left out.
+    void wheel(Vec2 at, float notches);
     // Lower level: one touch phase for touch `id`.
     void touchDown(int id, Vec2 at);
     void touchMove(int id, Vec2 at);

@@ -91,6 +91,8 @@ bool InputMapper::handle(const SDL_Event& e) {
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             if (notches == 0) return true;
+            // A screen that scrolls takes the wheel; elsewhere it zooms like a pinch.
+            if (EventDispatcher::getInstance()->dispatchWheel(pointer_, notches)) return true;
             // One short pinch per wheel event, in steps no larger than one notch.
             pinchCenter_ = pointer_;
             float distance = kPinchStartDistance;

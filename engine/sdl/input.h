@@ -1,6 +1,7 @@
 // Input: turns SDL mouse, finger, wheel and key events into engine touches and keys in the
-// design space. The mouse's left button is touch 0; fingers are real multi-touch; the wheel and
-// a Ctrl+drag or right-drag make a two-finger pinch around the pointer.
+// design space. The mouse's left button is touch 0; fingers are real multi-touch; the wheel goes
+// to the wheel listeners, and when none uses it, it and a Ctrl+drag or right-drag make a
+// two-finger pinch around the pointer.
 #pragma once
 
 #include <SDL.h>

@@ -13,6 +13,7 @@
 #include "game/board/MineCell.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/progress/StageScene.h"
 #include "game/shell/AppDelegate.h"
 
 namespace {
@@ -33,6 +34,9 @@ constexpr float kRevealTime = 1.0f;
 constexpr float kSettle = 0.4f;
 // The zoom level panel fades out within 1.5 s of the last pinch.
 constexpr float kZoomPanelFade = 1.6f;
+// The stage list's glide has come to rest well within this.
+constexpr float kGlideTime = 1.5f;
+constexpr float kStageListWheelNotches = 3.f;
 
 engine::Sprite* findSpriteByFrame(engine::Node& node, std::string_view frame) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(&node);
@@ -139,7 +143,17 @@ bool HeadlessTour::run(AppDelegate& app, std::string* error) {
     }
     driver_.tap(cellOnScreen(*mine));
     driver_.stepSeconds(kRevealTime);
-    return shot("loss_reveal", error);
+    if (!shot("loss_reveal", error)) return false;
+    return visitStageList(error);
+}
+
+bool HeadlessTour::visitStageList(std::string* error) {
+    driver_.runScene(StageScene::scene());
+    if (!shot("stage_list", error)) return false;
+    // A few wheel notches glide up to the locked stages.
+    driver_.wheel(kBoardCentre, kStageListWheelNotches);
+    driver_.stepSeconds(kGlideTime);
+    return shot("stage_list_scrolled", error);
 }
 
 bool HeadlessTour::shot(const std::string& name, std::string* error) {

@@ -1,5 +1,6 @@
 // Window input: pixels of a stretched window map to design coordinates (origin bottom-left),
-// the mouse is touch 0, the wheel makes a two-finger pinch, Escape and Backspace are Back.
+// the mouse is touch 0, the wheel scrolls a wheel listener or else makes a two-finger pinch,
+// Escape and Backspace are Back.
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
@@ -108,6 +109,42 @@ TEST_F(InputMapperTest, WheelPinchesTwoTouchesAroundThePointer) {
               began[0][0].getLocation().distance(began[0][1].getLocation()));
     EXPECT_EQ(ended.size(), 1u);
     EXPECT_FALSE(tracker.isDown(TouchTracker::kPinchIdA));
+}
+
+TEST_F(InputMapperTest, AWheelListenerThatUsesTheTurnGetsNoPinch) {
+    struct Turn {
+        Vec2 at;
+        float notches;
+    };
+    std::vector<Turn> turns;
+    bool use = true;
+    auto listener = std::make_unique<EventListenerWheel>();
+    listener->onScroll = [&](Vec2 at, float notches) {
+        turns.push_back({at, notches});
+        return use;
+    };
+    EventListener* wheelListener =
+        EventDispatcher::getInstance()->addEventListenerWithFixedPriority(std::move(listener), 1);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 480;
+    motion.motion.y = 200;
+    mapper.handle(motion);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = -2;
+    wheel.wheel.y = -2;
+    mapper.handle(wheel);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].at, (Vec2{240, 400}));
+    EXPECT_EQ(turns[0].notches, -2.f);
+    EXPECT_TRUE(began.empty());
+
+    use = false;
+    mapper.handle(wheel);
+    EXPECT_EQ(turns.size(), 2u);
+    EXPECT_EQ(began.size(), 1u);
+    EventDispatcher::getInstance()->removeEventListener(wheelListener);
 }
 
 TEST_F(InputMapperTest, RightDragPinchesAboutThePressPoint) {

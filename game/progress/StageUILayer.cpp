@@ -1,0 +1,89 @@
+// StageUILayer: the frame's layout, its back button and key, and the way back to the menu.
+#include "game/progress/StageUILayer.h"
+
+#include "engine/event.h"
+#include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
+#include "game/host/Adapter.h"
+#include "game/shell/SafeareaManager.h"
+#include "game/shell/SceneFlow.h"
+#include "game/storage/SoundManager.h"
+
+namespace {
+
+constexpr engine::Vec2 kScreenCentre{240, 400};
+constexpr engine::Size kScreenSize{480, 800};
+constexpr engine::Vec2 kBackButton{39, 691};
+constexpr engine::Vec2 kTitle{275, 710};
+constexpr int kZButtons = 10;
+constexpr int kBatchCapacity = 29;
+constexpr const char* kLeaveKey = "gotoMain";
+
+}  // namespace
+
+std::unique_ptr<StageUILayer> StageUILayer::create() {
+    std::unique_ptr<StageUILayer> frame(new StageUILayer());
+    frame->build();
+    return frame;
+}
+
+StageUILayer::StageUILayer() = default;
+
+void StageUILayer::build() {
+    Adapter::getInstance()->send(kHostMsgScreenShown);
+    auto background = engine::Sprite::createWithColor(kBackgroundColor, kScreenSize);
+    background->setPosition(kScreenCentre);
+    const engine::Vec2 bgScale = SafeareaManager::getInstance()->getBgScale();
+    background->setScaleX(bgScale.x);
+    background->setScaleY(bgScale.y);
+    addChild(std::move(background));
+
+    std::unique_ptr<engine::Node> batch =
+        engine::SpriteBatchNode::create("main.png", kBatchCapacity);
+    if (!batch) batch = std::make_unique<engine::Node>();
+    engine::Node* parent = addChild(std::move(batch));
+    if (auto back = engine::Sprite::createWithSpriteFrameName("button_back.png")) {
+        back->setPosition(kBackButton);
+        back_ = parent->addChild(std::move(back), kZButtons, kTagBack);
+        buttons_.add(back_, kTagBack);
+    }
+    if (auto title = engine::Sprite::createWithSpriteFrameName("stagemode.png")) {
+        title->setAnchorPoint({0.5f, 1.f});
+        title->setPosition(kTitle);
+        parent->addChild(std::move(title), kZButtons);
+    }
+}
+
+void StageUILayer::callback_btn(int tag) {
+    if (tag != kTagBack) return;
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    leave();
+}
+
+void StageUILayer::leave() {
+    // The menu follows once; presses while it is on its way change nothing.
+    if (leaving_) return;
+    leaving_ = true;
+    Adapter::getInstance()->send(kHostMsgLeaveToMenu);
+    scheduleOnce([this](float dt) { gotoMain(dt); }, kLeaveDelay, kLeaveKey);
+}
+
+void StageUILayer::gotoMain(float) {
+    SceneFlow::goToMainMenu();
+}
+
+void StageUILayer::onEnter() {
+    touchListener_ = addEventListener(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode key) {
+        if (key == engine::KeyCode::Back) leave();
+    };
+    keyListener_ = addEventListener(std::move(keys));
+}
+
+void StageUILayer::onExit() {
+    removeEventListener(touchListener_);
+    removeEventListener(keyListener_);
+    touchListener_ = keyListener_ = nullptr;
+}
