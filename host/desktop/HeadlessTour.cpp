@@ -14,6 +14,7 @@
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageScene.h"
+#include "game/progress/TimeModeScene.h"
 #include "game/shell/AppDelegate.h"
 
 namespace {
@@ -144,7 +145,7 @@ bool HeadlessTour::run(AppDelegate& app, std::string* error) {
     driver_.tap(cellOnScreen(*mine));
     driver_.stepSeconds(kRevealTime);
     if (!shot("loss_reveal", error)) return false;
-    return visitStageList(error);
+    return visitStageList(error) && visitTimeAttack(error);
 }
 
 bool HeadlessTour::visitStageList(std::string* error) {
@@ -154,6 +155,18 @@ bool HeadlessTour::visitStageList(std::string* error) {
     driver_.wheel(kBoardCentre, kStageListWheelNotches);
     driver_.stepSeconds(kGlideTime);
     return shot("stage_list_scrolled", error);
+}
+
+bool HeadlessTour::visitTimeAttack(std::string* error) {
+    driver_.runScene(TimeModeScene::scene());
+    if (!shot("time_attack", error)) return false;
+    // Master is locked on this profile: its touch explains how it opens.
+    if (TimeModeScene* screen = dynamic_cast<TimeModeScene*>(driver_.findByName("timeMode"))) {
+        driver_.tap(screenCentre(*screen->getButton(TimeModeScene::kTagMaster)));
+        driver_.stepSeconds(kSettle);
+        if (!shot("time_attack_master_locked", error)) return false;
+    }
+    return true;
 }
 
 bool HeadlessTour::shot(const std::string& name, std::string* error) {

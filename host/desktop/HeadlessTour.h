@@ -33,6 +33,8 @@ class HeadlessTour {
     bool shot(const std::string& name, std::string* error);
     // The stage list as it opens and after a scroll.
     bool visitStageList(std::string* error);
+    // The time-attack classes, and the note on the locked master class.
+    bool visitTimeAttack(std::string* error);
     // The running game's board, or nullptr when no round is shown.
     static GameScene* board();
     // Where a node's centre is on the screen.

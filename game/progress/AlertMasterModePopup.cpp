@@ -1,0 +1,109 @@
+// AlertMasterModePopup: its layout, the blinking stamps and the ways to close it.
+#include "game/progress/AlertMasterModePopup.h"
+
+#include "engine/actions.h"
+#include "engine/event.h"
+#include "engine/nine_slice_sprite.h"
+#include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
+#include "game/shell/Popup.h"
+#include "game/storage/SoundManager.h"
+
+namespace {
+
+constexpr engine::Vec2 kScreenCentre{240, 400};
+constexpr engine::Size kScreenSize{480, 800};
+constexpr engine::Vec2 kPanelCentre{240, 295};
+constexpr engine::Size kPanelSize{390, 470};
+constexpr engine::Vec2 kHeading{240, 475};
+constexpr engine::Vec2 kContent{240, 295};
+constexpr engine::Vec2 kOkButton{240, 110};
+constexpr engine::Vec2 kStamps[] = {{365, 385}, {365, 295}, {365, 200}};
+constexpr float kStampFade = 0.5f;
+constexpr float kStampPause = 0.1f;
+constexpr int kZPanel = 5;
+constexpr int kZBatch = 10;
+constexpr int kZInBatch = 10;
+constexpr int kZStamp = 15;
+constexpr int kBatchCapacity = 29;
+
+std::unique_ptr<engine::Action> blink() {
+    return engine::RepeatForever::create(engine::Sequence::create(
+        engine::FadeIn::create(kStampFade), engine::DelayTime::create(kStampPause),
+        engine::FadeOut::create(kStampFade)));
+}
+
+}  // namespace
+
+std::unique_ptr<AlertMasterModePopup> AlertMasterModePopup::create() {
+    std::unique_ptr<AlertMasterModePopup> popup(new AlertMasterModePopup());
+    popup->build();
+    return popup;
+}
+
+void AlertMasterModePopup::build() {
+    if (auto veil = engine::Sprite::create("white.png")) {
+        const engine::Size size = veil->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            veil->setScaleX(kScreenSize.width / size.width);
+            veil->setScaleY(kScreenSize.height / size.height);
+        }
+        veil->setPosition(kScreenCentre);
+        veil->setOpacity(popup::kDimmerOpacity);
+        buttons_.add(addChild(std::move(veil), 0), kTagVeil);
+    }
+    if (auto panel = engine::NineSliceSprite::createWithSpriteFrameName("popup.png")) {
+        panel->setContentSize(kPanelSize);
+        panel->setAnchorPoint({0.5f, 0.5f});
+        panel->setPosition(kPanelCentre);
+        panel_ = addChild(std::move(panel), kZPanel);
+        buttons_.add(panel_, kTagPanel);
+    }
+    std::unique_ptr<engine::Node> madeBatch =
+        engine::SpriteBatchNode::create("main.png", kBatchCapacity);
+    if (!madeBatch) madeBatch = std::make_unique<engine::Node>();
+    engine::Node* batch = addChild(std::move(madeBatch), kZBatch);
+    const auto add = [batch](const char* frame, engine::Vec2 at, int z) -> engine::Sprite* {
+        auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
+        if (!sprite) return nullptr;
+        sprite->setPosition(at);
+        return batch->addChild(std::move(sprite), z);
+    };
+    add("unlock_master.png", kHeading, kZInBatch);
+    add("unlock_content.png", kContent, kZInBatch);
+    for (engine::Vec2 at : kStamps) {
+        if (engine::Sprite* stamp = add("clear.png", at, kZStamp)) stamp->runAction(blink());
+    }
+    ok_ = add("button_ok.png", kOkButton, kZInBatch);
+    buttons_.add(ok_, kTagOk);
+}
+
+void AlertMasterModePopup::callback_btn(int tag) {
+    if (tag != kTagVeil && tag != kTagOk) return;
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    close();
+}
+
+void AlertMasterModePopup::close() {
+    removeFromParent();
+}
+
+void AlertMasterModePopup::onEnter() {
+    touchListener_ = addEventListener(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
+    // Heard after the screen, which ignores the key while this popup is open.
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode key) {
+        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
+        SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+        close();
+    };
+    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
+        std::move(keys), popup::kKeyPriority);
+}
+
+void AlertMasterModePopup::onExit() {
+    removeEventListener(touchListener_);
+    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
+    touchListener_ = keyListener_ = nullptr;
+}

@@ -1,0 +1,43 @@
+// AlertMasterModePopup: tells the player that the master class opens once classes c, b and a
+// each have a best time.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene.h"
+#include "game/shell/ButtonMap.h"
+
+namespace engine {
+class EventListener;
+class Sprite;
+}  // namespace engine
+
+// Opened on the time-attack screen at z-order 100 with tag 109. Swallows every touch; the OK
+// button, a touch outside the panel and the back key close it.
+class AlertMasterModePopup : public engine::Layer {
+  public:
+    static constexpr int kTagVeil = 0;
+    static constexpr int kTagPanel = 1;
+    static constexpr int kTagOk = 2;
+
+    static std::unique_ptr<AlertMasterModePopup> create();
+
+    // Tags 0 (veil) and 2 (OK) close the popup; the panel (1) does nothing.
+    void callback_btn(int tag);
+    engine::Sprite* getOkButton() const { return ok_; }
+    engine::Node* getPanel() const { return panel_; }
+
+    void onEnter() override;
+    void onExit() override;
+
+  private:
+    AlertMasterModePopup() = default;
+    void build();
+    void close();
+
+    ButtonMap buttons_{ButtonMap::Variant::A, *this};
+    engine::Sprite* ok_ = nullptr;
+    engine::Node* panel_ = nullptr;
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
+};
