@@ -39,14 +39,15 @@ constexpr int kMasterClass = 3;
 
 struct ClassButton {
     int tag;
-    const char* framePrefix;  // + "00.png" without a best time, "01.png" with one
+    const char* untimed;  // without a best time
+    const char* timed;    // with one
     engine::Vec2 at;
 };
 constexpr ClassButton kClasses[] = {
-    {TimeModeScene::kTagClassC, "class_c", {240, 590}},
-    {TimeModeScene::kTagClassB, "class_b", {240, 480}},
-    {TimeModeScene::kTagClassA, "class_a", {240, 370}},
-    {TimeModeScene::kTagMaster, "class_master", {240, 162}},
+    {TimeModeScene::kTagClassC, "class_c00.png", "class_c01.png", {240, 590}},
+    {TimeModeScene::kTagClassB, "class_b00.png", "class_b01.png", {240, 480}},
+    {TimeModeScene::kTagClassA, "class_a00.png", "class_a01.png", {240, 370}},
+    {TimeModeScene::kTagMaster, "class_master00.png", "class_master01.png", {240, 162}},
 };
 
 // The master's best time: which character of "MM:SS.hh" each sprite shows, where, how large.
@@ -134,8 +135,8 @@ void TimeModeScene::build() {
     for (int i = 0; i < PlayerInfo::kTimeAttackClassCount; ++i) {
         const ClassButton& button = kClasses[i];
         const bool timed = player.getTimeAttackClearTime(i) > 0.f;
-        buttonSprites_[static_cast<std::size_t>(i) + 1] = add(
-            std::string(button.framePrefix) + (timed ? "01.png" : "00.png"), button.at, button.tag);
+        buttonSprites_[static_cast<std::size_t>(i) + 1] =
+            add(timed ? button.timed : button.untimed, button.at, button.tag);
     }
     if (!player.isTimeAttackMasterLevelOpen()) {
         if (auto lock = engine::Sprite::createWithSpriteFrameName("class_lock.png")) {
