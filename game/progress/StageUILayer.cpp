@@ -1,12 +1,14 @@
 // StageUILayer: the frame's layout, its back button and key, and the way back to the menu.
 #include "game/progress/StageUILayer.h"
 
+#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "game/host/Adapter.h"
+#include "game/host/HostMessage.h"
+#include "game/shell/MainLayer.h"
 #include "game/shell/SafeareaManager.h"
-#include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
@@ -30,7 +32,7 @@ std::unique_ptr<StageUILayer> StageUILayer::create() {
 StageUILayer::StageUILayer() = default;
 
 void StageUILayer::build() {
-    Adapter::getInstance()->send(kHostMsgScreenShown);
+    Adapter::getInstance()->send(host_out::kScreenShown);
     auto background = engine::Sprite::createWithColor(kBackgroundColor, kScreenSize);
     background->setPosition(kScreenCentre);
     const engine::Vec2 bgScale = SafeareaManager::getInstance()->getBgScale();
@@ -64,12 +66,12 @@ void StageUILayer::leave() {
     // The menu follows once; presses while it is on its way change nothing.
     if (leaving_) return;
     leaving_ = true;
-    Adapter::getInstance()->send(kHostMsgLeaveToMenu);
+    Adapter::getInstance()->send(host_out::kToMainMenu);
     scheduleOnce([this](float dt) { gotoMain(dt); }, kLeaveDelay, kLeaveKey);
 }
 
 void StageUILayer::gotoMain(float) {
-    SceneFlow::goToMainMenu();
+    engine::Director::getInstance()->replaceScene(MainLayer::createScene());
 }
 
 void StageUILayer::onEnter() {

@@ -13,9 +13,6 @@ class EventListener;
 class StageUILayer : public engine::Layer {
   public:
     static constexpr int kTagBack = 1;
-    // Host messages: a full screen is shown; the player leaves for the main menu.
-    static constexpr int kHostMsgScreenShown = 41;
-    static constexpr int kHostMsgLeaveToMenu = 45;
     static constexpr float kLeaveDelay = 0.4f;
     static constexpr engine::Color3B kBackgroundColor{250, 248, 239};
 

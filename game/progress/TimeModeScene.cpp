@@ -13,11 +13,12 @@
 #include "game/board/GameScene.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/progress/AlertMasterModePopup.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/MainLayer.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
-#include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
@@ -98,7 +99,7 @@ std::string TimeModeScene::formatBestTime(float seconds) {
 
 void TimeModeScene::build() {
     SoundManager::Instance()->playBgm(BGM_LIST::NONE);
-    Adapter::getInstance()->send(kHostMsgScreenShown);
+    Adapter::getInstance()->send(host_out::kScreenShown);
     PlayerInfo& player = *PlayerInfo::getInstance();
 
     auto background = engine::Sprite::createWithColor(kBackgroundColor, kScreenSize);
@@ -216,12 +217,12 @@ void TimeModeScene::leave() {
     // The menu follows once; presses while it is on its way change nothing.
     if (leaving_) return;
     leaving_ = true;
-    Adapter::getInstance()->send(kHostMsgLeaveToMenu);
+    Adapter::getInstance()->send(host_out::kToMainMenu);
     scheduleOnce([this](float dt) { gotoMain(dt); }, kLeaveDelay, kLeaveKey);
 }
 
 void TimeModeScene::gotoMain(float) {
-    SceneFlow::goToMainMenu();
+    engine::Director::getInstance()->replaceScene(MainLayer::createScene());
 }
 
 void TimeModeScene::onEnter() {

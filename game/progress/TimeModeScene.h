@@ -22,8 +22,6 @@ class TimeModeScene : public engine::Layer {
     static constexpr int kTagClassA = 5;
     static constexpr int kTagMaster = 6;
     static constexpr int kTagAlertPopup = 109;
-    static constexpr int kHostMsgScreenShown = 41;
-    static constexpr int kHostMsgLeaveToMenu = 45;
     static constexpr float kLeaveDelay = 0.4f;
     // From this best time on the minutes and seconds read 99.
     static constexpr float kLongestShownTime = 6000.f;

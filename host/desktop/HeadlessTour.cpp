@@ -78,6 +78,10 @@ void HeadlessTour::seedProfile() {
 }
 
 bool HeadlessTour::run(AppDelegate& app, std::string* error) {
+    return playRound(app, error) && visitStageList(error) && visitTimeAttack(error);
+}
+
+bool HeadlessTour::playRound(AppDelegate& app, std::string* error) {
     driver_.runScene(app.applicationDidFinishLaunching());
     driver_.stepSeconds(kSplashShot);
     if (!shot("splash", error)) return false;
@@ -144,8 +148,7 @@ bool HeadlessTour::run(AppDelegate& app, std::string* error) {
     }
     driver_.tap(cellOnScreen(*mine));
     driver_.stepSeconds(kRevealTime);
-    if (!shot("loss_reveal", error)) return false;
-    return visitStageList(error) && visitTimeAttack(error);
+    return shot("loss_reveal", error);
 }
 
 bool HeadlessTour::visitStageList(std::string* error) {

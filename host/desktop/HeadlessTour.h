@@ -31,6 +31,8 @@ class HeadlessTour {
 
   private:
     bool shot(const std::string& name, std::string* error);
+    // The start-up and the round; true without a round when the start-up leads to none.
+    bool playRound(AppDelegate& app, std::string* error);
     // The stage list as it opens and after a scroll.
     bool visitStageList(std::string* error);
     // The time-attack classes, and the note on the locked master class.

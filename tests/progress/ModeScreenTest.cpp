@@ -2,13 +2,16 @@
 #include "tests/progress/ModeScreenTest.h"
 
 #include "engine/audio.h"
+#include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/node.h"
+#include "engine/scene.h"
 #include "engine/sprite_frame.h"
 #include "game/board/GameScene.h"
 #include "game/host/Adapter.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/MainLayer.h"
 #include "game/storage/DataSaveManager.h"
 #include "tests/support/RecordedSounds.h"
 
@@ -52,6 +55,15 @@ std::vector<int> ModeScreenTest::takeEffects() {
 
 bool ModeScreenTest::inRound() {
     return GameScene::_UILayer && GameScene::_UILayer->getGameScene();
+}
+
+bool ModeScreenTest::inMainMenu() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (const engine::Node* child : scene->getChildren()) {
+        if (dynamic_cast<const MainLayer*>(child)) return true;
+    }
+    return false;
 }
 
 engine::Vec2 ModeScreenTest::screenCentre(const engine::Node& node) {

@@ -29,6 +29,8 @@ class ModeScreenTest : public ::testing::Test {
     std::vector<int> takeEffects();
     // Whether a round is on screen now, and its current level.
     static bool inRound();
+    // Whether the main menu is on screen now.
+    static bool inMainMenu();
     // Where a node's centre is on the screen.
     static engine::Vec2 screenCentre(const engine::Node& node);
 

@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/hud/SpriteBatchNumber.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageScene.h"
@@ -28,7 +29,7 @@ class StageSceneTest : public ModeScreenTest {
         seedProgress(clearLevel);
         driver->runScene(StageScene::scene());
         // A full screen is shown.
-        EXPECT_EQ(link.numbers(), std::vector<int>{StageUILayer::kHostMsgScreenShown});
+        EXPECT_EQ(link.numbers(), std::vector<int>{host_out::kScreenShown});
         link.clear();
         takeEffects();
         return list();
@@ -249,18 +250,19 @@ TEST_F(StageSceneTest, BackReturnsToTheMenuAfterTellingTheHost) {
             auto* frame = dynamic_cast<StageUILayer*>(driver->findByName("stageFrame"));
             driver->tap(screenCentre(*frame->getBackButton()));
         }
-        EXPECT_EQ(link.numbers(), std::vector<int>{StageUILayer::kHostMsgLeaveToMenu});
+        EXPECT_EQ(link.numbers(), std::vector<int>{host_out::kToMainMenu});
         EXPECT_EQ(takeEffects(), key ? std::vector<int>{} : std::vector<int>{kButtonSound});
         driver->pressBack();
         driver->stepSeconds(0.3f);
         EXPECT_NE(driver->findByName("stageList"), nullptr);
         driver->stepSeconds(0.2f);
         EXPECT_EQ(driver->findByName("stageList"), nullptr);
+        EXPECT_TRUE(inMainMenu());
         // Told once, however often back was pressed.
         const std::vector<int> sent = link.numbers();
         ASSERT_FALSE(sent.empty());
-        EXPECT_EQ(sent.front(), StageUILayer::kHostMsgLeaveToMenu);
-        EXPECT_EQ(std::count(sent.begin(), sent.end(), StageUILayer::kHostMsgLeaveToMenu), 1);
+        EXPECT_EQ(sent.front(), host_out::kToMainMenu);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), host_out::kToMainMenu), 1);
     }
 }
 

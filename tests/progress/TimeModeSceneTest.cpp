@@ -7,6 +7,7 @@
 
 #include "engine/sprite.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/progress/AlertMasterModePopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/TimeModeScene.h"
@@ -22,7 +23,7 @@ class TimeModeSceneTest : public ModeScreenTest {
     TimeModeScene& open(std::vector<float> bestTimes) {
         seedProgress(0, std::move(bestTimes));
         driver->runScene(TimeModeScene::scene());
-        EXPECT_EQ(link.numbers(), std::vector<int>{TimeModeScene::kHostMsgScreenShown});
+        EXPECT_EQ(link.numbers(), std::vector<int>{host_out::kScreenShown});
         link.clear();
         takeEffects();
         return screen();
@@ -151,12 +152,13 @@ TEST_F(TimeModeSceneTest, TheBackKeyClosesThePopupFirstThenLeaves) {
     EXPECT_EQ(takeEffects(), std::vector<int>{kButtonSound});
 
     driver->pressBack();
-    EXPECT_EQ(link.numbers(), std::vector<int>{TimeModeScene::kHostMsgLeaveToMenu});
+    EXPECT_EQ(link.numbers(), std::vector<int>{host_out::kToMainMenu});
     EXPECT_EQ(takeEffects(), std::vector<int>{kButtonSound});
     driver->stepSeconds(0.3f);
     EXPECT_NE(driver->findByName("timeMode"), nullptr);
     driver->stepSeconds(0.2f);
     EXPECT_EQ(driver->findByName("timeMode"), nullptr);
+    EXPECT_TRUE(inMainMenu());
 }
 
 }  // namespace
