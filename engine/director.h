@@ -82,16 +82,18 @@ class Director {
     // callback is due; +infinity when nothing is scheduled.
     double secondsUntilNextWork() const;
 
-    // Engine-internal: keeps a removed node alive until the end of the frame step.
-    void releaseNode(std::unique_ptr<Node> node);
-
     // Tears everything down for a fresh start (tests, application exit): the running and pending
     // scenes exit and are destroyed with every removed node, the queue, the scheduler, the
     // actions and all listeners are cleared, and the flags and the clock are reset.
     void purge();
 
   private:
+    // Nodes hand what they remove to releaseNode.
+    friend class Node;
+
     Director();
+    // Keeps a removed node alive until the end of the frame step.
+    void releaseNode(std::unique_ptr<Node> node);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -150,16 +150,19 @@ class Node {
     // Records that something visible changed, so the next frame is presented.
     void markDirty();
 
-    // Engine-internal bookkeeping (the director and the scene use these).
-    void setRunningRecursive(bool running);
-    // Stops the actions, callbacks and listeners of this node and of its whole subtree.
-    void cleanupRecursive();
-
   protected:
     // Kept for subclasses that need to know their drawing-order index or the raw ownership list.
     std::vector<std::unique_ptr<Node>>& ownedChildren() { return owned_; }
 
   private:
+    // The director enters and leaves scenes with the two hooks below.
+    friend class Director;
+
+    // Runs onEnter (or onExit) over this subtree, parents before children, and sets the running
+    // flag that listeners and the scheduler look at.
+    void setRunningRecursive(bool running);
+    // Stops the actions, callbacks and listeners of this node and of its whole subtree.
+    void cleanupRecursive();
     void sortChildrenIfNeeded() const;
     void markTransformDirty();
 
