@@ -39,13 +39,14 @@ class EventListener {
     Node* getOwner() const { return owner_; }
     int getFixedPriority() const { return fixedPriority_; }
 
-    // Engine-internal.
+  private:
+    // The dispatcher binds, orders and retires its listeners through these.
+    friend class EventDispatcher;
     void setOwner(Node* node) { owner_ = node; }
     void setFixedPriority(int p) { fixedPriority_ = p; }
     bool isRemoved() const { return removed_; }
     void markRemoved() { removed_ = true; }
 
-  private:
     Type type_;
     bool enabled_ = true;
     bool removed_ = false;
@@ -97,7 +98,8 @@ class EventListenerWheel : public EventListener {
 // skipped; adding or removing listeners during dispatch is safe. Listeners with the same
 // priority (or on the same node) keep the order they were added in. For touches, every one-touch
 // listener sees a touch before the all-touches listeners see what was not swallowed. A listener
-// added during a dispatch first hears the next event. Every key listener hears every key.
+// added during a dispatch first hears the next event. A key listener hears every key event unless
+// an earlier listener stopped it (stopPropagation).
 class EventDispatcher {
   public:
     static EventDispatcher* getInstance();
@@ -126,11 +128,16 @@ class EventDispatcher {
     void dispatchKeyReleased(KeyCode key);
     // True when a wheel listener used the turn.
     bool dispatchWheel(Vec2 at, float notches);
+    // Called by a key listener while it hears a key event: no later listener hears that event
+    // (the key's stop, as a swallowing claim is a touch's). Outside a key dispatch it does
+    // nothing.
+    void stopPropagation();
 
   private:
     EventDispatcher();
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatchTouches(const std::vector<Touch>& touches, Phase phase);
+    void dispatchKey(KeyCode key, bool pressed);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

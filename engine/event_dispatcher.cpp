@@ -20,6 +20,8 @@ struct EventDispatcher::Impl {
     std::unordered_map<const EventListener*, std::vector<int>> claims;
     uint64_t nextArrival = 0;
     int dispatchDepth = 0;
+    // Set by stopPropagation during a key dispatch; -1 outside one.
+    int keyStopped = -1;
 
     EventListener* add(std::unique_ptr<EventListener> listener) {
         EventListener* raw = listener.get();
@@ -235,23 +237,33 @@ void EventDispatcher::dispatchTouches(const std::vector<Touch>& touches, Phase p
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    ++impl_->dispatchDepth;
-    for (EventListener* base : impl_->ordered(EventListener::Type::Keyboard)) {
-        if (!Impl::canHear(base)) continue;
-        if (auto call = static_cast<EventListenerKeyboard*>(base)->onKeyPressed) call(key);
-    }
-    --impl_->dispatchDepth;
-    impl_->compact();
+    dispatchKey(key, true);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    ++impl_->dispatchDepth;
-    for (EventListener* base : impl_->ordered(EventListener::Type::Keyboard)) {
+    dispatchKey(key, false);
+}
+
+void EventDispatcher::stopPropagation() {
+    if (impl_->keyStopped >= 0) impl_->keyStopped = 1;
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    Impl& impl = *impl_;
+    ++impl.dispatchDepth;
+    // A listener may dispatch a key of its own; the outer event's stop is kept aside meanwhile.
+    const int outerStopped = impl.keyStopped;
+    impl.keyStopped = 0;
+    for (EventListener* base : impl.ordered(EventListener::Type::Keyboard)) {
         if (!Impl::canHear(base)) continue;
-        if (auto call = static_cast<EventListenerKeyboard*>(base)->onKeyReleased) call(key);
+        auto* l = static_cast<EventListenerKeyboard*>(base);
+        // A copy: the handler may remove its own listener.
+        if (auto call = pressed ? l->onKeyPressed : l->onKeyReleased) call(key);
+        if (impl.keyStopped > 0) break;
     }
-    --impl_->dispatchDepth;
-    impl_->compact();
+    impl.keyStopped = outerStopped;
+    --impl.dispatchDepth;
+    impl.compact();
 }
 
 bool EventDispatcher::dispatchWheel(Vec2 at, float notches) {

@@ -3,8 +3,7 @@
 
 #include <memory>
 
-#include "game/shell/KeyEventGate.h"
-#include "game/shell/SBPopup.h"
+#include "engine/event.h"
 
 SBLayer::SBLayer() = default;
 
@@ -22,7 +21,6 @@ void SBLayer::onEnter() {
     // Not swallowing: a screen lets its touches go on to the nodes below it.
     touchListener_ = addEventListener(buttons_.makeTouchListener(false));
 
-    keyGateOpener_ = KeyEventGate::addOpener();
     auto keys = std::make_unique<engine::EventListenerKeyboard>();
     keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
     keyListener_ = addEventListener(std::move(keys));
@@ -31,12 +29,12 @@ void SBLayer::onEnter() {
 void SBLayer::onExit() {
     removeEventListener(touchListener_);
     removeEventListener(keyListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyGateOpener_);
-    touchListener_ = keyListener_ = keyGateOpener_ = nullptr;
+    touchListener_ = keyListener_ = nullptr;
 }
 
 void SBLayer::onKeyReleased(engine::KeyCode key) {
-    // Open SBPopups hear keys before the screens and keep them from the layers below them.
-    if (SBPopup::isAnyOpen() || !KeyEventGate::take()) return;
+    // Open SBPopups hear keys before the screens and stop them there, so a key that reaches
+    // this layer is its own; it goes no further.
+    engine::EventDispatcher::getInstance()->stopPropagation();
     if (key == engine::KeyCode::Back) callback_btn(nullptr, TAG_BTN::BACK);
 }

@@ -1,5 +1,6 @@
 // SBLayer: a full screen built from Buttons. It routes touches to its buttons, passes them on to
-// the nodes below, and turns the back key into callback_btn(nullptr, TAG_BTN::BACK).
+// the nodes below, and turns the back key into callback_btn(nullptr, TAG_BTN::BACK), stopping
+// every key release it hears.
 #pragma once
 
 #include "engine/event.h"
@@ -31,5 +32,4 @@ class SBLayer : public engine::Layer {
     ButtonList buttons_{ButtonList::ParentRank::Always};
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
-    engine::EventListener* keyGateOpener_ = nullptr;
 };

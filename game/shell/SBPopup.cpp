@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/event.h"
-#include "game/shell/KeyEventGate.h"
 
 int SBPopup::_popupGravity = 0;
 std::vector<SBPopup*> SBPopup::openPopups_;
@@ -26,7 +25,6 @@ void SBPopup::onEnter() {
     // Swallowing: nothing drawn below a popup hears a touch while it is open.
     touchListener_ = addEventListener(buttons_.makeTouchListener(true));
 
-    keyGateOpener_ = KeyEventGate::addOpener();
     auto keys = std::make_unique<engine::EventListenerKeyboard>();
     keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
     --_popupGravity;
@@ -38,17 +36,18 @@ void SBPopup::onEnter() {
 void SBPopup::onExit() {
     removeEventListener(touchListener_);
     engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyGateOpener_);
-    touchListener_ = keyListener_ = keyGateOpener_ = nullptr;
+    touchListener_ = keyListener_ = nullptr;
     ++_popupGravity;
     std::erase(openPopups_, this);
 }
 
 void SBPopup::onKeyReleased(engine::KeyCode key) {
-    // The newest popup takes the key and keeps it from the others. Judged by the order of entry
-    // rather than by priority: when an older popup closes first, a popup opened afterwards gets
-    // the same priority as one still open, and the dispatcher would ask the older listener first.
-    // The gate stops an older popup from taking the same event after the newest closed on it.
-    if (openPopups_.empty() || openPopups_.back() != this || !KeyEventGate::take()) return;
+    // The newest popup takes the key and stops it, so neither an older popup (which it may have
+    // uncovered by closing) nor the screen below hears it. Judged by the order of entry rather
+    // than by priority: when an older popup closes first, a popup opened afterwards gets the
+    // same priority as one still open, and the dispatcher asks the older listener first, which
+    // then lets the key pass.
+    if (openPopups_.empty() || openPopups_.back() != this) return;
+    engine::EventDispatcher::getInstance()->stopPropagation();
     if (key == engine::KeyCode::Back) callback_btn(nullptr, TAG_BTN::BACK);
 }

@@ -18,8 +18,8 @@ class SBPopup : public engine::Layer {
     // screen takes one less than this (the first -1, one over it -2) and gives it back on leaving.
     static int _popupGravity;
 
-    // True while some SBPopup is on screen; such a popup keeps key events from everything drawn
-    // below it.
+    // True while some SBPopup is on screen; the newest one stops every key release it hears,
+    // before any screen hears it.
     static bool isAnyOpen() { return !openPopups_.empty(); }
 
     // The caller adds the button to this popup's subtree itself; it must stay there while the
@@ -41,5 +41,4 @@ class SBPopup : public engine::Layer {
     ButtonList buttons_{ButtonList::ParentRank::ExceptPopupLayer};
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
-    engine::EventListener* keyGateOpener_ = nullptr;
 };

@@ -84,6 +84,37 @@ TEST_F(EventTest, KeyListenersFollowTheSameOrderAndAllHearTheKey) {
     EXPECT_EQ(log, "high< low< fixed< high^ low^ fixed^ ");
 }
 
+TEST_F(EventTest, AStoppedKeyReachesNoLaterListener) {
+    // Each listener logs what it hears; "stop" stops the release it hears, "inner" dispatches a
+    // key of its own first, whose stop must not end the outer event.
+    Node* top = add(nullptr, 1);
+    Node* below = add(nullptr, 0);
+    auto listener = [this](const std::string& name, bool stop, bool inner) {
+        auto l = std::make_unique<EventListenerKeyboard>();
+        l->onKeyPressed = [this, name](KeyCode) { log += name + "< "; };
+        l->onKeyReleased = [this, name, stop, inner](KeyCode k) {
+            log += name + (k == KeyCode::Back ? "^ " : "? ");
+            if (inner && k == KeyCode::Back) dispatcher->dispatchKeyReleased(KeyCode::Menu);
+            if (stop && k == KeyCode::Back) dispatcher->stopPropagation();
+        };
+        return l;
+    };
+    dispatcher->addEventListenerWithFixedPriority(listener("first", false, true), -2);
+    top->addEventListener(listener("top", true, false));
+    below->addEventListener(listener("below", false, false));
+    dispatcher->addEventListenerWithFixedPriority(listener("last", false, false), 1);
+
+    dispatcher->dispatchKeyPressed(KeyCode::Back);
+    EXPECT_EQ(log, "first< top< below< last< ") << "a press nobody stops reaches everyone";
+    log.clear();
+    dispatcher->dispatchKeyReleased(KeyCode::Back);
+    EXPECT_EQ(log, "first^ first? top? below? last? top^ ");
+    log.clear();
+    dispatcher->stopPropagation();  // outside a dispatch: no effect on the next event
+    dispatcher->dispatchKeyReleased(KeyCode::Menu);
+    EXPECT_EQ(log, "first? top? below? last? ");
+}
+
 TEST_F(EventTest, ClaimerAloneGetsTheRestOfItsTouch) {
     Node* top = add(nullptr, 1);
     Node* bottom = add(nullptr, 0);

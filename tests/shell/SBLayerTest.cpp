@@ -202,6 +202,33 @@ TEST_F(SBLayerTest, BackKeyReachesOnlyTheNewestPopup) {
     EXPECT_EQ(SBPopup::_popupGravity, 0);
 }
 
+TEST_F(SBLayerTest, KeysTheyHearGoNoFurther) {
+    // A screen of another kind under an SBPopup, and a fixed-priority listener after an
+    // SBLayer: neither hears a release the SB layer or popup heard.
+    int screenReleases = 0, laterReleases = 0;
+    auto counter = [](int& count) {
+        auto keys = std::make_unique<engine::EventListenerKeyboard>();
+        keys->onKeyReleased = [&count](engine::KeyCode) { ++count; };
+        return keys;
+    };
+    add<Node>(scene_)->addEventListener(counter(screenReleases));
+    auto* popup = add<Popup>(scene_, 100, 101);
+    driver->pressBack();
+    EXPECT_EQ(popup->tags, std::vector<int>{1});
+    EXPECT_EQ(screenReleases, 0);
+    popup->removeFromParent();
+    driver->pressBack();
+    EXPECT_EQ(screenReleases, 1) << "with the popup gone the screen hears the key";
+
+    auto* layer = add<Layer>(scene_, 1);
+    engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
+        counter(laterReleases), 1);
+    driver->pressBack();
+    EXPECT_EQ(layer->tags, std::vector<int>{1});
+    EXPECT_EQ(laterReleases, 0);
+    EXPECT_EQ(screenReleases, 1) << "drawn below the layer";
+}
+
 TEST_F(SBLayerTest, PopupOpenedAfterAnOlderOneClosedStillGetsTheBackKey) {
     auto* first = add<Popup>(scene_, 100, 101);
     auto* second = add<Popup>(scene_, 100, 102);

@@ -5,13 +5,12 @@
 #include <limits>
 
 #include "engine/director.h"
-#include "game/shell/KeyEventGate.h"
 
 namespace {
 
 constexpr engine::Size kDesign{480, 800};
 constexpr int kBackdropOpacity = 165;
-// Right after the key gate's openers, so the game's layers find the gate taken.
+// Before every listener of the game, so the keys this screen stops reach none of them.
 constexpr int kListenerPriority = std::numeric_limits<int>::min() + 1;
 
 HostScreen* g_current = nullptr;
@@ -65,9 +64,11 @@ void HostScreen::onEnter() {
     };
     touches->onTouchCancelled = [this](const engine::Touch&) { pressed_ = nullptr; };
     auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyPressed = [](engine::KeyCode) { KeyEventGate::take(); };
+    keys->onKeyPressed = [](engine::KeyCode) {
+        engine::EventDispatcher::getInstance()->stopPropagation();
+    };
     keys->onKeyReleased = [this](engine::KeyCode key) {
-        KeyEventGate::take();
+        engine::EventDispatcher::getInstance()->stopPropagation();
         if (key == engine::KeyCode::Back) onBack();
         if (key == engine::KeyCode::Enter) onConfirm();
     };
