@@ -63,14 +63,14 @@ bool renameNoReplace(const std::string& path, const std::string& aside) {
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
-                         const std::function<bool()>& beforeRename) {
+                         Sync sync, const std::function<bool()>& beforeRename) {
     const std::string temp = path + std::string(kTempSuffix);
     // Whatever lies at the temporary name is a leftover of ours; O_EXCL then refuses to follow a
     // link or open a FIFO put there.
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return fail(error, "cannot create " + temp);
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, bytes) && (sync == Sync::None || ::fsync(fd) == 0);
     const int savedErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
@@ -85,7 +85,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::unlink(temp.c_str());
         return false;
     }
-    syncParentDirectory(path);
+    if (sync == Sync::FileAndDirectory) syncParentDirectory(path);
     return true;
 }
 

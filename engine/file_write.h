@@ -11,12 +11,20 @@ namespace engine {
 // Appended to a file's path for the temporary file that replaces it.
 inline constexpr std::string_view kTempSuffix = ".tmp";
 
-// Replaces the file at path with the bytes: writes path + ".tmp", forces it to the disk, renames
-// it over path and syncs the directory, so the path always holds the old or the new bytes. On
-// failure the temporary file is removed and *error says why. beforeRename (tests) runs right
-// before the rename; returning false abandons the write there and leaves the temporary file, as
-// a process dying at that moment would.
+// How far writeFileAtomically waits for the disk. Whatever the choice, path holds the old or the
+// new bytes when the process dies; the syncs are for the machine losing power.
+enum class Sync {
+    FileAndDirectory,  // the new bytes, then the rename, are on the disk before it returns
+    File,              // the bytes are; the caller syncs the directory (after several renames)
+    None,              // a copy whose loss on power failure is acceptable
+};
+
+// Replaces the file at path with the bytes: writes path + ".tmp", forces it to the disk as sync
+// says and renames it over path. On failure the temporary file is removed and *error says why.
+// beforeRename (tests) runs right before the rename; returning false abandons the write there and
+// leaves the temporary file, as a process dying at that moment would.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                         Sync sync = Sync::FileAndDirectory,
                          const std::function<bool()>& beforeRename = {});
 
 // Removes path + ".tmp" left behind by a process that died while writing path.

@@ -149,7 +149,7 @@ bool Settings::save() {
         }
         damage_.clear();
     }
-    return writeFileAtomically(path, encode(), nullptr, beforeRename_);
+    return writeFileAtomically(path, encode(), nullptr, Sync::FileAndDirectory, beforeRename_);
 }
 
 std::string Settings::encode() const {

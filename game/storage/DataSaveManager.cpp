@@ -219,11 +219,15 @@ void DataSaveManager::loadTable(Table table, const std::string& path) {
 void DataSaveManager::flush() {
     const std::string dir = directory();
     abandoned_ = false;
+    bool renamed = false;
     for (Table table : kTableOrder) {
         if (size(table) == 0) continue;
         if (writeTable(table, dir)) failureReported_[indexOf(table)] = false;
+        renamed = true;
         if (abandoned_) return;
     }
+    // One sync makes every rename of this flush last.
+    if (renamed) engine::syncParentDirectory(dir + std::string(kIntFile));
 }
 
 bool DataSaveManager::writeTable(Table table, const std::string& dir) {
@@ -232,8 +236,9 @@ bool DataSaveManager::writeTable(Table table, const std::string& dir) {
     if (!keepDamagedFile(table, path)) return false;
     const std::string bytes = encode(table);
     const std::string backupName = name + std::string(kBackupSuffix);
-    return writeFile(table, path, name, bytes) &&
-           writeFile(table, dir + backupName, backupName, bytes);
+    // The backup is only read when the main file is damaged: it is not waited for.
+    return writeFile(table, path, name, bytes, engine::Sync::File) &&
+           writeFile(table, dir + backupName, backupName, bytes, engine::Sync::None);
 }
 
 bool DataSaveManager::keepDamagedFile(Table table, const std::string& path) {
@@ -259,11 +264,11 @@ bool DataSaveManager::keepDamagedFile(Table table, const std::string& path) {
 }
 
 bool DataSaveManager::writeFile(Table table, const std::string& path, std::string_view name,
-                                const std::string& bytes) {
+                                const std::string& bytes, engine::Sync sync) {
     std::function<bool()> hook;
     if (beforeRename_) hook = [this, name] { return !(abandoned_ = !beforeRename_(name)); };
     std::string error;
-    if (engine::writeFileAtomically(path, bytes, &error, hook)) return true;
+    if (engine::writeFileAtomically(path, bytes, &error, sync, hook)) return true;
     if (!abandoned_) report(table, "cannot save " + std::string(name) + ": " + error);
     return false;
 }

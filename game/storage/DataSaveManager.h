@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_write.h"
+
 // Values change in memory through the save operations and reach the disk only at flush. A flush
 // writes each table to a temporary file, syncs it and renames it over the old file, so a file
 // always holds either the previous or the new table, never a cut one. Each save also writes the
@@ -89,7 +91,7 @@ class DataSaveManager {
     bool writeTable(Table table, const std::string& dir);
     bool keepDamagedFile(Table table, const std::string& path);
     bool writeFile(Table table, const std::string& path, std::string_view name,
-                   const std::string& bytes);
+                   const std::string& bytes, engine::Sync sync);
     void report(Table table, const std::string& line);
 
     std::string directory_;
