@@ -1,0 +1,12 @@
+// The kinds of kept files the kill test covers.
+#include "tests/crash/KeptFiles.h"
+
+#include "tests/crash/SettingsFile.h"
+#include "tests/crash/StoreFiles.h"
+
+std::vector<std::unique_ptr<KeptFiles>> allKeptFiles() {
+    std::vector<std::unique_ptr<KeptFiles>> kinds;
+    kinds.push_back(std::make_unique<StoreFiles>());
+    kinds.push_back(std::make_unique<SettingsFile>());
+    return kinds;
+}
