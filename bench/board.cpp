@@ -3,54 +3,40 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
-#include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 
 namespace {
 
-// The largest time-attack board; mines are laid by hand instead of at the first dig.
-class LargestBoard : public GameScene {
+// The largest time-attack board with its mines laid by the benchmark instead of at the first dig.
+class LargestBoard {
   public:
     LargestBoard() {
-        minesPlaced_ = true;
-        mineCount_ = 0;
-        minesLeft_ = 0;
-    }
-    void reset() {
-        for (int c = 0; c < getColumns(); ++c)
-            for (int r = 0; r < getRows(); ++r) {
-                getCell(c, r)->state = CellState::Closed;
-                getCell(c, r)->value = 0;
-            }
-    }
-    void layMine(int column, int row) {
-        getCell(column, row)->value = MineCell::kMine;
-        for (int c = 0; c < getColumns(); ++c)
-            for (int r = 0; r < getRows(); ++r) initializeMineCell(c, r);
-    }
-};
-
-struct Round {
-    Round() {
         GameManager::getInstance()->setNetwork(false);
         GameManager::getInstance()->setGameMode(GameManager::kTimeAttackMode);
         PlayerInfo::getInstance()->setCurrentLevel(13);
-        hud = GameUILayer::create();
-        GameScene::_UILayer = hud.get();
-        board = std::make_unique<LargestBoard>();
+        board = std::make_unique<GameScene>();
+        mines.assign(board->cells().size(), false);
     }
-    std::unique_ptr<GameUILayer> hud;
-    std::unique_ptr<LargestBoard> board;
+    // Every cell closed, with the mines of `mines`, and no effects waiting.
+    void reset() {
+        for (MineCell& cell : board->cells()) cell.state = CellState::Closed;
+        board->loadMineLayout(mines);
+        board->effects().clear();
+    }
+
+    std::unique_ptr<GameScene> board;
+    std::vector<bool> mines;  // column by column
 };
 
 void BM_DigOpensBlankLargestBoard(benchmark::State& state) {
-    Round round;
+    LargestBoard round;
     for (auto _ : state) {
         state.PauseTiming();
-        round.board->reset();
+        round.reset();
         state.ResumeTiming();
         round.board->openCell(30, 39);
         benchmark::DoNotOptimize(round.board->getCell(0, 0)->state);
@@ -60,10 +46,10 @@ void BM_DigOpensBlankLargestBoard(benchmark::State& state) {
 BENCHMARK(BM_DigOpensBlankLargestBoard)->Unit(benchmark::kMicrosecond);
 
 void BM_PlaceSixHundredMines(benchmark::State& state) {
-    Round round;
+    LargestBoard round;
     for (auto _ : state) {
         state.PauseTiming();
-        round.board->reset();
+        round.reset();
         state.ResumeTiming();
         round.board->createMine(30, 39);
         benchmark::DoNotOptimize(round.board->getMinesLeft());
@@ -74,11 +60,11 @@ BENCHMARK(BM_PlaceSixHundredMines)->Unit(benchmark::kMicrosecond);
 // A flagged mine in the corner beside an opened 1: the chord opens its neighbours and the blank
 // among them floods the rest of the board.
 void BM_ChordFloodsLargestBoard(benchmark::State& state) {
-    Round round;
+    LargestBoard round;
+    round.mines.front() = true;  // (0, 0)
     for (auto _ : state) {
         state.PauseTiming();
-        round.board->reset();
-        round.board->layMine(0, 0);
+        round.reset();
         round.board->getCell(0, 0)->state = CellState::Flagged;
         round.board->getCell(1, 1)->state = CellState::Opened;
         state.ResumeTiming();

@@ -52,7 +52,7 @@ void BM_RoundFrame(benchmark::State& state) {
         return;
     }
     // A round under way: the first dig has laid the mines and opened a region.
-    round.board->touchCell(30, 39);
+    round.board->tapCell(30, 39);
     round.board->setScale(static_cast<float>(state.range(0)));
     engine::Renderer& renderer = round.driver->getRenderer();
     for (auto _ : state) {
@@ -78,7 +78,7 @@ void BM_FloodWholeBoardWithSprites(benchmark::State& state) {
         // No mines are laid, so one dig opens every cell.
         round.board->openCell(30, 39);
         engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
-        benchmark::DoNotOptimize(round.board->getCell(59, 77)->sprite);
+        benchmark::DoNotOptimize(round.board->getView().spriteOf(*round.board->getCell(59, 77)));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(round.board->cells().size()));
 }

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int c = 0; c < board.getColumns(); ++c) {
         for (int r = 0; r < board.getRows(); ++r) {
             if (board.getCell(c, r)->isMine()) continue;
-            board.touchCell(c, r);
+            board.tapCell(c, r);
             return 0;
         }
     }

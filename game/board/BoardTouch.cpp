@@ -38,7 +38,7 @@ void BoardTouch::began(const std::vector<engine::Touch>& touches) {
         }
     }
     if (MineCell* cell = view_.cellAt(board_.convertToNodeSpace(firstTouch_.location))) {
-        board_.selectCell(cell);
+        selectCell(cell);
     }
     touchCount_ += static_cast<int>(touches.size());
 }
@@ -52,12 +52,12 @@ void BoardTouch::moved(const std::vector<engine::Touch>& touches) {
     firstTouch_ = touches.front();
     if (!view_.restAreaOnScreen().containsPoint(firstTouch_.startLocation)) return;
     if (distance(firstTouch_.location, firstTouch_.startLocation) <= kTapTolerance) return;
-    board_.cancelCellSelect();
+    cancelCellSelect();
     moveLayer(firstTouch_.location - firstTouch_.previousLocation);
 }
 
 void BoardTouch::pinch(const std::vector<engine::Touch>& touches) {
-    board_.cancelCellSelect();
+    cancelCellSelect();
     // Fingers may report in separate events; the distance at the previous event is the one
     // between the locations last seen, whichever finger moved since.
     const float before = distance(firstTouch_.location, secondTouch_.location);
@@ -70,12 +70,12 @@ void BoardTouch::pinch(const std::vector<engine::Touch>& touches) {
 
 void BoardTouch::ended(const std::vector<engine::Touch>&) {
     endGesture();
-    board_.tapSelectedCell();
+    tapSelectedCell();
 }
 
 void BoardTouch::cancelled(const std::vector<engine::Touch>&) {
     endGesture();
-    board_.cancelCellSelect();
+    cancelCellSelect();
 }
 
 void BoardTouch::endGesture() {
@@ -89,6 +89,29 @@ void BoardTouch::reset() {
     touchCount_ = 0;
     firstTouch_ = {};
     secondTouch_ = {};
+}
+
+void BoardTouch::selectCell(MineCell* cell) {
+    board_.clickEffect(false, selectedCell_);
+    selectedCell_ = cell;
+    board_.clickEffect(true, cell);
+}
+
+void BoardTouch::cancelCellSelect() {
+    board_.clickEffect(false, selectedCell_);
+    selectedCell_ = nullptr;
+}
+
+void BoardTouch::tapSelectedCell() {
+    MineCell* cell = selectedCell_;
+    if (!cell) return;
+    const int column = static_cast<int>(cell->column);
+    const int row = static_cast<int>(cell->row);
+    lastTouchPos_ = view_.cellCentre(column, row);
+    board_.tapCell(column, row);
+    // Whatever the action did, nothing stays pressed once the finger is up.
+    board_.clickEffect(false, cell);
+    selectedCell_ = nullptr;
 }
 
 void BoardTouch::moveLayer(engine::Vec2 delta) {

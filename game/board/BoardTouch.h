@@ -1,5 +1,6 @@
 // BoardTouch: turns the touches that reach the board into taps on cells, one-finger pans and
-// two-finger pinch zoom, and slides the board back into bounds when the fingers lift.
+// two-finger pinch zoom, and slides the board back into bounds when the fingers lift. It holds the
+// cell under the finger and where the last tap was.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "game/board/BoardView.h"
 
 class GameScene;
+class MineCell;
 
 class BoardTouch {
   public:
@@ -40,6 +42,15 @@ class BoardTouch {
     // Forgets every touch (the listener is switched off mid-gesture at the end of a game).
     void reset();
 
+    // The cell under a finger that went down: the previous one loses its pressed look, this one
+    // is shown pressed.
+    void selectCell(MineCell* cell);
+    // The selected cell loses its pressed look and is no longer selected.
+    void cancelCellSelect();
+    MineCell* getSelectedCell() const { return selectedCell_; }
+    // Board-layer centre of the cell of the last finished tap: where the end zoom goes.
+    engine::Vec2 getLastTouchPos() const { return lastTouchPos_; }
+
     // Pans by one drag step, keeping the board within its drag limits.
     void moveLayer(engine::Vec2 delta);
     // Zooms by one pinch step, within 1 and the board's zoom limit, and shows the zoom level.
@@ -53,6 +64,9 @@ class BoardTouch {
   private:
     void pinch(const std::vector<engine::Touch>& touches);
     void endGesture();
+    // A finished tap: remembers where the selected cell is and acts on it by the HUD's tool
+    // mode; nothing stays pressed afterwards.
+    void tapSelectedCell();
 
     GameScene& board_;
     BoardView& view_;
@@ -60,4 +74,6 @@ class BoardTouch {
     engine::Touch firstTouch_;
     engine::Touch secondTouch_;
     engine::Vec2 snapTarget_ = BoardView::kRestPosition;
+    MineCell* selectedCell_ = nullptr;
+    engine::Vec2 lastTouchPos_;
 };

@@ -2,8 +2,10 @@
 // board to the cell area at rest.
 #include "game/board/BoardView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "engine/renderer.h"
 #include "engine/sprite.h"
@@ -49,28 +51,61 @@ void BoardView::build() {
     engine::Node* cells = board_.addChild(std::move(batch));
 
     const float scale = board_.getCellScale();
+    sprites_.clear();
+    sprites_.reserve(board_.cells().size());
     for (int c = 0; c < board_.getColumns(); ++c) {
         for (int r = 0; r < board_.getRows(); ++r) {
             std::unique_ptr<engine::Sprite> sprite = cellSprite();
             sprite->setPosition(cellCentre(c, r));
             sprite->setScale(scale);
-            board_.getCell(c, r)->sprite = cells->addChild(std::move(sprite));
+            sprites_.push_back(cells->addChild(std::move(sprite)));
         }
     }
     shownFrames_.assign(board_.cells().size(), NEW_CELL_FRAME);
+    pressed_.assign(board_.cells().size(), 0);
 
     board_.setDrawSteps([this](engine::Renderer& renderer) { clipOn(renderer); },
                         [this](engine::Renderer& renderer) { clipOff(renderer); });
 }
 
 void BoardView::refresh() {
-    const std::span<MineCell> cells = board_.cells();
-    for (size_t i = 0; i < cells.size() && i < shownFrames_.size(); ++i) {
-        const char* frame = board_.getCellFrameName(&cells[i]);
+    const std::span<const MineCell> cells = std::as_const(board_).cells();
+    const size_t shown = std::min({cells.size(), shownFrames_.size(), sprites_.size()});
+    const int toolMode = board_.getToolMode();
+    const bool won = board_.state().won;
+    for (size_t i = 0; i < shown; ++i) {
+        const char* frame = cells[i].frameName(toolMode, won, pressed_[i] != 0);
         if (frame == shownFrames_[i]) continue;
         shownFrames_[i] = frame;
-        if (cells[i].sprite) cells[i].sprite->setSpriteFrame(frame);
+        sprites_[i]->setSpriteFrame(frame);
     }
+}
+
+std::size_t BoardView::indexOf(const MineCell& cell) const {
+    const std::span<const MineCell> cells = std::as_const(board_).cells();
+    const auto index =
+        static_cast<std::size_t>(cell.column) * static_cast<std::size_t>(board_.getRows()) +
+        static_cast<std::size_t>(cell.row);
+    return index < cells.size() && &cells[index] == &cell ? index : cells.size();
+}
+
+engine::Sprite* BoardView::spriteOf(const MineCell& cell) const {
+    const std::size_t index = indexOf(cell);
+    return index < sprites_.size() ? sprites_[index] : nullptr;
+}
+
+bool BoardView::isPressed(const MineCell& cell) const {
+    const std::size_t index = indexOf(cell);
+    return index < pressed_.size() && pressed_[index] != 0;
+}
+
+void BoardView::setPressed(const MineCell& cell, bool pressed) {
+    const std::size_t index = indexOf(cell);
+    if (index < pressed_.size()) pressed_[index] = pressed ? 1 : 0;
+}
+
+void BoardView::clearPressed() {
+    std::fill(pressed_.begin(), pressed_.end(), 0);
 }
 
 float BoardView::cellSize() const {

@@ -2,6 +2,7 @@
 // follow the cells' state, and the fixed clipping window the board is seen through.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace engine {
 class Node;
 class Renderer;
+class Sprite;
 }  // namespace engine
 
 class GameScene;
@@ -34,6 +36,14 @@ class BoardView {
     // Gives every sprite whose cell now shows another face that face.
     void refresh();
 
+    // The sprite that draws a cell of this board; owned by the batch node.
+    engine::Sprite* spriteOf(const MineCell& cell) const;
+    // The pressed look under a finger or as a chord preview; only a closed cell shows it.
+    bool isPressed(const MineCell& cell) const;
+    void setPressed(const MineCell& cell, bool pressed);
+    // Every cell loses its pressed look.
+    void clearPressed();
+
     // Side of one cell in board-layer units, and the height of the cell area.
     float cellSize() const;
     float cellAreaHeight() const;
@@ -49,8 +59,13 @@ class BoardView {
   private:
     void clipOn(engine::Renderer& renderer);
     void clipOff(engine::Renderer& renderer);
+    // The cell's place in the board's cells, or the cell count for a cell of another board.
+    std::size_t indexOf(const MineCell& cell) const;
 
     GameScene& board_;
+    // One per cell, in the cells' order.
+    std::vector<engine::Sprite*> sprites_;
+    std::vector<unsigned char> pressed_;
     // The frame each sprite was last given, in the cells' order. Faces are string constants, so
     // comparing pointers finds the cells that changed.
     std::vector<const char*> shownFrames_;

@@ -1,13 +1,11 @@
 // GameScene: board set-up from the tables and level files, mine placement, the rules that open,
-// flag and hint cells, the touch hand-over to them, and the course of the round.
+// flag and hint cells, handing their effects on, and the course of the round.
 #include "game/board/GameScene.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ctime>
 #include <numeric>
-#include <random>
 #include <utility>
 
 #include "engine/actions.h"
@@ -82,9 +80,6 @@ constexpr Band kLargestBoard = {0, 60, 78, 600, 0.1f, 8.0f};
 GameManager& session() {
     return *GameManager::getInstance();
 }
-void play(SOUND_LIST sound) {
-    SoundManager::Instance()->playSound(sound);
-}
 
 }  // namespace
 
@@ -100,17 +95,20 @@ std::unique_ptr<engine::Scene> GameScene::scene() {
     board->setPosition(BoardView::kRestPosition);
     hud->setGameScene(board.get());
     GameUILayer* hudInScene = scene->addChild(std::move(hud));
-    hudInScene->addChild(std::move(board), kZOrderInHud)->showStartPopup();
+    GameScene* boardInScene = hudInScene->addChild(std::move(board), kZOrderInHud);
+    // The counters the board set up are on the HUD before the first frame is drawn.
+    boardInScene->applyEffects();
+    boardInScene->showStartPopup();
     return scene;
 }
 
-GameScene::GameScene() {
+GameScene::GameScene() : random_(session().getRandom()) {
     session().setWin(false);
     session().setGameFinish(false);
     session().setMyDie(false);
     session().setEnemyLife(kStartLives);
-    online_ = session().isNetwork();
-    timeAttack_ = !online_ && session().getGameMode() == GameManager::kTimeAttackMode;
+    state_.online = session().isNetwork();
+    state_.timeAttack = !state_.online && session().getGameMode() == GameManager::kTimeAttackMode;
 
     // A board index outside the table (the host's start message may carry any map level) is
     // mapped to the nearest row, so that every game has a board.
@@ -118,46 +116,42 @@ GameScene::GameScene() {
     const auto boardIndex = [](int index) {
         return std::clamp(index, kBoardIndexFirst, kBoardIndexLast);
     };
-    if (online_) {
+    if (state_.online) {
         setNetworkInfo(boardIndex(PlayerInfo::getInstance()->getMapLevel()));
-    } else if (timeAttack_) {
+    } else if (state_.timeAttack) {
         setNetworkInfo(boardIndex(level));
     } else {
         setLevelInfo(level);
     }
 
-    cellStore_.assign(static_cast<size_t>(columns_ * rows_), MineCell{});
+    state_.cells.assign(static_cast<size_t>(state_.columns * state_.rows), MineCell{});
     if (isStage()) loadMapData(level);
-    for (int c = 0; c < columns_; ++c)
-        for (int r = 0; r < rows_; ++r) initializeMineCell(c, r);
+    numberAllCells();
 
     view_.build();
 
-    if (isStage()) {
-        mineCount_ = static_cast<int>(std::count_if(cellStore_.begin(), cellStore_.end(),
-                                                    [](const MineCell& c) { return c.isMine(); }));
+    if (isStage()) state_.mineCount = state_.countMines();
+    state_.minesLeft = state_.mineCount;
+    effects_.myMineCount(state_.minesLeft);
+    if (state_.online) {
+        session().setEnemyMineCount(state_.mineCount);
+        shownEnemyMines_ = state_.mineCount;
+        effects_.enemyMineCount(state_.mineCount);
     }
-    minesLeft_ = mineCount_;
-    if (_UILayer) _UILayer->setMyMineCount(minesLeft_);
-    if (online_) {
-        session().setEnemyMineCount(mineCount_);
-        shownEnemyMines_ = mineCount_;
-        if (_UILayer) _UILayer->setEnemyMineCount(mineCount_);
-    }
-    fillStack_.reserve(cellStore_.size());
+    fillStack_.reserve(state_.cells.size());
     scheduleUpdate();
 }
 
 GameScene::~GameScene() = default;
 
 void GameScene::applyBoardSize(const BoardSize& size) {
-    columns_ = size.columns;
-    rows_ = size.rows;
-    marginX_ = kBoardMargin;
-    marginY_ = kBoardMargin;
-    mineCount_ = size.mineCount;
-    cellScale_ = size.cellScale;
-    maxZoom_ = size.maxZoom;
+    state_.columns = size.columns;
+    state_.rows = size.rows;
+    state_.marginX = kBoardMargin;
+    state_.marginY = kBoardMargin;
+    state_.mineCount = size.mineCount;
+    state_.cellScale = size.cellScale;
+    state_.maxZoom = size.maxZoom;
 }
 
 void GameScene::setLevelInfo(int stage) {
@@ -179,13 +173,30 @@ void GameScene::loadMapData(int stage) {
     char path[32];
     std::snprintf(path, sizeof path, "leveldata/level%04d.dat", stage);
     const auto data = engine::FileUtils::getInstance()->getDataFromFile(path);
-    const size_t cellCount = cellStore_.size();
+    const size_t cellCount = state_.cells.size();
     if (!data || data->size() != cellCount / 8 + 1) return;
     // Bit k = column * rows + row, most significant bit first; that is also the cell's index.
     for (size_t k = 0; k < cellCount; ++k) {
         const auto byte = static_cast<unsigned char>((*data)[k / 8]);
-        cellStore_[k].value = (byte & (0x80u >> (k % 8))) ? MineCell::kMine : 0;
+        state_.cells[k].value = (byte & (0x80u >> (k % 8))) ? MineCell::kMine : 0;
     }
+}
+
+bool GameScene::loadMineLayout(const std::vector<bool>& mines) {
+    if (mines.size() != state_.cells.size()) return false;
+    for (size_t k = 0; k < mines.size(); ++k)
+        state_.cells[k].value = mines[k] ? MineCell::kMine : 0;
+    numberAllCells();
+    state_.minesPlaced = true;
+    state_.mineCount = state_.countMines();
+    state_.minesLeft = state_.mineCount;
+    effects_.myMineCount(state_.minesLeft);
+    return true;
+}
+
+void GameScene::numberAllCells() {
+    for (int c = 0; c < state_.columns; ++c)
+        for (int r = 0; r < state_.rows; ++r) initializeMineCell(c, r);
 }
 
 void GameScene::initializeMineCell(int column, int row) {
@@ -205,52 +216,59 @@ void GameScene::initializeMineCell(int column, int row) {
 }
 
 void GameScene::createMine(int column, int row) {
-    minesPlaced_ = true;
-    std::mt19937 random(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-
-    // Cells are numbered d = column + row * columns. The touched cell is moved out of the
-    // candidates first; a partial shuffle from the end then draws each mine uniformly from the
-    // cells still left, so no cell is chosen twice.
-    std::vector<int> candidates(cellStore_.size());
+    state_.minesPlaced = true;
+    // Cells are numbered d = column + row * columns. Each draw picks among the n candidates
+    // left; a pick of the touched cell is drawn again, any other becomes a mine and is swapped
+    // behind the candidates still open (a partial shuffle from the end), so no cell is chosen
+    // twice.
+    std::vector<int> candidates(state_.cells.size());
     std::iota(candidates.begin(), candidates.end(), 0);
     size_t n = candidates.size();
-    const auto touched = static_cast<size_t>(column + row * columns_);
-    if (getCell(column, row) && touched < n) {
-        std::swap(candidates[touched], candidates[n - 1]);
+    const int touched = getCell(column, row) ? column + row * state_.columns : -1;
+    // With the touched cell always left over, this many mines fit.
+    const size_t room = touched < 0 || n == 0 ? n : n - 1;
+    const size_t mines = std::min(static_cast<size_t>(std::max(state_.mineCount, 0)), room);
+    for (size_t placed = 0; placed < mines;) {
+        const size_t x = static_cast<size_t>(random_() % n);
+        const int d = candidates[x];
+        if (d == touched) continue;
+        if (MineCell* mine = getCell(d % state_.columns, d / state_.columns)) {
+            mine->value = MineCell::kMine;
+        }
+        std::swap(candidates[x], candidates[n - 1]);
         --n;
-    }
-    const size_t mines = std::min(static_cast<size_t>(std::max(mineCount_, 0)), n);
-    for (size_t placed = 0; placed < mines; ++placed, --n) {
-        std::uniform_int_distribution<size_t> pick(0, n - 1);
-        std::swap(candidates[pick(random)], candidates[n - 1]);
-        const int d = candidates[n - 1];
-        if (MineCell* mine = getCell(d % columns_, d / columns_)) mine->value = MineCell::kMine;
+        ++placed;
     }
 
     int flags = 0;
-    for (int c = 0; c < columns_; ++c) {
-        for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < state_.columns; ++c) {
+        for (int r = 0; r < state_.rows; ++r) {
             initializeMineCell(c, r);
             const MineCell* cell = getCell(c, r);
             if (cell && cell->state == CellState::Flagged) ++flags;
         }
     }
-    minesLeft_ = mineCount_ - flags;
-    if (_UILayer) _UILayer->setMyMineCount(minesLeft_);
+    state_.minesLeft = state_.mineCount - flags;
+    effects_.myMineCount(state_.minesLeft);
 }
 
 void GameScene::placeMinesIfNeeded(int column, int row) {
-    if (!minesPlaced_ && !isStage()) createMine(column, row);
+    if (!state_.minesPlaced && !isStage()) createMine(column, row);
 }
 
-void GameScene::touchCell(int column, int row) {
+void GameScene::tapCell(int column, int row) {
+    touchCell(column, row, hudToolMode());
+    applyEffects();
+}
+
+void GameScene::touchCell(int column, int row, int toolMode) {
     MineCell* cell = getCell(column, row);
-    if (!touchEnabled_ || !cell) return;
-    switch (hudToolMode()) {
+    if (state_.over || !cell) return;
+    switch (toolMode) {
         case GameUILayer::kToolDig:
             placeMinesIfNeeded(column, row);
             if (cell->state != CellState::Opened) {
-                play(SOUND_LIST::COMMAND);
+                effects_.sound(SOUND_LIST::COMMAND);
                 openCell(column, row);
             } else {
                 autoOpenCell(cell);
@@ -277,7 +295,7 @@ void GameScene::openCell(int column, int row) {
 bool GameScene::openOne(int column, int row) {
     MineCell* cell = getCell(column, row);
     if (!cell || cell->state != CellState::Closed) return false;
-    setState(*cell, CellState::Opened);
+    cell->state = CellState::Opened;
     if (cell->isMine()) {
         digIntoMine(*cell);
         return false;
@@ -305,39 +323,35 @@ void GameScene::openNeighbours(int column, int row) {
 }
 
 void GameScene::digIntoMine(MineCell& cell) {
-    play(SOUND_LIST::ME_BOOM);
-    if (online_) {
+    effects_.sound(SOUND_LIST::ME_BOOM);
+    if (state_.online) {
         loseLife();
-        if (myLives_ > 0) return;
+        if (state_.myLives > 0) return;
     }
-    setState(cell, CellState::Exploded);
-    session().setMyDie(true);
+    cell.state = CellState::Exploded;
+    effects_.ownMineHit();
     setLoseGame();
 }
 
 void GameScene::loseLife() {
-    --myLives_;
+    --state_.myLives;
     closeAllCell();
-    if (_UILayer) _UILayer->setMyLifeAnimation(myLives_);
+    effects_.myLifeLost(state_.myLives);
 }
 
 bool GameScene::openSingleCell(MineCell* cell) {
     if (!cell || cell->state != CellState::Closed) return false;
-    setState(*cell, CellState::Opened);
+    cell->state = CellState::Opened;
     const int column = static_cast<int>(cell->column);
     const int row = static_cast<int>(cell->row);
     if (cell->isMine()) {
-        play(SOUND_LIST::ME_BOOM);
-        if (online_) {
+        effects_.sound(SOUND_LIST::ME_BOOM);
+        if (state_.online) {
             loseLife();
-            if (_UILayer) {
-                _UILayer->setDig();
-                // The closed board shows the dig face at once, not a frame later.
-                setBoardState(_UILayer->getToolMode());
-            }
-            if (myLives_ > 0) return false;
+            effects_.toolToDig();
+            if (state_.myLives > 0) return false;
         }
-        setState(*cell, CellState::Exploded);
+        cell->state = CellState::Exploded;
         return true;
     }
     if (cell->value == 0) openNeighbours(column, row);
@@ -368,7 +382,7 @@ bool GameScene::checkAutoOpen(MineCell* cell) {
     }
     if (!anyClosed) return false;
     const bool matches = marked == cell->value;
-    play(matches ? SOUND_LIST::NO_LOCK : SOUND_LIST::NO_UNLOCK);
+    effects_.sound(matches ? SOUND_LIST::NO_LOCK : SOUND_LIST::NO_UNLOCK);
     return matches;
 }
 
@@ -387,10 +401,10 @@ void GameScene::autoOpenCell(MineCell* cell) {
         if (openSingleCell(neighbour)) fatal = true;
         // Online, the fatal hit has closed the board again; going on would reopen it, take
         // lives below zero and hide the exploded mine.
-        if (fatal && online_) break;
+        if (fatal && state_.online) break;
     }
     if (!fatal) return;
-    session().setMyDie(true);
+    effects_.ownMineHit();
     setLoseGame();
 }
 
@@ -402,14 +416,14 @@ void GameScene::checkFlag(int column, int row) {
             autoOpenCell(cell);
             break;
         case CellState::Closed:
-            play(SOUND_LIST::FLAG);
-            setState(*cell, CellState::Flagged);
-            --minesLeft_;
+            effects_.sound(SOUND_LIST::FLAG);
+            cell->state = CellState::Flagged;
+            --state_.minesLeft;
             break;
         case CellState::Flagged:
-            play(SOUND_LIST::FLAG);
-            setState(*cell, CellState::Closed);
-            ++minesLeft_;
+            effects_.sound(SOUND_LIST::FLAG);
+            cell->state = CellState::Closed;
+            ++state_.minesLeft;
             break;
         default:
             break;
@@ -421,18 +435,18 @@ void GameScene::item_hint(int column, int row) {
     MineCell* cell = getCell(column, row);
     if (!cell || cell->state != CellState::Closed) return;
     if (cell->isMine()) {
-        setState(*cell, CellState::HintedMine);
-        --minesLeft_;
+        cell->state = CellState::HintedMine;
+        --state_.minesLeft;
         showMinesLeft();
     } else {
         openCell(column, row);
     }
-    if (_UILayer) _UILayer->returnFromHint();
+    effects_.hintUsed();
     checkClear();
 }
 
 void GameScene::checkClear() {
-    for (const MineCell& cell : cellStore_) {
+    for (const MineCell& cell : state_.cells) {
         // An exploded mine means the game was lost, even when the same touch opened the last
         // safe cells; it is never also won.
         if (cell.state == CellState::Exploded) return;
@@ -442,74 +456,96 @@ void GameScene::checkClear() {
 }
 
 void GameScene::closeAllCell() {
-    for (MineCell& cell : cellStore_) setState(cell, CellState::Closed);
-    minesLeft_ = mineCount_;
+    for (MineCell& cell : state_.cells) cell.state = CellState::Closed;
+    state_.minesLeft = state_.mineCount;
     showMinesLeft();
 }
 
-void GameScene::setBoardState(int mode) {
-    toolMode_ = mode;
-    for (MineCell& cell : cellStore_) {
-        if (cell.state == CellState::Closed) cell.pressed = false;
-    }
-}
-
-void GameScene::clickEffect(bool pressed, MineCell* cell) {
-    if (!cell) return;
-    const int column = static_cast<int>(cell->column);
-    const int row = static_cast<int>(cell->row);
-    const auto setNeighbours = [&](bool on) {
-        for (const Offset& offset : CHORD_ORDER) {
-            MineCell* neighbour = getCell(column + offset.column, row + offset.row);
-            if (neighbour && neighbour->state == CellState::Closed) neighbour->pressed = on;
-        }
-    };
-    if (!pressed) {
-        if (cell->state == CellState::Closed) cell->pressed = false;
-        setNeighbours(false);
-        return;
-    }
-    if (cell->state == CellState::Closed) {
-        cell->pressed = true;
-    } else if (cell->state == CellState::Opened && hudToolMode() != GameUILayer::kToolHint) {
-        setNeighbours(true);
-    }
+void GameScene::showMinesLeft() {
+    effects_.myMineCount(state_.minesLeft);
+    if (state_.online) effects_.hostMessage(host_out::kCounter, state_.minesLeft, state_.myLives);
 }
 
 void GameScene::setWinGame() {
-    session().setWin(true);
-    if (online_) Adapter::getInstance()->send(host_out::kWin);
-    if (_UILayer) _UILayer->setMyMineCount(0);
-    setTouchEnabled(false);
-    won_ = true;
-    for (MineCell& cell : cellStore_) {
-        if (cell.state != CellState::Opened && !cell.isMine()) setState(cell, CellState::Opened);
+    if (state_.online) effects_.hostMessage(host_out::kWin);
+    effects_.myMineCount(0);
+    for (MineCell& cell : state_.cells) {
+        if (cell.state != CellState::Opened && !cell.isMine()) cell.state = CellState::Opened;
     }
-    runEndAnimation();
+    endRound(true);
 }
 
 void GameScene::setLoseGame() {
-    session().setWin(false);
-    if (online_) {
-        Adapter::getInstance()->send(host_out::kLose);
-        if (_UILayer) _UILayer->setEnemyMineCount(0);
-        session().setEnemyMineCount(0);
+    if (state_.online) {
+        effects_.hostMessage(host_out::kLose);
+        effects_.enemyMineCount(0);
     }
-    setTouchEnabled(false);
-    for (MineCell& cell : cellStore_) {
+    for (MineCell& cell : state_.cells) {
         if (cell.state == CellState::Flagged && !cell.isMine()) {
-            setState(cell, CellState::WrongFlag);
+            cell.state = CellState::WrongFlag;
         } else if (cell.state == CellState::Closed && cell.isMine()) {
-            setState(cell, CellState::MissedMine);
+            cell.state = CellState::MissedMine;
         }
     }
+    endRound(false);
+}
+
+void GameScene::endRound(bool won) {
+    state_.over = true;
+    // A loss after a win on the same board (a clear racing a result from the host) shows its
+    // missed mines as mines, not as the flags of the win.
+    state_.won = won;
+    effects_.roundEnded(won);
+}
+
+// --- handing the effects on -----------------------------------------------------------------
+
+void GameScene::applyEffects() {
+    if (effects_.empty()) return;
+    GameUILayer* ui = hud();
+    for (const RoundEffect& effect : effects_.take()) applyEffect(effect, ui);
+}
+
+void GameScene::applyEffect(const RoundEffect& effect, GameUILayer* ui) {
+    using Kind = RoundEffect::Kind;
+    switch (effect.kind) {
+        case Kind::Sound:
+            SoundManager::Instance()->playSound(static_cast<SOUND_LIST>(effect.a));
+            return;
+        case Kind::HostMessage:
+            if (effect.hasInts) {
+                Adapter::getInstance()->send(effect.a, effect.b, effect.c);
+            } else {
+                Adapter::getInstance()->send(effect.a);
+            }
+            return;
+        case Kind::OwnMineHit:
+            session().setMyDie(true);
+            return;
+        case Kind::RoundEnded:
+            showRoundEnd(effect);
+            break;
+        default:
+            break;
+    }
+    if (!ui) return;
+    ui->showRoundEffect(effect);
+    // The closed board shows the dig face at once, not a frame later.
+    if (effect.kind == Kind::ToolToDig) setBoardState(ui->getToolMode());
+}
+
+void GameScene::showRoundEnd(const RoundEffect& effect) {
+    const bool won = effect.a != 0;
+    session().setWin(won);
+    if (!won && state_.online) session().setEnemyMineCount(0);
+    setTouchEnabled(false);
     runEndAnimation();
 }
 
 void GameScene::update(float) {
     GameManager& game = session();
-    if (game.isGameFinish() &&
-        !(_UILayer && _UILayer->getChildByTag(GameUILayer::kTagResultPopup))) {
+    GameUILayer* ui = hud();
+    if (game.isGameFinish() && !(ui && ui->getChildByTag(GameUILayer::kTagResultPopup))) {
         placeMinesIfNeeded(0, 0);
         if (game.isWin()) {
             setWinGame();
@@ -518,61 +554,65 @@ void GameScene::update(float) {
         }
         game.setGameFinish(false);
     }
-    if (online_ && _UILayer) {
+    applyEffects();
+    if (state_.online && ui) {
         if (game.getEnemyMineCount() != shownEnemyMines_) {
             shownEnemyMines_ = game.getEnemyMineCount();
-            _UILayer->setEnemyMineCount(shownEnemyMines_);
+            ui->setEnemyMineCount(shownEnemyMines_);
         }
         if (game.getEnemyLife() != shownEnemyLives_) {
             shownEnemyLives_ = game.getEnemyLife();
-            _UILayer->setEnemyLifeAnimation(shownEnemyLives_);
+            ui->setEnemyLifeAnimation(shownEnemyLives_);
         }
     }
     if (hudToolMode() != toolMode_) setBoardState(hudToolMode());
     view_.refresh();
 }
 
-const char* GameScene::getCellFrameName(const MineCell* cell) const {
-    return cell ? cell->frameName(toolMode_, won_) : "";
+// --- view and touch -------------------------------------------------------------------------
+
+void GameScene::setBoardState(int mode) {
+    toolMode_ = mode;
+    view_.clearPressed();
 }
 
-void GameScene::setState(MineCell& cell, CellState state) {
-    cell.state = state;
-    cell.pressed = false;
-}
-
-void GameScene::showMinesLeft() {
-    if (_UILayer) _UILayer->setMyMineCount(minesLeft_);
-    if (online_) Adapter::getInstance()->send(host_out::kCounter, minesLeft_, myLives_);
-}
-
-int GameScene::hudToolMode() const {
-    return _UILayer ? _UILayer->getToolMode() : GameUILayer::kToolDig;
-}
-
-// --- touch ----------------------------------------------------------------------------------
-
-void GameScene::selectCell(MineCell* cell) {
-    clickEffect(false, selectedCell_);
-    selectedCell_ = cell;
-    clickEffect(true, cell);
-}
-
-void GameScene::cancelCellSelect() {
-    clickEffect(false, selectedCell_);
-    selectedCell_ = nullptr;
-}
-
-void GameScene::tapSelectedCell() {
-    MineCell* cell = selectedCell_;
+void GameScene::clickEffect(bool pressed, MineCell* cell) {
     if (!cell) return;
     const int column = static_cast<int>(cell->column);
     const int row = static_cast<int>(cell->row);
-    lastTouchPos_ = view_.cellCentre(column, row);
-    touchCell(column, row);
-    // Whatever the action did, nothing stays pressed once the finger is up.
-    clickEffect(false, cell);
-    selectedCell_ = nullptr;
+    const auto setNeighbours = [&](bool on) {
+        for (const Offset& offset : CHORD_ORDER) {
+            const MineCell* neighbour = getCell(column + offset.column, row + offset.row);
+            if (neighbour && (!on || neighbour->state == CellState::Closed)) {
+                view_.setPressed(*neighbour, on);
+            }
+        }
+    };
+    if (!pressed) {
+        // Only closed cells show the look, but a cell opened or flagged meanwhile must not keep
+        // it for when it is closed again.
+        view_.setPressed(*cell, false);
+        setNeighbours(false);
+        return;
+    }
+    if (cell->state == CellState::Closed) {
+        view_.setPressed(*cell, true);
+    } else if (cell->state == CellState::Opened && hudToolMode() != GameUILayer::kToolHint) {
+        setNeighbours(true);
+    }
+}
+
+const char* GameScene::getCellFrameName(const MineCell* cell) const {
+    return cell ? cell->frameName(toolMode_, state_.won, view_.isPressed(*cell)) : "";
+}
+
+int GameScene::hudToolMode() const {
+    const GameUILayer* ui = hud();
+    return ui ? ui->getToolMode() : GameUILayer::kToolDig;
+}
+
+void GameScene::cancelCellSelect() {
+    touch_.cancelCellSelect();
 }
 
 void GameScene::onEnter() {
@@ -584,38 +624,37 @@ void GameScene::onEnter() {
         touch_.cancelled(t);
     };
     touchListener_ = addEventListener(std::move(listener));
-    touchListener_->setEnabled(touchEnabled_);
+    touchListener_->setEnabled(!state_.over);
 }
 
 void GameScene::onExit() {
     removeEventListener(touchListener_);
     touchListener_ = nullptr;
     touch_.reset();
-    selectedCell_ = nullptr;
 }
 
 void GameScene::setTouchEnabled(bool enabled) {
-    touchEnabled_ = enabled;
     if (touchListener_) touchListener_->setEnabled(enabled);
     if (enabled) return;
     // The listener hears nothing more of a gesture under way; forget it so that no stale touch
     // or selection is used once touch is back (after a continue).
     touch_.reset();
-    cancelCellSelect();
+    touch_.cancelCellSelect();
 }
 
 // --- course of the round --------------------------------------------------------------------
 
 void GameScene::showStartPopup() {
-    if (!_UILayer) return;
-    if (online_ || PlayerInfo::getInstance()->getCurrentLevel() > kLastTutorialStage) {
+    GameUILayer* ui = hud();
+    if (!ui) return;
+    if (state_.online || PlayerInfo::getInstance()->getCurrentLevel() > kLastTutorialStage) {
         GameStartPopup* popup =
-            _UILayer->addChild(GameStartPopup::create(), kZOrderPopup, GameUILayer::kTagStartPopup);
-        popup->setAnimationTime(kStartBannerTime, _UILayer, &GameUILayer::callback_gamestart);
+            ui->addChild(GameStartPopup::create(), kZOrderPopup, GameUILayer::kTagStartPopup);
+        popup->setAnimationTime(kStartBannerTime, ui, &GameUILayer::callback_gamestart);
         return;
     }
     // The tutorial pauses and restarts the clock itself as it enters and leaves the screen.
-    _UILayer->addChild(HelpPopup::create(), kZOrderPopup, kTagTutorialPopup);
+    ui->addChild(HelpPopup::create(), kZOrderPopup, kTagTutorialPopup);
 }
 
 void GameScene::runEndAnimation() {
@@ -624,9 +663,10 @@ void GameScene::runEndAnimation() {
     // A snap-back started by the lifting finger would fight the zoom.
     stopAllActions();
     const engine::Vec2 rest = BoardView::kRestPosition;
+    const engine::Vec2 last = touch_.getLastTouchPos();
     const float s = getScale() * kEndZoomFactor;
-    const engine::Vec2 focus{rest.x - s * (lastTouchPos_.x - rest.x),
-                             rest.y - s * (lastTouchPos_.y - view_.cellAreaHeight() / 2)};
+    const engine::Vec2 focus{rest.x - s * (last.x - rest.x),
+                             rest.y - s * (last.y - view_.cellAreaHeight() / 2)};
     runAction(engine::Sequence::create(
         engine::ScaleBy::create(kEndZoomTime, kEndZoomFactor),
         engine::DelayTime::create(kEndHoldTime),
@@ -638,14 +678,14 @@ void GameScene::runEndAnimation() {
 }
 
 void GameScene::finishRound(float dt) {
-    if (_UILayer) _UILayer->finishGame(dt);
+    if (GameUILayer* ui = hud()) ui->finishGame(dt);
     replayWithoutResultPopup();
 }
 
 void GameScene::recordOutcome(GameManager& game, PlayerInfo& player) const {
     // What the result screen records, so that a round's outcome is kept while it is not built.
     if (game.isWin()) {
-        if (online_) {
+        if (state_.online) {
             player.setIncreaseWinCount();
         } else if (isStage()) {
             player.setClearGrade(player.getCurrentLevel(), 1);
@@ -664,7 +704,7 @@ void GameScene::replayWithoutResultPopup() {
     GameManager& game = session();
     PlayerInfo* player = PlayerInfo::getInstance();
     recordOutcome(game, *player);
-    if (online_) {
+    if (state_.online) {
         // No opponent waits for another board: play goes on offline at the current stage.
         game.setNetwork(false);
         game.setGameMode(GameManager::kStageMode);
@@ -677,17 +717,18 @@ void GameScene::replayWithoutResultPopup() {
 void GameScene::setContinue() {
     endShown_ = false;
     unschedule(FINISH_KEY);
-    if (_UILayer) _UILayer->setContinue();
+    if (GameUILayer* ui = hud()) ui->setContinue();
+    state_.over = false;
     setTouchEnabled(true);
-    for (MineCell& cell : cellStore_) {
+    for (MineCell& cell : state_.cells) {
         switch (cell.state) {
             case CellState::WrongFlag:
             case CellState::MissedMine:
-                setState(cell, CellState::Closed);
+                cell.state = CellState::Closed;
                 break;
             case CellState::Exploded:
                 cell.hitMark = true;
-                setState(cell, CellState::Closed);
+                cell.state = CellState::Closed;
                 break;
             default:
                 break;
@@ -695,9 +736,7 @@ void GameScene::setContinue() {
     }
     // The wrong flags just removed were counted when they were set; count the marks that are
     // left instead, so the counter tells the mines still to find.
-    const auto marks = std::count_if(cellStore_.begin(), cellStore_.end(), [](const MineCell& c) {
-        return c.state == CellState::Flagged || c.state == CellState::HintedMine;
-    });
-    minesLeft_ = mineCount_ - static_cast<int>(marks);
+    state_.minesLeft = state_.mineCount - state_.countMarks();
     showMinesLeft();
+    applyEffects();
 }

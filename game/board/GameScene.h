@@ -2,17 +2,17 @@
 // chords, flags, hints, the clear test), its view and touch control, and the course of the round.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
+#include <random>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "engine/layer_color.h"
+#include "game/board/BoardState.h"
 #include "game/board/BoardTouch.h"
 #include "game/board/BoardView.h"
 #include "game/board/MineCell.h"
+#include "game/board/RoundEffects.h"
 
 namespace engine {
 class EventListener;
@@ -22,17 +22,19 @@ class GameManager;
 class GameUILayer;
 class PlayerInfo;
 
-// The rules run headless: every operation changes the cells' state and reports to the HUD
-// (GameScene::_UILayer), the session (GameManager) and, online, the host. What a cell shows is
-// derived from its state through getCellFrameName; the per-frame update hands it to the sprites.
-// The board is the coloured layer behind the cells, a child of the HUD centred at (240, 369).
+// The rules change only the board's state (BoardState) and record what the rest of the round must
+// do (a sound, a host message, a counter, a life, the end) in its RoundEffects; they reach no
+// HUD, sound or host. applyEffects hands the effects on in one place: after each tap and once a
+// frame. What a cell shows is derived from its state through getCellFrameName; the per-frame
+// update hands it to the sprites. The board is the coloured layer behind the cells, a child of
+// the HUD centred at (240, 369).
 class GameScene : public engine::LayerColor {
   public:
     static constexpr int kMaxColumns = 60;
     static constexpr int kMaxRows = 78;
     static constexpr int kBoardIndexFirst = 1;
     static constexpr int kBoardIndexLast = 13;
-    static constexpr int kStartLives = 3;
+    static constexpr int kStartLives = BoardState::kStartLives;
     static constexpr int kZOrderInHud = 50;
     static constexpr int kZOrderPopup = 100;
     static constexpr int kTagTutorialPopup = 110;
@@ -50,8 +52,8 @@ class GameScene : public engine::LayerColor {
     static std::unique_ptr<engine::Scene> scene();
 
     // Builds the board for the session (GameManager) and progress (PlayerInfo): the table row,
-    // the level file in stage games, the numbers, the cell sprites, and the counters on the HUD
-    // of _UILayer.
+    // the level file in stage games, the numbers and the cell sprites. The counters for the HUD
+    // wait in the effects; random placement draws from the session's generator.
     GameScene();
     ~GameScene() override;
 
@@ -63,14 +65,22 @@ class GameScene : public engine::LayerColor {
     // Lays the mines of stage `stage`'s level file; a missing file or one of the wrong size
     // leaves the cells untouched.
     void loadMapData(int stage);
+    // Lays a given layout (one flag per cell, column by column, true for a mine) as a level file
+    // would, numbers the cells and sets the mine count and counter; no random placement follows.
+    // False, with nothing changed, when the layout does not cover the board exactly.
+    bool loadMineLayout(const std::vector<bool>& mines);
     // Stores the cell's coordinates and, unless it is a mine, its neighbour mine count.
     void initializeMineCell(int column, int row);
     // Random placement of mineCount mines, never on (column, row), then numbers and counter.
     void createMine(int column, int row);
 
     // --- rules ------------------------------------------------------------------------------
-    // The action of a finished tap on a cell, by the HUD's tool mode; nothing once touch is off.
-    void touchCell(int column, int row);
+    // The action of a finished tap on a cell for a tool mode (0 dig, 1 flag, 2 hint); nothing
+    // once the round is over.
+    void touchCell(int column, int row, int toolMode);
+    // A finished tap as the player makes it: touchCell with the HUD's tool mode, then the
+    // effects handed on.
+    void tapCell(int column, int row);
     // Digs one cell, flood-fills a blank region and handles a mine hit completely.
     void openCell(int column, int row);
     // Opens one neighbour for a chord; true when it hit a mine that ends the game.
@@ -91,15 +101,17 @@ class GameScene : public engine::LayerColor {
     // Pressed (or normal) look of a cell, or of the closed neighbours of an opened number.
     void clickEffect(bool pressed, MineCell* cell);
 
+    // --- effects ------------------------------------------------------------------------------
+    // What the rules recorded and nobody has handed on yet.
+    RoundEffects& effects() { return effects_; }
+    const RoundEffects& effects() const { return effects_; }
+    // Hands every pending effect on, in order: sounds, host messages, the session's end flags,
+    // the HUD, and the board's own end of round (touch off, the end zoom, the result later).
+    void applyEffects();
+
     // --- touch ------------------------------------------------------------------------------
-    // The cell under a finger that went down: the previous one loses its pressed look, this one
-    // is shown pressed.
-    void selectCell(MineCell* cell);
     // The selected cell loses its pressed look and is no longer selected.
     void cancelCellSelect();
-    // A finished tap: remembers where the selected cell is (the centre of the end zoom) and acts
-    // on it by the HUD's tool mode.
-    void tapSelectedCell();
     // The multi-touch listener lives while the board is on screen.
     void onEnter() override;
     void onExit() override;
@@ -108,58 +120,47 @@ class GameScene : public engine::LayerColor {
     // Opens play: the start banner (its end starts the clock), or on the first stages offline
     // the tutorial.
     void showStartPopup();
-    // The reveal, touch off, and (once per game) the end zoom with the result 1.4 s later.
+    // The reveal and the end of the round; the effects turn touch off and (once per game) run
+    // the end zoom with the result 1.4 s later.
     void setWinGame();
     void setLoseGame();
     // Resumes a lost game after a continue was granted: touch on, wrong flags and missed mines
     // closed again, the hit mine closed with its mark, the counter recounted.
     void setContinue();
-    // The per-frame check: a result from the host, the opponent's counter and lives, the tool
-    // mode of the HUD.
+    // The per-frame check: a result from the host, the pending effects, the opponent's counter
+    // and lives, the tool mode of the HUD.
     void update(float dt) override;
 
     // --- state --------------------------------------------------------------------------------
+    const BoardState& state() const { return state_; }
     // Every cell, column by column: index = column * rows + row.
-    std::span<MineCell> cells() { return cellStore_; }
-    std::span<const MineCell> cells() const { return cellStore_; }
+    std::span<MineCell> cells() { return state_.cells; }
+    std::span<const MineCell> cells() const { return state_.cells; }
     // The frame the cell shows now.
     const char* getCellFrameName(const MineCell* cell) const;
     // The cell at (column, row), or nullptr off the board.
-    MineCell* getCell(int column, int row) {
-        return const_cast<MineCell*>(std::as_const(*this).getCell(column, row));
-    }
-    const MineCell* getCell(int column, int row) const {
-        if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return nullptr;
-        const auto index = static_cast<std::size_t>(column * rows_ + row);
-        // The tables may be applied again after the cells exist; never reach past the cells.
-        return index < cellStore_.size() ? &cellStore_[index] : nullptr;
-    }
-    int getColumns() const { return columns_; }
-    int getRows() const { return rows_; }
-    int getMarginX() const { return marginX_; }
-    int getMarginY() const { return marginY_; }
-    int getMineCount() const { return mineCount_; }
-    float getCellScale() const { return cellScale_; }
-    float getMaxZoom() const { return maxZoom_; }
-    int getMinesLeft() const { return minesLeft_; }
-    bool isMinesPlaced() const { return minesPlaced_; }
-    int getMyLives() const { return myLives_; }
+    MineCell* getCell(int column, int row) { return state_.cell(column, row); }
+    const MineCell* getCell(int column, int row) const { return state_.cell(column, row); }
+    int getColumns() const { return state_.columns; }
+    int getRows() const { return state_.rows; }
+    int getMarginX() const { return state_.marginX; }
+    int getMarginY() const { return state_.marginY; }
+    int getMineCount() const { return state_.mineCount; }
+    float getCellScale() const { return state_.cellScale; }
+    float getMaxZoom() const { return state_.maxZoom; }
+    int getMinesLeft() const { return state_.minesLeft; }
+    bool isMinesPlaced() const { return state_.minesPlaced; }
+    int getMyLives() const { return state_.myLives; }
     int getToolMode() const { return toolMode_; }
-    bool isTouchEnabled() const { return touchEnabled_; }
-    MineCell* getSelectedCell() const { return selectedCell_; }
-    engine::Vec2 getLastTouchPos() const { return lastTouchPos_; }
+    bool isTouchEnabled() const { return !state_.over; }
+    MineCell* getSelectedCell() const { return touch_.getSelectedCell(); }
+    engine::Vec2 getLastTouchPos() const { return touch_.getLastTouchPos(); }
     int getTouchCount() const { return touch_.getTouchCount(); }
     engine::Vec2 getSnapTarget() const { return touch_.getSnapTarget(); }
     bool isEndShown() const { return endShown_; }
     const BoardView& getView() const { return view_; }
-    bool isOnline() const { return online_; }
-    bool isTimeAttack() const { return timeAttack_; }
-
-  protected:
-    // Open to boards that lay their own mines (the tests' fixed layouts).
-    bool minesPlaced_ = false;
-    int mineCount_ = 0;
-    int minesLeft_ = 0;
+    bool isOnline() const { return state_.online; }
+    bool isTimeAttack() const { return state_.timeAttack; }
 
   private:
     struct BoardSize {
@@ -170,7 +171,8 @@ class GameScene : public engine::LayerColor {
         float maxZoom;
     };
     void applyBoardSize(const BoardSize& size);
-    bool isStage() const { return !online_ && !timeAttack_; }
+    bool isStage() const { return !state_.online && !state_.timeAttack; }
+    void numberAllCells();
     void placeMinesIfNeeded(int column, int row);
     // Opens a closed cell; true when it is a blank whose neighbours open too.
     bool openOne(int column, int row);
@@ -179,9 +181,15 @@ class GameScene : public engine::LayerColor {
     void digIntoMine(MineCell& cell);
     // Online: a life lost, the board closed and the HUD told.
     void loseLife();
-    void setState(MineCell& cell, CellState state);
     void showMinesLeft();
+    // The reveal has been done; the round is over and its end waits in the effects.
+    void endRound(bool won);
+
+    GameUILayer* hud() const { return _UILayer; }
     int hudToolMode() const;
+    void applyEffect(const RoundEffect& effect, GameUILayer* ui);
+    // The board's part of an end of round: the session's flags, touch off, the end zoom.
+    void showRoundEnd(const RoundEffect& effect);
     void setTouchEnabled(bool enabled);
     // The end zoom toward the last tapped cell and back, and the result after it; only once.
     void runEndAnimation();
@@ -192,32 +200,23 @@ class GameScene : public engine::LayerColor {
     // Records the round's outcome in the progress and sends the cloud document.
     void recordOutcome(GameManager& game, PlayerInfo& player) const;
 
-    std::vector<MineCell> cellStore_;  // column by column: index = column * rows + row
+    BoardState state_;
+    RoundEffects effects_;
+    // The session's generator; see GameManager::getRandom.
+    std::mt19937_64& random_;
     struct FillStep {
         int column;
         int row;
         int nextNeighbour;
     };
     std::vector<FillStep> fillStack_;  // kept between fills to spare the allocation
-    int columns_ = 0;
-    int rows_ = 0;
-    int marginX_ = 0;
-    int marginY_ = 0;
-    float cellScale_ = 0.f;
-    float maxZoom_ = 0.f;
-    bool online_ = false;
-    bool timeAttack_ = false;
-    int myLives_ = kStartLives;
+
     int shownEnemyMines_ = 0;
     int shownEnemyLives_ = kStartLives;
     int toolMode_ = 0;
-    bool touchEnabled_ = true;
-    bool won_ = false;
     bool endShown_ = false;
 
     BoardView view_{*this};
     BoardTouch touch_{*this, view_};
-    MineCell* selectedCell_ = nullptr;
-    engine::Vec2 lastTouchPos_;
     engine::EventListener* touchListener_ = nullptr;
 };

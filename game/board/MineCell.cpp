@@ -36,7 +36,7 @@ const char* openedFrame(int32_t value) {
 
 }  // namespace
 
-const char* MineCell::frameName(int toolMode, bool boardWon) const {
+const char* MineCell::frameName(int toolMode, bool boardWon, bool pressed) const {
     if (boardWon && isMine() && state != CellState::Opened) return flagFrame(hitMark);
     switch (state) {
         case CellState::Opened:

@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-namespace engine {
-class Sprite;
-}
-
 // The numbers are stored and compared as they are.
 enum class CellState : int32_t {
     Opened = 0,
@@ -26,8 +22,9 @@ class MineCell {
     bool isMine() const { return value == kMine; }
 
     // The frame the cell shows. `toolMode` picks the closed face (0 dig, 1 flag, other hint);
-    // on a won board every mine not opened shows a flag whatever its state.
-    const char* frameName(int toolMode, bool boardWon = false) const;
+    // on a won board every mine not opened shows a flag whatever its state; `pressed` (under a
+    // finger or a chord preview) shows only on a closed cell.
+    const char* frameName(int toolMode, bool boardWon = false, bool pressed = false) const;
 
     // Set only when a stage game is continued after this very cell's mine was hit; selects the
     // marked variants of the faces.
@@ -35,11 +32,6 @@ class MineCell {
     // -1 for a mine, else the number of mines among the up to eight neighbours.
     int32_t value = 0;
     CellState state = CellState::Closed;
-    // Shown pressed under a finger or as a chord preview; only a closed cell shows it, and any
-    // change of state ends it.
-    bool pressed = false;
-    // The sprite that draws the cell; owned by the board's batch node, not by the cell.
-    engine::Sprite* sprite = nullptr;
     // Grid position as whole numbers; column 0 is the left, row 0 the bottom row as drawn.
     float column = 0.f;
     float row = 0.f;

@@ -29,7 +29,16 @@ GameManager* GameManager::getInstance() {
     return &instance;
 }
 
-GameManager::GameManager() = default;
+GameManager::GameManager() {
+    // 64 bits of seed: too many to try every one against the first cells a round shows.
+    std::random_device entropy;
+    seedRandom((static_cast<std::uint64_t>(entropy()) << 32) | entropy());
+}
+
+void GameManager::seedRandom(std::uint64_t seed) {
+    randomSeed_ = seed;
+    random_.seed(seed);
+}
 
 template <std::size_t Capacity>
 GameManager::Text<Capacity>::Text(std::string_view initial) {

@@ -5,7 +5,9 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <random>
 #include <string_view>
 
 // Threads: the host layer's entry points may call the setters from their own thread while the
@@ -86,6 +88,15 @@ class GameManager {
     void increateSocialBtnIndex() { ++socialBtnIndex_; }
     int getSocialBtnindex() const { return socialBtnIndex_; }
 
+    // The generator that lays the mines of time-attack and online boards, for the whole session.
+    // Its seed comes from the system's entropy source, never the clock: a layout that follows
+    // from the second a round started could be known before the first touch. Main thread only.
+    std::mt19937_64& getRandom() { return random_; }
+    // Starts the generator again from `seed`, so that a layout can be drawn again exactly.
+    void seedRandom(std::uint64_t seed);
+    // The seed the generator last started from.
+    std::uint64_t getRandomSeed() const { return randomSeed_; }
+
   private:
     template <std::size_t Capacity>
     struct Text {
@@ -124,4 +135,7 @@ class GameManager {
     std::atomic<int> leftMine_{0};
     std::atomic<bool> myDie_{false};
     std::atomic<int> socialBtnIndex_{0};
+
+    std::uint64_t randomSeed_ = 0;
+    std::mt19937_64 random_;
 };

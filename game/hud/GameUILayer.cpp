@@ -14,6 +14,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "game/board/GameScene.h"
+#include "game/board/RoundEffects.h"
 #include "game/host/Adapter.h"
 #include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
@@ -405,6 +406,8 @@ void GameUILayer::resumeGame() {
 }
 
 void GameUILayer::startClock() {
+    // The time of a finished round is the time of the touch that ended it.
+    if (roundOver_) return;
     schedule([this](float dt) { timer(dt); }, 0.f, CLOCK_KEY);
 }
 
@@ -488,9 +491,35 @@ void GameUILayer::finishGame(float) {
 }
 
 void GameUILayer::setContinue() {
+    roundOver_ = false;
     if (!online_) startClock();
     bottomButtonEnable(true);
     refreshItemCount();
+}
+
+void GameUILayer::showRoundEffect(const RoundEffect& effect) {
+    using Kind = RoundEffect::Kind;
+    switch (effect.kind) {
+        case Kind::MyMineCount:
+            setMyMineCount(effect.a);
+            break;
+        case Kind::EnemyMineCount:
+            setEnemyMineCount(effect.a);
+            break;
+        case Kind::MyLifeLost:
+            setMyLifeAnimation(effect.a);
+            break;
+        case Kind::ToolToDig:
+            setDig();
+            break;
+        case Kind::HintUsed:
+            returnFromHint();
+            break;
+        case Kind::RoundEnded:
+            break;
+        default:
+            break;
+    }
 }
 
 // --- buttons, touches and keys ----------------------------------------------------------------

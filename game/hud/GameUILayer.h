@@ -19,6 +19,7 @@ struct Touch;
 }  // namespace engine
 
 class GameScene;
+struct RoundEffect;
 
 // The HUD is the parent of the whole round: the board (z-order 50) and every in-game popup
 // (z-order 100, tags 100 to 120). It owns the tool mode the board reads on every tap. What the
@@ -136,6 +137,13 @@ class GameUILayer : public engine::Layer, public PausableRound {
     // After a bought continue: the clock runs again (not online), the bottom buttons are opaque
     // and the hint count is re-read.
     void setContinue();
+    // The HUD's part of an effect of the board's rules: the counters, a lost life, the tool after
+    // an online mine hit or a used hint, and at the end of the round the clock stopped at that
+    // moment (it stays stopped through the end animation, whatever popup comes and goes). Other
+    // effects are not the HUD's.
+    void showRoundEffect(const RoundEffect& effect);
+    // The round has ended and no continue has resumed it: the clock does not run.
+    bool isRoundOver() const { return roundOver_; }
 
     // --- buttons and keys ---------------------------------------------------------------------
     // 1 pause, 2 dig, 3 hint, 4 flag; 0 and other codes do nothing.
@@ -205,6 +213,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
     int toolMode_ = kToolDig;
     int returnToolMode_ = kToolDig;
     float playTime_ = 0.f;
+    bool roundOver_ = false;
     MineCounter myCounter_;
     MineCounter enemyCounter_;
     int shownHintCount_ = 0;

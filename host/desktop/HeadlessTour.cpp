@@ -96,7 +96,7 @@ bool HeadlessTour::playRound(AppDelegate& app, std::string* error) {
         return true;
     }
     MineCell* blank = findCell([](const MineCell& c) {
-        return c.sprite && !c.isMine() && c.value == 0 && c.state == CellState::Closed;
+        return !c.isMine() && c.value == 0 && c.state == CellState::Closed;
     });
     if (!blank) {
         skip("board", "the board shows no cells to open");
@@ -114,8 +114,7 @@ bool HeadlessTour::playRound(AppDelegate& app, std::string* error) {
     driver_.stepSeconds(kZoomPanelFade);
 
     MineCell* number = findCell([game](const MineCell& c) {
-        return c.sprite && c.state == CellState::Opened && c.value > 0 &&
-               hasClosedNeighbour(*game, c);
+        return c.state == CellState::Opened && c.value > 0 && hasClosedNeighbour(*game, c);
     });
     if (number) {
         // Held down on an opened number, its closed neighbours show pressed; lifting it without
@@ -140,8 +139,8 @@ bool HeadlessTour::playRound(AppDelegate& app, std::string* error) {
         skip("pause", "the HUD has no pause button");
     }
 
-    MineCell* mine = findCell(
-        [](const MineCell& c) { return c.sprite && c.isMine() && c.state == CellState::Closed; });
+    MineCell* mine =
+        findCell([](const MineCell& c) { return c.isMine() && c.state == CellState::Closed; });
     if (!mine) {
         skip("loss_reveal", "no closed mine to dig");
         return true;
@@ -189,7 +188,7 @@ engine::Vec2 HeadlessTour::screenCentre(const engine::Node& node) {
 }
 
 engine::Vec2 HeadlessTour::cellOnScreen(const MineCell& cell) {
-    return screenCentre(*cell.sprite);
+    return screenCentre(*board()->getView().spriteOf(cell));
 }
 
 template <class Test>

@@ -2,10 +2,12 @@
 // random placement of time-attack and online boards.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "game/host/GameManager.h"
-#include "game/progress/PlayerInfo.h"
 #include "tests/board/BoardTest.h"
 
 namespace {
@@ -142,7 +144,7 @@ TEST_F(BoardModelTest, LevelFilesGiveTheMinesAndTheCounter) {
         // The counter is the file's mines, not the band's.
         EXPECT_EQ(board->getMineCount(), static_cast<int>(c.mines.size())) << c.stage;
         EXPECT_EQ(board->getMinesLeft(), board->getMineCount()) << c.stage;
-        EXPECT_EQ(hud().getMyMineCount(), board->getMineCount()) << c.stage;
+        EXPECT_EQ(lastOf(*board, RoundEffect::Kind::MyMineCount), board->getMineCount()) << c.stage;
         expectNumbersMatchMines(*board);
     }
 }
@@ -169,7 +171,7 @@ TEST_F(BoardModelTest, RandomPlacementAvoidsTheTouchedCellAndPlacesTheTableCount
         auto board = timeAttackBoard(c.level);
         EXPECT_FALSE(board->isMinesPlaced());
         EXPECT_EQ(mineCountOf(*board), 0);
-        board->touchCell(c.column, c.row);
+        board->touchCell(c.column, c.row, kDig);
         EXPECT_TRUE(board->isMinesPlaced());
         EXPECT_EQ(mineCountOf(*board), c.mines) << c.level;
         EXPECT_EQ(board->getCell(c.column, c.row)->state, CellState::Opened);
@@ -178,45 +180,43 @@ TEST_F(BoardModelTest, RandomPlacementAvoidsTheTouchedCellAndPlacesTheTableCount
     }
 }
 
+// The session's generator lays the mines: started again from the same seed it lays the same
+// layout, so a failing placement can be drawn again from the seed it reports.
+TEST_F(BoardModelTest, PlacementReplaysFromTheSessionSeed) {
+    GameManager& session = *GameManager::getInstance();
+    const std::uint64_t seed = (std::uint64_t{std::random_device{}()} << 32) | 12345u;
+    SCOPED_TRACE(seed);
+    const auto layoutFrom = [&](std::uint64_t start) {
+        session.seedRandom(start);
+        auto board = timeAttackBoard(10);
+        board->createMine(7, 9);
+        std::vector<bool> mines;
+        for (const MineCell& cell : board->cells()) mines.push_back(cell.isMine());
+        return mines;
+    };
+    const std::vector<bool> first = layoutFrom(seed);
+    EXPECT_EQ(session.getRandomSeed(), seed);
+    EXPECT_EQ(layoutFrom(seed), first);
+    EXPECT_NE(layoutFrom(seed + 1), first);
+    // A new session starts from the system's entropy, not from a clock reading shared by all.
+    EXPECT_NE(GameManager().getRandomSeed(), GameManager().getRandomSeed());
+}
+
 TEST_F(BoardModelTest, FlagsBeforePlacementLowerTheCounter) {
     auto board = timeAttackBoard(10);
-    hud().setFlag();
-    board->touchCell(0, 0);
-    board->touchCell(1, 0);
+    board->touchCell(0, 0, kFlag);
+    board->touchCell(1, 0, kFlag);
     EXPECT_FALSE(board->isMinesPlaced());  // flagging places nothing
-    hud().setDig();
-    board->touchCell(10, 10);
+    board->touchCell(10, 10, kDig);
     EXPECT_EQ(board->getMinesLeft(), 97);
-    EXPECT_EQ(hud().getMyMineCount(), 97);
+    EXPECT_EQ(lastOf(*board, RoundEffect::Kind::MyMineCount), 97);
 }
 
 TEST_F(BoardModelTest, FirstHintPlacesTheMines) {
     auto board = onlineBoard(3);
-    hud().armHint();
-    board->touchCell(4, 4);
+    board->touchCell(4, 4, kHint);
     EXPECT_EQ(mineCountOf(*board), 11);
     EXPECT_FALSE(board->getCell(4, 4)->isMine());
-}
-
-TEST_F(BoardModelTest, SceneHoldsTheHudWithTheBoardInside) {
-    GameManager::getInstance()->setNetwork(false);
-    GameManager::getInstance()->setGameMode(0);
-    PlayerInfo::getInstance()->setCurrentLevel(7);
-    std::unique_ptr<engine::Scene> scene = GameScene::scene();
-    ASSERT_EQ(scene->getChildren().size(), 1u);
-    auto* hudLayer = dynamic_cast<GameUILayer*>(scene->getChildren()[0]);
-    ASSERT_NE(hudLayer, nullptr);
-    EXPECT_EQ(GameScene::_UILayer, hudLayer);
-    GameScene* board = hudLayer->getGameScene();
-    ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->getParent(), hudLayer);
-    EXPECT_EQ(board->getLocalZOrder(), 50);
-    EXPECT_EQ(board->getPosition(), (engine::Vec2{240.f, 369.f}));
-    EXPECT_EQ(board->getAnchorPoint(), (engine::Vec2{0.5f, 0.5f}));
-    EXPECT_EQ(board->getColumns(), 7);
-    EXPECT_EQ(hudLayer->getMyMineCount(), 2);  // level0007.dat holds two mines
-    scene.reset();
-    EXPECT_EQ(GameScene::_UILayer, nullptr);  // no pointer to a destroyed HUD is left
 }
 
 }  // namespace

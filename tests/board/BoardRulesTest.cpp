@@ -1,16 +1,18 @@
 // Board rules: dig and flood fill, chords, flags, hints, the clear test, the online penalty and
-// the per-frame checks, on small boards with laid mines.
+// the end of a round, on small boards with laid mines; what the rules want done outside the
+// board is read from their effects.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "tests/board/BoardTest.h"
 
 namespace {
+
+using Kind = RoundEffect::Kind;
 
 using Cell = std::pair<int, int>;  // (column, row)
 using Picture = std::vector<std::string>;
@@ -43,9 +45,8 @@ const char* faceOf(const GameScene& board, Cell cell) {
     return board.getCellFrameName(board.getCell(cell.first, cell.second));
 }
 
-bool sent(const RecordingHostLink& link, int msg) {
-    const std::vector<int> numbers = link.numbers();
-    return std::find(numbers.begin(), numbers.end(), msg) != numbers.end();
+bool won(const GameScene& board) {
+    return lastOf(board, Kind::RoundEnded) == 1;
 }
 
 // Opens every safe cell except `except` without running the clear test.
@@ -59,17 +60,14 @@ using BoardRulesTest = BoardTest;
 
 TEST_F(BoardRulesTest, DigOpensTheBlankRegionUpToNumbersFlagsAndHintedMines) {
     auto board = stageBoard(4);
-    board->layMines(WALL);
-    hud().setFlag();
-    board->touchCell(3, 1);  // a flag inside the lower region
-    hud().armHint();
-    board->touchCell(2, 4);  // a hinted mine in the wall
-    hud().setDig();
-    clearEffects();
+    layMines(*board, WALL);
+    board->touchCell(3, 1, kFlag);  // a flag inside the lower region
+    board->touchCell(2, 4, kHint);  // a hinted mine in the wall
+    board->effects().clear();
 
-    board->touchCell(0, 0);
+    board->touchCell(0, 0, kDig);
 
-    EXPECT_EQ(effects(), std::vector<int>{8});
+    EXPECT_EQ(soundsOf(*board), std::vector<int>{8});
     for (int c = 0; c < 6; ++c) {
         for (int r = 0; r < 4; ++r) {
             const CellState expected =
@@ -87,11 +85,11 @@ TEST_F(BoardRulesTest, DigOpensTheBlankRegionUpToNumbersFlagsAndHintedMines) {
 
 TEST_F(BoardRulesTest, DiggingAFlagOnlyPlaysTheCommandSound) {
     auto board = stageBoard(4);
-    board->layMines(WALL);
+    layMines(*board, WALL);
     board->checkFlag(0, 0);
-    clearEffects();
-    board->touchCell(0, 0);
-    EXPECT_EQ(effects(), std::vector<int>{8});
+    board->effects().clear();
+    board->touchCell(0, 0, kDig);
+    EXPECT_EQ(soundsOf(*board), std::vector<int>{8});
     EXPECT_EQ(stateOf(*board, {0, 0}), CellState::Flagged);
     EXPECT_EQ(count(*board, CellState::Opened), 0);
 }
@@ -99,10 +97,10 @@ TEST_F(BoardRulesTest, DiggingAFlagOnlyPlaysTheCommandSound) {
 // The largest region is the whole 60 x 78 board: one dig opens all 4680 cells.
 TEST_F(BoardRulesTest, OneDigOpensTheWholeBlankLargestBoard) {
     auto board = timeAttackBoard(13);
-    board->layMines(Picture(78, std::string(60, '.')));
-    board->touchCell(0, 0);
+    layMines(*board, Picture(78, std::string(60, '.')));
+    board->touchCell(0, 0, kDig);
     EXPECT_EQ(count(*board, CellState::Opened), 4680);
-    EXPECT_TRUE(GameManager::getInstance()->isWin());
+    EXPECT_TRUE(won(*board));
 }
 
 TEST_F(BoardRulesTest, ChordOpensWhenTheMarksMatchTheNumber) {
@@ -150,43 +148,41 @@ TEST_F(BoardRulesTest, ChordOpensWhenTheMarksMatchTheNumber) {
     };
     for (const Case& c : cases) {
         auto board = stageBoard(4);
-        board->layMines(TWO_MINES);
+        layMines(*board, TWO_MINES);
         board->openCell(1, 0);
         for (const Cell& f : c.flags) board->checkFlag(f.first, f.second);
         for (const Cell& h : c.hints) board->item_hint(h.first, h.second);
         for (const Cell& o : c.opened) board->openCell(o.first, o.second);
         board->clickEffect(true, board->getCell(1, 0));
-        clearEffects();
+        board->effects().clear();
 
-        board->touchCell(1, 0);
+        board->touchCell(1, 0, kDig);
 
-        EXPECT_EQ(effects(), c.effects) << c.name;
+        EXPECT_EQ(soundsOf(*board), c.effects) << c.name;
         for (const auto& [cell, state] : c.after) EXPECT_EQ(stateOf(*board, cell), state) << c.name;
         // A refused chord takes the pressed look off the neighbours again.
         EXPECT_STRNE(faceOf(*board, {0, 0}), "block001.png") << c.name;
-        EXPECT_EQ(GameManager::getInstance()->isMyDie(), c.lost) << c.name;
+        EXPECT_EQ(countOf(*board, Kind::OwnMineHit), c.lost ? 1 : 0) << c.name;
         EXPECT_EQ(board->isTouchEnabled(), !c.lost) << c.name;
-        EXPECT_FALSE(GameManager::getInstance()->isWin()) << c.name;
+        EXPECT_EQ(lastOf(*board, Kind::RoundEnded), c.lost ? std::optional(0) : std::nullopt)
+            << c.name;
     }
 }
 
 TEST_F(BoardRulesTest, OnlineChordOnAWrongFlagCostsALifeAndClosesTheBoard) {
     auto board = onlineBoard(1);
-    board->layMines(TWO_MINES);
+    layMines(*board, TWO_MINES);
     board->openCell(1, 0);
-    hud().setFlag();
-    board->touchCell(0, 1);
-    board->touchCell(0, 0);  // wrong
-    link.clear();
-    clearEffects();
+    board->touchCell(0, 1, kFlag);
+    board->touchCell(0, 0, kFlag);  // wrong
+    board->effects().clear();
 
-    board->touchCell(1, 0);  // the chord works in flag mode too
+    board->touchCell(1, 0, kFlag);  // the chord works in flag mode too
 
     EXPECT_EQ(board->getMyLives(), 2);
-    EXPECT_EQ(hud().getMyLives(), 2);
-    EXPECT_EQ(GameManager::getInstance()->getMyLife(), 2);
-    EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
-    EXPECT_EQ(effects(), (std::vector<int>{6, 11, 8}));
+    EXPECT_EQ(lastOf(*board, Kind::MyLifeLost), 2);
+    EXPECT_EQ(countOf(*board, Kind::ToolToDig), 1);
+    EXPECT_EQ(soundsOf(*board), (std::vector<int>{6, 11}));
     // Closed by the hit, then the neighbours after the mine in the chord's order open afresh.
     EXPECT_EQ(stateOf(*board, {1, 1}), CellState::Closed);
     EXPECT_EQ(stateOf(*board, {1, 0}), CellState::Closed);
@@ -196,9 +192,10 @@ TEST_F(BoardRulesTest, OnlineChordOnAWrongFlagCostsALifeAndClosesTheBoard) {
     EXPECT_EQ(stateOf(*board, {2, 0}), CellState::Opened);
     EXPECT_STREQ(faceOf(*board, {1, 1}), "block000.png");
     EXPECT_EQ(board->getMinesLeft(), 2);
-    EXPECT_EQ(counterMessages(), (std::vector<std::pair<int, int>>{{2, 2}, {2, 2}}));
+    EXPECT_EQ(counterMessagesOf(*board), (std::vector<std::pair<int, int>>{{2, 2}, {2, 2}}));
     EXPECT_TRUE(board->isTouchEnabled());
-    EXPECT_FALSE(GameManager::getInstance()->isMyDie());
+    EXPECT_EQ(countOf(*board, Kind::OwnMineHit), 0);
+    EXPECT_EQ(countOf(*board, Kind::RoundEnded), 0);
 }
 
 TEST_F(BoardRulesTest, ThirdOnlineMineHitLosesTheGame) {
@@ -207,78 +204,75 @@ TEST_F(BoardRulesTest, ThirdOnlineMineHitLosesTheGame) {
         bool over;
     };
     auto board = onlineBoard(1);
-    board->layMines(CORNER_MINE);
+    layMines(*board, CORNER_MINE);
     for (const Hit& hit : {Hit{2, false}, Hit{1, false}, Hit{0, true}}) {
-        link.clear();
-        board->touchCell(0, 7);
+        board->effects().clear();
+        board->touchCell(0, 7, kDig);
         EXPECT_EQ(board->getMyLives(), hit.livesLeft);
-        EXPECT_EQ(hud().getMyLives(), hit.livesLeft);
-        EXPECT_EQ(counterMessages(), (std::vector<std::pair<int, int>>{{1, hit.livesLeft}}));
-        EXPECT_EQ(sent(link, host_out::kLose), hit.over);
+        EXPECT_EQ(lastOf(*board, Kind::MyLifeLost), hit.livesLeft);
+        EXPECT_EQ(counterMessagesOf(*board),
+                  (std::vector<std::pair<int, int>>{{1, hit.livesLeft}}));
+        EXPECT_EQ(sentBy(*board, host_out::kLose), hit.over);
         EXPECT_EQ(board->isTouchEnabled(), !hit.over);
-        EXPECT_EQ(GameManager::getInstance()->isMyDie(), hit.over);
+        EXPECT_EQ(countOf(*board, Kind::OwnMineHit), hit.over ? 1 : 0);
         EXPECT_EQ(stateOf(*board, {0, 7}), hit.over ? CellState::Exploded : CellState::Closed);
     }
     EXPECT_STREQ(faceOf(*board, {0, 7}), "block_mine000.png");
-    EXPECT_EQ(GameManager::getInstance()->getEnemyMineCount(), 0);
-    EXPECT_EQ(hud().getEnemyMineCount(), 0);
+    // The opponent's counter on the HUD goes to 0 with the loss.
+    EXPECT_EQ(lastOf(*board, Kind::EnemyMineCount), 0);
 }
 
 // On the last life the hit closes the board; the rest of that chord must not reopen it, which
 // here would flood every safe cell open and report the lost game as won as well.
 TEST_F(BoardRulesTest, ChordThatLosesTheLastLifeIsNeverAlsoAWin) {
     auto board = onlineBoard(1);
-    board->layMines(CORNER_MINE);
-    board->touchCell(0, 7);
-    board->touchCell(0, 7);
-    board->touchCell(1, 6);  // a 1 next to the mine
-    hud().setFlag();
-    board->touchCell(2, 5);  // wrong flag, last in the chord's order
-    hud().setDig();
-    link.clear();
+    layMines(*board, CORNER_MINE);
+    board->touchCell(0, 7, kDig);
+    board->touchCell(0, 7, kDig);
+    board->touchCell(1, 6, kDig);   // a 1 next to the mine
+    board->touchCell(2, 5, kFlag);  // wrong flag, last in the chord's order
+    board->effects().clear();
 
-    board->touchCell(1, 6);
+    board->touchCell(1, 6, kDig);
 
-    EXPECT_FALSE(GameManager::getInstance()->isWin());
-    EXPECT_TRUE(GameManager::getInstance()->isMyDie());
-    EXPECT_TRUE(sent(link, host_out::kLose));
-    EXPECT_FALSE(sent(link, host_out::kWin));
+    EXPECT_EQ(lastOf(*board, Kind::RoundEnded), 0);
+    EXPECT_EQ(countOf(*board, Kind::RoundEnded), 1);
+    EXPECT_EQ(countOf(*board, Kind::OwnMineHit), 1);
+    EXPECT_TRUE(sentBy(*board, host_out::kLose));
+    EXPECT_FALSE(sentBy(*board, host_out::kWin));
     EXPECT_EQ(board->getMyLives(), 0);
-    for (const auto& [counter, lives] : counterMessages()) EXPECT_GE(lives, 0);
+    for (const auto& [counter, lives] : counterMessagesOf(*board)) EXPECT_GE(lives, 0);
     EXPECT_EQ(stateOf(*board, {0, 7}), CellState::Exploded);
 }
 
 TEST_F(BoardRulesTest, FlagsMoveTheCounterPastZero) {
     auto board = stageBoard(4);
-    board->layMines(TWO_MINES);
-    hud().setFlag();
-    clearEffects();
+    layMines(*board, TWO_MINES);
+    board->effects().clear();
     for (int c = 0; c < 5; ++c) {
-        board->touchCell(c, 7);
-        board->touchCell(c, 6);
+        board->touchCell(c, 7, kFlag);
+        board->touchCell(c, 6, kFlag);
     }
     EXPECT_EQ(board->getMinesLeft(), -8);
-    EXPECT_EQ(hud().getMyMineCount(), -8);
-    EXPECT_EQ(GameManager::getInstance()->getLeftMine(), -8);
-    board->touchCell(0, 7);  // unflag
+    EXPECT_EQ(lastOf(*board, Kind::MyMineCount), -8);
+    board->touchCell(0, 7, kFlag);  // unflag
     EXPECT_EQ(board->getMinesLeft(), -7);
+    EXPECT_EQ(lastOf(*board, Kind::MyMineCount), -7);
     EXPECT_EQ(stateOf(*board, {0, 7}), CellState::Closed);
-    EXPECT_EQ(effects(), std::vector<int>(11, 9));
-    EXPECT_TRUE(counterMessages().empty());  // only online games report the counter
+    EXPECT_EQ(soundsOf(*board), std::vector<int>(11, 9));
+    EXPECT_TRUE(counterMessagesOf(*board).empty());  // only online games report the counter
 }
 
 TEST_F(BoardRulesTest, OnlineCounterChangesAreSentWithTheLives) {
     auto board = onlineBoard(1);
-    board->layMines(TWO_MINES);
-    hud().setFlag();
-    board->touchCell(5, 5);
-    board->touchCell(4, 4);
-    board->touchCell(5, 5);
+    layMines(*board, TWO_MINES);
+    board->touchCell(5, 5, kFlag);
+    board->touchCell(4, 4, kFlag);
+    board->touchCell(5, 5, kFlag);
     board->openCell(3, 3);
-    board->touchCell(3, 3);  // an opened cell in flag mode: nothing changes, still reported
-    hud().armHint();
-    board->touchCell(0, 1);  // a mine found by a hint
-    EXPECT_EQ(counterMessages(),
+    board->touchCell(3, 3, kFlag);  // an opened cell in flag mode: nothing changes, still reported
+    board->touchCell(0, 1, kHint);  // a mine found by a hint
+    EXPECT_EQ(counterMessagesOf(*board),
               (std::vector<std::pair<int, int>>{{1, 3}, {0, 3}, {1, 3}, {1, 3}, {0, 3}}));
 }
 
@@ -288,37 +282,31 @@ TEST_F(BoardRulesTest, HintFindsAMineOpensASafeCellOrWaits) {
         Cell target;
         CellState after;
         int minesLeft;
-        int toolMode;
-        uint8_t buttonOpacity;
+        std::optional<int> counterShown;
+        bool used;  // the hint mode ends (the tool returns to its remembered mode)
     };
     const Case cases[] = {
-        {"closed mine", {2, 1}, CellState::HintedMine, 1, GameUILayer::kToolFlag, 255},
-        {"closed blank", {5, 7}, CellState::Opened, 2, GameUILayer::kToolFlag, 255},
-        {"opened cell", {1, 0}, CellState::Opened, 2, GameUILayer::kToolHint, 100},
+        {"closed mine", {2, 1}, CellState::HintedMine, 1, 1, true},
+        {"closed blank", {5, 7}, CellState::Opened, 2, std::nullopt, true},
+        {"opened cell", {1, 0}, CellState::Opened, 2, std::nullopt, false},
     };
     for (const Case& c : cases) {
         auto board = stageBoard(4);
-        board->layMines(TWO_MINES);
+        layMines(*board, TWO_MINES);
         board->openCell(1, 0);
-        hud().setFlag();
-        hud().armHint();
-        clearEffects();
+        board->effects().clear();
 
-        board->touchCell(c.target.first, c.target.second);
+        board->touchCell(c.target.first, c.target.second, kHint);
 
         EXPECT_EQ(stateOf(*board, c.target), c.after) << c.name;
         EXPECT_EQ(board->getMinesLeft(), c.minesLeft) << c.name;
-        EXPECT_EQ(hud().getMyMineCount(), c.minesLeft) << c.name;
-        EXPECT_EQ(hud().getToolMode(), c.toolMode) << c.name;
-        EXPECT_EQ(hud().getDigButtonOpacity(), c.buttonOpacity) << c.name;
-        EXPECT_EQ(hud().getHintButtonOpacity(), c.buttonOpacity) << c.name;
-        EXPECT_TRUE(effects().empty()) << c.name;  // a hint digs without the command sound
-        hud().returnFromHint();
+        EXPECT_EQ(lastOf(*board, Kind::MyMineCount), c.counterShown) << c.name;
+        EXPECT_EQ(countOf(*board, Kind::HintUsed), c.used ? 1 : 0) << c.name;
+        EXPECT_TRUE(soundsOf(*board).empty()) << c.name;  // a hint digs without the command sound
     }
     auto board = stageBoard(4);
-    board->layMines(TWO_MINES);
-    hud().armHint();
-    board->touchCell(5, 7);
+    layMines(*board, TWO_MINES);
+    board->touchCell(5, 7, kHint);
     // The region and its numbers; (0, 0), (1, 0), (2, 0) and (1, 1) border no blank.
     EXPECT_EQ(count(*board, CellState::Opened), 48 - 2 - 4);
     EXPECT_STREQ(faceOf(*board, {2, 1}), "block000.png");
@@ -328,73 +316,51 @@ TEST_F(BoardRulesTest, OpeningTheLastSafeCellWinsButFlagsNeverDo) {
     struct Case {
         const char* name;
         bool online;
-        int tool;                 // the HUD mode of the final touch
+        int tool;                 // the tool mode of the final touch
         std::vector<Cell> flags;  // set before the final touch
         Cell touch;
         bool won;
     };
     const Case cases[] = {
-        {"dig", false, GameUILayer::kToolDig, {}, {1, 0}, true},
-        {"dig online", true, GameUILayer::kToolDig, {}, {1, 0}, true},
-        {"chord", false, GameUILayer::kToolDig, {{0, 1}, {2, 1}}, {1, 1}, true},
-        {"hint", false, GameUILayer::kToolHint, {}, {1, 0}, true},
-        {"flags", false, GameUILayer::kToolFlag, {{0, 1}}, {2, 1}, false},
-        {"flag on the last safe cell", false, GameUILayer::kToolFlag, {}, {1, 0}, false},
+        {"dig", false, kDig, {}, {1, 0}, true},
+        {"dig online", true, kDig, {}, {1, 0}, true},
+        {"chord", false, kDig, {{0, 1}, {2, 1}}, {1, 1}, true},
+        {"hint", false, kHint, {}, {1, 0}, true},
+        {"flags", false, kFlag, {{0, 1}}, {2, 1}, false},
+        {"flag on the last safe cell", false, kFlag, {}, {1, 0}, false},
     };
     for (const Case& c : cases) {
         auto board = c.online ? onlineBoard(1) : stageBoard(4);
-        board->layMines(TWO_MINES);
+        layMines(*board, TWO_MINES);
         openAllSafeCellsBut(*board, {1, 0});
         for (const Cell& f : c.flags) board->checkFlag(f.first, f.second);
-        if (c.tool == GameUILayer::kToolFlag) hud().setFlag();
-        if (c.tool == GameUILayer::kToolHint) hud().armHint();
-        link.clear();
+        board->effects().clear();
 
-        board->touchCell(c.touch.first, c.touch.second);
+        board->touchCell(c.touch.first, c.touch.second, c.tool);
 
-        EXPECT_EQ(GameManager::getInstance()->isWin(), c.won) << c.name;
+        EXPECT_EQ(won(*board), c.won) << c.name;
         EXPECT_EQ(board->isTouchEnabled(), !c.won) << c.name;
-        EXPECT_EQ(sent(link, host_out::kWin), c.won && c.online) << c.name;
+        EXPECT_EQ(sentBy(*board, host_out::kWin), c.won && c.online) << c.name;
         if (c.won) {
-            EXPECT_EQ(hud().getMyMineCount(), 0) << c.name;
+            EXPECT_EQ(lastOf(*board, Kind::MyMineCount), 0) << c.name;
             EXPECT_STREQ(faceOf(*board, {2, 1}), "block_flag.png") << c.name;
             EXPECT_EQ(stateOf(*board, {1, 0}), CellState::Opened) << c.name;
         }
-        hud().returnFromHint();
-        hud().setDig();
     }
 }
 
-TEST_F(BoardRulesTest, ResultFromTheHostBeforeAnyTouchPlacesTheMinesThenReveals) {
-    auto board = onlineBoard(3);
-    GameManager::getInstance()->setWin(false);
-    GameManager::getInstance()->setGameFinish(true);
-    board->update(1.f / 60);
-    EXPECT_TRUE(board->isMinesPlaced());
-    EXPECT_FALSE(board->getCell(0, 0)->isMine());
-    EXPECT_EQ(count(*board, CellState::MissedMine), 11);
-    EXPECT_FALSE(GameManager::getInstance()->isGameFinish());
-    EXPECT_TRUE(sent(link, host_out::kLose));
-}
-
-TEST_F(BoardRulesTest, EachFrameFollowsTheOpponentAndTheToolMode) {
+// A clear and a loss on the same board (a local clear racing a result from the host): the second
+// reveal shows the mines not found as mines, not as the flags of the win.
+TEST_F(BoardRulesTest, ALossAfterAWinShowsTheMissedMines) {
     auto board = onlineBoard(1);
-    board->layMines(TWO_MINES);
-    board->checkFlag(5, 5);
-    clearEffects();
-    GameManager::getInstance()->setEnemyMineCount(7);
-    GameManager::getInstance()->setEnemyLife(2);
-    board->update(1.f / 60);
-    board->update(1.f / 60);
-    EXPECT_EQ(hud().getEnemyMineCount(), 7);
-    EXPECT_EQ(hud().getEnemyLives(), 2);
-    EXPECT_EQ(effects(), std::vector<int>{12});  // once per change, not per frame
-
-    hud().setFlag();
-    board->update(1.f / 60);
-    EXPECT_EQ(board->getToolMode(), GameUILayer::kToolFlag);
-    EXPECT_STREQ(faceOf(*board, {0, 0}), "block_flag2.png");
-    EXPECT_STREQ(faceOf(*board, {5, 5}), "block_flag.png");
+    layMines(*board, TWO_MINES);
+    board->setWinGame();
+    EXPECT_STREQ(faceOf(*board, {0, 1}), "block_flag.png");
+    board->setLoseGame();
+    EXPECT_EQ(stateOf(*board, {0, 1}), CellState::MissedMine);
+    EXPECT_STREQ(faceOf(*board, {0, 1}), "block_mine001.png");
+    EXPECT_STREQ(faceOf(*board, {2, 1}), "block_mine001.png");
+    EXPECT_EQ(lastOf(*board, Kind::RoundEnded), 0);
 }
 
 }  // namespace

@@ -1,92 +1,88 @@
-// Shared fixture of the board tests: session reset, level fixtures, laid mines, recordings.
+// Shared fixture of the board tests: the session of each kind, level fixtures, laid mines, and
+// the recorded effects.
 #include "tests/board/BoardTest.h"
 
-#include "engine/audio.h"
+#include <algorithm>
+
 #include "engine/file_utils.h"
-#include "engine/recording_audio.h"
-#include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
-#include "game/storage/SoundManager.h"
 
-void LaidBoard::layMines(const std::vector<std::string>& picture) {
-    ASSERT_EQ(static_cast<int>(picture.size()), getRows()) << "one string per row";
-    int mines = 0;
-    for (int r = 0; r < getRows(); ++r) {
-        const std::string& line = picture[static_cast<size_t>(getRows() - 1 - r)];
-        ASSERT_EQ(static_cast<int>(line.size()), getColumns()) << "row " << r;
-        for (int c = 0; c < getColumns(); ++c) {
-            const bool mine = line[static_cast<size_t>(c)] == '*';
-            getCell(c, r)->value = mine ? MineCell::kMine : 0;
-            mines += mine;
+using Kind = RoundEffect::Kind;
+
+void layMines(GameScene& board, const std::vector<std::string>& picture) {
+    ASSERT_EQ(static_cast<int>(picture.size()), board.getRows()) << "one string per row";
+    std::vector<bool> mines;
+    for (int c = 0; c < board.getColumns(); ++c) {
+        for (int r = 0; r < board.getRows(); ++r) {
+            const std::string& line = picture[static_cast<size_t>(board.getRows() - 1 - r)];
+            ASSERT_EQ(static_cast<int>(line.size()), board.getColumns()) << "row " << r;
+            mines.push_back(line[static_cast<size_t>(c)] == '*');
         }
     }
-    for (int c = 0; c < getColumns(); ++c)
-        for (int r = 0; r < getRows(); ++r) initializeMineCell(c, r);
-    minesPlaced_ = true;
-    mineCount_ = mines;
-    minesLeft_ = mines;
-    if (_UILayer) _UILayer->setMyMineCount(mines);
+    ASSERT_TRUE(board.loadMineLayout(mines));
+}
+
+std::vector<int> soundsOf(const GameScene& board) {
+    std::vector<int> sounds;
+    for (const RoundEffect& e : board.effects().pending()) {
+        if (e.kind == Kind::Sound) sounds.push_back(e.a);
+    }
+    return sounds;
+}
+
+std::vector<std::pair<int, int>> counterMessagesOf(const GameScene& board) {
+    std::vector<std::pair<int, int>> counters;
+    for (const RoundEffect& e : board.effects().pending()) {
+        if (e.kind == Kind::HostMessage && e.a == host_out::kCounter && e.hasInts) {
+            counters.emplace_back(e.b, e.c);
+        }
+    }
+    return counters;
+}
+
+bool sentBy(const GameScene& board, int msg) {
+    const auto pending = board.effects().pending();
+    return std::ranges::any_of(
+        pending, [&](const RoundEffect& e) { return e.kind == Kind::HostMessage && e.a == msg; });
+}
+
+int countOf(const GameScene& board, Kind kind) {
+    const auto pending = board.effects().pending();
+    return static_cast<int>(
+        std::ranges::count_if(pending, [&](const RoundEffect& e) { return e.kind == kind; }));
+}
+
+std::optional<int> lastOf(const GameScene& board, Kind kind) {
+    std::optional<int> last;
+    for (const RoundEffect& e : board.effects().pending()) {
+        if (e.kind == kind) last = e.a;
+    }
+    return last;
 }
 
 void BoardTest::SetUp() {
-    engine::FileUtils::getInstance()->setSearchPaths(
-        {MINEGRID_TEST_FIXTURES "/levels/", MINEGRID_TEST_FIXTURES "/sounds/"});
-    auto audio = std::make_unique<engine::RecordingAudioBackend>();
-    audio_ = audio.get();
-    engine::Audio::getInstance()->setBackend(std::move(audio));
-    Adapter::getInstance()->setHostLink(&link);
-    if (!PlayerInfo::getInstance()->isSound()) PlayerInfo::getInstance()->setSound(true);
-    hud_ = GameUILayer::create();
-    GameScene::_UILayer = hud_.get();
+    engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_TEST_FIXTURES "/levels/"});
 }
 
-void BoardTest::TearDown() {
-    Adapter::getInstance()->setHostLink(nullptr);
-    hud_.reset();
-}
-
-std::unique_ptr<LaidBoard> BoardTest::stageBoard(int stage) {
+std::unique_ptr<GameScene> BoardTest::stageBoard(int stage) {
     GameManager::getInstance()->setNetwork(false);
     GameManager::getInstance()->setGameMode(0);
     PlayerInfo::getInstance()->setCurrentLevel(stage);
-    return std::make_unique<LaidBoard>();
+    return std::make_unique<GameScene>();
 }
 
-std::unique_ptr<LaidBoard> BoardTest::timeAttackBoard(int level) {
+std::unique_ptr<GameScene> BoardTest::timeAttackBoard(int level) {
     GameManager::getInstance()->setNetwork(false);
     GameManager::getInstance()->setGameMode(10);
     PlayerInfo::getInstance()->setCurrentLevel(level);
-    return std::make_unique<LaidBoard>();
+    return std::make_unique<GameScene>();
 }
 
-std::unique_ptr<LaidBoard> BoardTest::onlineBoard(int mapLevel) {
+std::unique_ptr<GameScene> BoardTest::onlineBoard(int mapLevel) {
     GameManager::getInstance()->setNetwork(true);
     GameManager::getInstance()->setGameMode(20);
     PlayerInfo::getInstance()->setMapLevel(mapLevel);
-    return std::make_unique<LaidBoard>();
-}
-
-std::vector<int> BoardTest::effects() const {
-    std::vector<int> numbers;
-    for (const engine::RecordingAudioBackend::Call& call : audio_->calls()) {
-        if (call.kind != engine::RecordingAudioBackend::Call::Kind::PlayEffect) continue;
-        for (int sound = 0; sound <= static_cast<int>(SOUND_LIST::ATTEN); ++sound) {
-            if (call.path.ends_with(SoundManager::soundFile(sound))) numbers.push_back(sound);
-        }
-    }
-    return numbers;
-}
-
-void BoardTest::clearEffects() {
-    audio_->clear();
-}
-
-std::vector<std::pair<int, int>> BoardTest::counterMessages() const {
-    std::vector<std::pair<int, int>> counters;
-    for (const RecordingHostLink::Message& m : link.messages()) {
-        if (m.msg == host_out::kCounter && m.hasInts) counters.emplace_back(m.a, m.b);
-    }
-    return counters;
+    return std::make_unique<GameScene>();
 }

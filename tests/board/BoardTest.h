@@ -1,45 +1,41 @@
-// Shared fixture of the board tests: a fresh session and HUD per test, boards of each kind with
-// mines laid from a picture, and the effects and host messages the rules produced.
+// Shared fixture of the board tests: boards of each kind for the session, mines laid from a
+// picture, and readers of the effects the rules recorded. No HUD, window, font or sound device.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/recording_audio.h"
 #include "game/board/GameScene.h"
-#include "game/host/RecordingHostLink.h"
-#include "game/hud/GameUILayer.h"
+#include "game/board/RoundEffects.h"
 
-// A board whose mines come from a picture instead of a level file or random placement.
-class LaidBoard : public GameScene {
-  public:
-    // '*' marks a mine; the first string is the top row, each string one row left to right.
-    // Numbers, mine count and counter follow from the picture; no random placement happens.
-    void layMines(const std::vector<std::string>& picture);
-};
+// Tool modes as a tap passes them to the rules.
+constexpr int kDig = 0;
+constexpr int kFlag = 1;
+constexpr int kHint = 2;
+
+// '*' marks a mine; the first string is the top row, each string one row left to right. Numbers,
+// mine count and counter follow from the picture; no random placement happens.
+void layMines(GameScene& board, const std::vector<std::string>& picture);
+
+// What the rules recorded and nobody handed on yet.
+std::vector<int> soundsOf(const GameScene& board);
+// Host message 6 as recorded: (counter, lives) pairs in order.
+std::vector<std::pair<int, int>> counterMessagesOf(const GameScene& board);
+bool sentBy(const GameScene& board, int msg);
+int countOf(const GameScene& board, RoundEffect::Kind kind);
+// The value of the last effect of this kind (the counter, the lives left, 1 for a win).
+std::optional<int> lastOf(const GameScene& board, RoundEffect::Kind kind);
 
 class BoardTest : public ::testing::Test {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
-    std::unique_ptr<LaidBoard> stageBoard(int stage);
-    std::unique_ptr<LaidBoard> timeAttackBoard(int level);
-    std::unique_ptr<LaidBoard> onlineBoard(int mapLevel);
-
-    GameUILayer& hud() { return *hud_; }
-    // Effect numbers played since the last clearEffects (or the start of the test).
-    std::vector<int> effects() const;
-    void clearEffects();
-    // Host message 6 as sent: (counter, lives) pairs in order.
-    std::vector<std::pair<int, int>> counterMessages() const;
-
-    RecordingHostLink link;
-
-  private:
-    std::unique_ptr<GameUILayer> hud_;
-    engine::RecordingAudioBackend* audio_ = nullptr;  // owned by engine::Audio
+    std::unique_ptr<GameScene> stageBoard(int stage);
+    std::unique_ptr<GameScene> timeAttackBoard(int level);
+    std::unique_ptr<GameScene> onlineBoard(int mapLevel);
 };

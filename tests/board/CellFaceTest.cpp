@@ -48,8 +48,7 @@ TEST(CellFaceTest, FrameFollowsStateModeAndMark) {
         cell.state = c.state;
         cell.value = c.value;
         cell.hitMark = c.hitMark;
-        cell.pressed = c.pressed;
-        EXPECT_STREQ(cell.frameName(c.toolMode, c.boardWon), c.frame)
+        EXPECT_STREQ(cell.frameName(c.toolMode, c.boardWon, c.pressed), c.frame)
             << static_cast<int>(c.state) << " value " << c.value << " mode " << c.toolMode;
     }
 }

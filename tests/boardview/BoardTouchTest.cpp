@@ -178,7 +178,7 @@ TEST_F(RoundTest, PressingAnOpenedNumberPreviewsTheChordExceptInHintMode) {
         SCOPED_TRACE(c.mode);
         GameScene& board = stage(40);
         const MineCell* blank = findCell([](const MineCell& cell) { return cell.value == 0; });
-        board.touchCell(columnOf(*blank), rowOf(*blank));
+        board.tapCell(columnOf(*blank), rowOf(*blank));
 
         std::vector<MineCell*> closed;
         MineCell* number = findCell([&](const MineCell& cell) {

@@ -84,7 +84,9 @@ class RoundTest : public ::testing::Test {
     engine::Vec2 onScreen(int column, int row) const {
         return board()->convertToWorldSpace(board()->getView().cellCentre(column, row));
     }
-    static std::string frameOf(const MineCell& cell) { return cell.sprite->getSpriteFrameName(); }
+    std::string frameOf(const MineCell& cell) const {
+        return board()->getView().spriteOf(cell)->getSpriteFrameName();
+    }
     std::string frameOf(int column, int row) const {
         return frameOf(*board()->getCell(column, row));
     }

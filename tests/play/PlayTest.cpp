@@ -50,8 +50,8 @@ std::int8_t readFace(std::string_view face) {
     return solver::kClosed;
 }
 
-const std::string& faceOf(const MineCell& cell) {
-    return cell.sprite->getSpriteFrameName();
+const std::string& faceOf(const GameScene& board, const MineCell& cell) {
+    return board.getView().spriteOf(cell)->getSpriteFrameName();
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ solver::View PlayTest::visibleBoard() const {
     view.cells.reserve(shown.cells().size());
     int known = 0;
     for (const MineCell& cell : shown.cells()) {
-        view.cells.push_back(readFace(faceOf(cell)));
+        view.cells.push_back(readFace(faceOf(shown, cell)));
         if (view.cells.back() == solver::kKnownMine) ++known;
     }
     // The counter shows the mines not yet marked; with the marks on the board it gives the total.
@@ -241,7 +241,7 @@ void PlayTest::shot(const std::string& name) {
 
 int countFaces(const GameScene& board, const std::string& frame) {
     return static_cast<int>(std::ranges::count_if(
-        board.cells(), [&](const MineCell& cell) { return faceOf(cell) == frame; }));
+        board.cells(), [&](const MineCell& cell) { return faceOf(board, cell) == frame; }));
 }
 
 int count(const solver::View& view, std::int8_t value) {

@@ -198,7 +198,8 @@ TEST_F(PlayTest, ALostStageRevealsTheMinesAndTheSameStageStartsAgain) {
         EXPECT_TRUE(GameManager::getInstance()->isMyDie());
         EXPECT_FALSE(board().isTouchEnabled());
         const auto at = [&](int k) {
-            return board().getCell(k / size.rows, k % size.rows)->sprite->getSpriteFrameName();
+            const MineCell& cell = *board().getCell(k / size.rows, k % size.rows);
+            return board().getView().spriteOf(cell)->getSpriteFrameName();
         };
         EXPECT_EQ(at(mine), "block_mine000.png");
         EXPECT_EQ(at(wrongFlag), "block_mine002.png");

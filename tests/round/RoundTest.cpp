@@ -1,12 +1,15 @@
-// The course of a round: how play opens, a result from the host, an end requested twice, the end
-// zoom with the hand-over to the next round, and a continue after a loss.
+// The course of a round: the scene's layers, how play opens, what each frame follows, a result
+// from the host, an end requested twice, the clock stopped by the last touch, the end zoom with
+// the hand-over to the next round, and a continue after a loss.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/label.h"
 #include "game/host/HostMessage.h"
 #include "tests/boardview/RoundFixture.h"
+#include "tests/support/RecordedSounds.h"
 
 namespace {
 
@@ -14,6 +17,47 @@ using roundtest::RoundTest;
 
 constexpr int kStartBanner = 107;
 constexpr int kTutorial = 110;
+
+TEST_F(RoundTest, SceneHoldsTheHudWithTheBoardInside) {
+    useStage(7);
+    std::unique_ptr<engine::Scene> scene = GameScene::scene();
+    ASSERT_EQ(scene->getChildren().size(), 1u);
+    auto* hudLayer = dynamic_cast<GameUILayer*>(scene->getChildren()[0]);
+    ASSERT_NE(hudLayer, nullptr);
+    EXPECT_EQ(GameScene::_UILayer, hudLayer);
+    GameScene* board = hudLayer->getGameScene();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getParent(), hudLayer);
+    EXPECT_EQ(board->getLocalZOrder(), 50);
+    EXPECT_EQ(board->getPosition(), (engine::Vec2{240.f, 369.f}));
+    EXPECT_EQ(board->getAnchorPoint(), (engine::Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(board->getColumns(), 7);
+    EXPECT_EQ(hudLayer->getMyMineCount(), board->getMineCount());  // before the first frame
+    scene.reset();
+    EXPECT_EQ(GameScene::_UILayer, nullptr);  // no pointer to a destroyed HUD is left
+}
+
+TEST_F(RoundTest, EachFrameFollowsTheOpponentAndTheToolMode) {
+    if (!PlayerInfo::getInstance()->isSound()) PlayerInfo::getInstance()->setSound(true);
+    auto& audio =
+        *static_cast<engine::RecordingAudioBackend*>(engine::Audio::getInstance()->getBackend());
+    GameScene& shown = online(1);
+    shown.checkFlag(5, 5);
+    driver->step();
+    takeEffectNumbers(audio);
+    GameManager::getInstance()->setEnemyMineCount(7);
+    GameManager::getInstance()->setEnemyLife(2);
+    driver->step(2);
+    EXPECT_EQ(hud().getEnemyMineCount(), 7);
+    EXPECT_EQ(hud().getEnemyLives(), 2);
+    EXPECT_EQ(takeEffectNumbers(audio), std::vector<int>{12});  // once per change, not per frame
+
+    hud().setFlag();
+    driver->step();
+    EXPECT_EQ(shown.getToolMode(), GameUILayer::kToolFlag);
+    EXPECT_EQ(frameOf(0, 0), "block_flag2.png");
+    EXPECT_EQ(frameOf(5, 5), "block_flag.png");
+}
 
 TEST_F(RoundTest, PlayOpensWithTheTutorialOnTheFirstStagesAndWithTheBannerOtherwise) {
     enum class Kind { Stage3, Stage4, Online };
