@@ -516,6 +516,10 @@ void GameUILayer::showRoundEffect(const RoundEffect& effect) {
             returnFromHint();
             break;
         case Kind::RoundEnded:
+            // The clock stops at the touch that ended the round, not when the result follows
+            // the end animation 1.4 s later: that is the time stored and shown meanwhile.
+            stopClock();
+            roundOver_ = true;
             break;
         default:
             break;

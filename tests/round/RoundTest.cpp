@@ -145,6 +145,44 @@ TEST_F(RoundTest, AnEndRequestedTwiceRevealsTwiceButAnimatesAndHandsOverOnce) {
     EXPECT_NE(board(), &first);
 }
 
+// The clock stops when the finger that ends the round lifts: the stored time is that moment's,
+// and the clock shows it through the end animation, a pause menu opened then included.
+TEST_F(RoundTest, TheTimeOfARoundIsTheTimeOfItsLastTouch) {
+    struct Case {
+        const char* round;
+        bool timeAttack;
+    };
+    for (const Case& c : {Case{"stage loss", false}, Case{"time attack clear", true}}) {
+        SCOPED_TRACE(c.round);
+        GameScene& shown = c.timeAttack ? timeAttack(10) : stage(4);
+        // One mine in the corner: a dig far from it clears the board, a dig on it loses.
+        std::vector<bool> mines(shown.cells().size(), false);
+        mines.front() = true;
+        ASSERT_TRUE(shown.loadMineLayout(mines));
+        const int column = c.timeAttack ? shown.getColumns() - 1 : 0;
+        const int row = c.timeAttack ? shown.getRows() - 1 : 0;
+        // Just before a whole second, so that a clock still running would show the next one.
+        while (hud().getPlayTime() < 2.85f) driver->step();
+        driver->touchDown(0, onScreen(column, row));
+        driver->step();
+        const float atTouch = hud().getPlayTime();
+        driver->touchUp(0, onScreen(column, row));
+        EXPECT_EQ(GameManager::getInstance()->isWin(), c.timeAttack);
+
+        driver->stepSeconds(0.5f);
+        driver->pressBack();  // the pause menu stops and restarts the clock as it comes and goes
+        driver->stepSeconds(0.2f);
+        driver->pressBack();
+        driver->stepSeconds(0.5f);
+        EXPECT_FLOAT_EQ(hud().getPlayTime(), atTouch);
+        EXPECT_EQ(hud().getTimerLabel()->getString(), "00:02");
+
+        driver->stepSeconds(0.3f);  // the result is due 1.4 s after the touch
+        EXPECT_NE(board(), &shown);
+        EXPECT_FLOAT_EQ(PlayerInfo::getInstance()->getClearTime(), atTouch);
+    }
+}
+
 TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheNextRoundFollows) {
     struct Case {
         const char* end;
