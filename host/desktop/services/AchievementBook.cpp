@@ -17,7 +17,8 @@ constexpr const char* kSchema =
 
 std::unique_ptr<AchievementBook> AchievementBook::open(const HostContext& context) {
     const std::string path = context.dataDir + kFileName;
-    SqliteDatabase::Opened opened = SqliteDatabase::open(path, kSchema, context.now());
+    SqliteDatabase::Opened opened =
+        SqliteDatabase::open(path, kSchema, context.now(), SqliteDatabase::Durability::Normal);
     if (opened.setAsideAs) {
         context.tell("the achievements database was damaged; it was set aside as " +
                      *opened.setAsideAs + " and rebuilt from your progress");

@@ -1,9 +1,11 @@
 // AchievementBook: unlocked achievements, progress values and the best time of each time-attack
 // class with its date, kept in SQLite in the data directory. A damaged file is set aside with a
-// message and a new one is filled again from the game's progress.
+// message and a new one is filled again from the game's progress. Commits survive the process
+// being killed; what a power cut may take is filled again from the progress at the next open.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +42,8 @@ class AchievementBook {
     // Every achievement that has a row, by number.
     std::vector<Entry> entries();
     std::vector<BestTime> bestTimes();
+    // Runs the updates of `work` as one commit; false when it was rolled back.
+    bool together(const std::function<bool()>& work) { return db_->transaction(work); }
 
   private:
     explicit AchievementBook(std::unique_ptr<SqliteDatabase> db) : db_(std::move(db)) {}

@@ -37,7 +37,12 @@ AchievementBook* AchievementService::book() {
     if (!bookTried_) {
         bookTried_ = true;
         book_ = AchievementBook::open(context_);
-        if (book_) fillFromProgress();
+        if (book_) {
+            book_->together([this] {
+                fillFromProgress();
+                return true;
+            });
+        }
     }
     return book_.get();
 }

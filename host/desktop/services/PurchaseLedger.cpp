@@ -19,7 +19,8 @@ constexpr const char* kColumns =
 
 std::unique_ptr<PurchaseLedger> PurchaseLedger::open(const HostContext& context) {
     const std::string path = context.dataDir + kFileName;
-    SqliteDatabase::Opened opened = SqliteDatabase::open(path, kSchema, context.now());
+    SqliteDatabase::Opened opened =
+        SqliteDatabase::open(path, kSchema, context.now(), SqliteDatabase::Durability::Full);
     if (opened.setAsideAs) {
         context.tell("the purchase ledger was damaged; it was set aside as " + *opened.setAsideAs +
                      " and a new one was started");

@@ -96,7 +96,7 @@ bool SqliteDatabase::Statement::isNullAt(int column) const {
 }
 
 sqlite3* SqliteDatabase::openChecked(const std::string& path, std::string_view schema,
-                                     bool* damaged, std::string* error) {
+                                     Durability durability, bool* damaged, std::string* error) {
     *damaged = false;
     sqlite3* db = nullptr;
     int code =
@@ -104,8 +104,11 @@ sqlite3* SqliteDatabase::openChecked(const std::string& path, std::string_view s
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     const bool ready = code == SQLITE_OK && sqlite3_busy_timeout(db, 2000) == SQLITE_OK &&
                        run(db, "PRAGMA journal_mode=WAL", &code) &&
-                       run(db, "PRAGMA synchronous=FULL", &code) && passesQuickCheck(db, &code) &&
-                       run(db, schema, &code);
+                       run(db,
+                           durability == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                          : "PRAGMA synchronous=NORMAL",
+                           &code) &&
+                       passesQuickCheck(db, &code) && run(db, schema, &code);
     if (ready) return db;
     *damaged = isDamage(code);
     *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -114,10 +117,10 @@ sqlite3* SqliteDatabase::openChecked(const std::string& path, std::string_view s
 }
 
 SqliteDatabase::Opened SqliteDatabase::open(const std::string& path, std::string_view schema,
-                                            std::time_t now) {
+                                            std::time_t now, Durability durability) {
     Opened opened;
     bool damaged = false;
-    sqlite3* db = openChecked(path, schema, &damaged, &opened.error);
+    sqlite3* db = openChecked(path, schema, durability, &damaged, &opened.error);
     if (!db && damaged) {
         // The log and the shared-memory index belong to the damaged file: the log goes with it,
         // the index is rebuilt from nothing.
@@ -125,7 +128,7 @@ SqliteDatabase::Opened SqliteDatabase::open(const std::string& path, std::string
         if (opened.setAsideAs) {
             std::rename((path + "-wal").c_str(), (*opened.setAsideAs + "-wal").c_str());
             std::remove((path + "-shm").c_str());
-            db = openChecked(path, schema, &damaged, &opened.error);
+            db = openChecked(path, schema, durability, &damaged, &opened.error);
         }
     }
     if (db) opened.db.reset(new SqliteDatabase(db, path));

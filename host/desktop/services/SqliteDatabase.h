@@ -48,8 +48,14 @@ class SqliteDatabase {
         std::string error;
     };
 
+    // Full: every commit is synced, so it survives a power cut too. Normal: a commit survives
+    // the process being killed but may be lost with the power (the log is synced at
+    // checkpoints).
+    enum class Durability { Full, Normal };
+
     // Opens or creates the file and runs `schema` (statements that create what is missing).
-    static Opened open(const std::string& path, std::string_view schema, std::time_t now);
+    static Opened open(const std::string& path, std::string_view schema, std::time_t now,
+                       Durability durability);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -64,8 +70,8 @@ class SqliteDatabase {
   private:
     SqliteDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     // Null and *damaged = true when the file is not a usable database.
-    static sqlite3* openChecked(const std::string& path, std::string_view schema, bool* damaged,
-                                std::string* error);
+    static sqlite3* openChecked(const std::string& path, std::string_view schema,
+                                Durability durability, bool* damaged, std::string* error);
 
     sqlite3* db_ = nullptr;
     std::string path_;

@@ -1,0 +1,123 @@
+// Sign-in (messages 9 and 10) with a local profile: the name chosen at the first sign-in and its
+// rules, the session's sign-in state, and the sign-in kept for the next start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/host/Adapter.h"
+#include "game/host/GameManager.h"
+#include "host/desktop/screens/HostScreen.h"
+#include "host/desktop/screens/NameDialog.h"
+#include "host/desktop/services/LocalProfile.h"
+#include "tests/desktop/DesktopFixture.h"
+
+namespace {
+
+class SignInTest : public DesktopFixture {
+  protected:
+    static bool signedIn() { return GameManager::getInstance()->isGoogleSingIn(); }
+    NameDialog* dialog() const { return dynamic_cast<NameDialog*>(screenNamed(NameDialog::kName)); }
+    // Clears the suggested name and types another.
+    void typeName(const std::string& name) {
+        while (!dialog()->text().empty()) dialog()->eraseLast();
+        dialog()->onText(name);
+    }
+};
+
+TEST(LocalProfileNames, Rules) {
+    struct Case {
+        const char* name;
+        const char* kept;  // null: refused
+    };
+    const std::vector<Case> cases = {
+        {"Ada", "Ada"},
+        {"  Ada Lovelace  ", "Ada Lovelace"},
+        {"A", nullptr},
+        {"   ", nullptr},
+        {"", nullptr},
+        {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},          // 20
+        {"abcdefghijklmnopqrstu", nullptr},                        // 21
+        {"\xED\x95\x9C\xEA\xB5\xAD", "\xED\x95\x9C\xEA\xB5\xAD"},  // two Hangul syllables
+        {"a\tb", nullptr},
+        {"ab\n", nullptr},
+        {"a\x7f"
+         "b",
+         nullptr},
+        {"ab\xC2\x85", nullptr},      // a C1 control
+        {"ab\xFF", nullptr},          // not UTF-8
+        {"ab\xC0\xAF", nullptr},      // overlong '/'
+        {"ab\xE2\x82", nullptr},      // cut off
+        {"ab\xED\xA0\x80", nullptr},  // a surrogate
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        const auto kept = LocalProfile::validateName(c.name, &reason);
+        if (c.kept == nullptr) {
+            EXPECT_FALSE(kept) << c.name;
+            EXPECT_FALSE(reason.empty()) << c.name;
+        } else {
+            EXPECT_EQ(kept.value_or("(refused)"), c.kept) << c.name;
+        }
+    }
+}
+
+TEST_F(SignInTest, FirstSignInAsksForANameAndRemembersIt) {
+    Adapter::getInstance()->send(9);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_FALSE(signedIn());
+    typeName("x");
+    dialog()->onConfirm();
+    ASSERT_NE(dialog(), nullptr);  // refused: stays open with the reason
+    shot("signin-refused");
+    typeName("  Ada  ");
+    shot("signin");
+    ASSERT_TRUE(dialog()->pressButton("Sign in"));
+    driver->step();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(host->profile().name(), "Ada");
+
+    // Signed in at the next start, without a dialog.
+    GameManager::getInstance()->setGoogleSignIn(false);
+    restartHost();
+    Adapter::getInstance()->send(72);
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(SignInTest, CancelAndSignOutLeaveThePlayerSignedOut) {
+    Adapter::getInstance()->send(9);
+    ASSERT_NE(dialog(), nullptr);
+    driver->pressBack();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(signedIn());
+    EXPECT_FALSE(host->profile().hasName());
+
+    Adapter::getInstance()->send(9);
+    typeName("Ada");
+    dialog()->onConfirm();
+    EXPECT_TRUE(signedIn());
+    Adapter::getInstance()->send(10);
+    EXPECT_FALSE(signedIn());
+    restartHost();
+    Adapter::getInstance()->send(72);
+    EXPECT_FALSE(signedIn());
+    EXPECT_EQ(host->profile().name(), "Ada");
+    // The name is kept: signing in again asks nothing.
+    Adapter::getInstance()->send(9);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(signedIn());
+}
+
+TEST_F(SignInTest, DamagedProfileCountsAsNone) {
+    for (const char* text : {"", "{", "[1]", R"({"name": "\u0001x", "signed_in": true})",
+                             R"({"name": 5, "signed_in": true})"}) {
+        std::ofstream(temp.file(LocalProfile::kFileName)) << text;
+        restartHost();
+        EXPECT_FALSE(host->profile().hasName()) << text;
+        EXPECT_FALSE(host->profile().isSignedIn()) << text;
+    }
+}
+
+}  // namespace
