@@ -62,7 +62,10 @@ FileUtils::FileUtils() {
     const std::string exeDir = executableDir();
     if (!exeDir.empty()) {
         paths.push_back(exeDir + "/assets");
-        paths.push_back(exeDir + "/../share/minegrid/assets");
+        // Without "..": a path with such a component is refused by the name check, so the atlas
+        // picture named relative to its description would not be found.
+        paths.push_back(
+            (fs::path(exeDir) / "../share/minegrid/assets").lexically_normal().string());
     }
     setSearchPaths(std::move(paths));
 }

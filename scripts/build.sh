@@ -6,6 +6,8 @@ flavour="${1:-release}"
 shift || true
 args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [[ "${CI:-}" == "true" ]]; then args+=(-DMINEGRID_WERROR=ON); fi
+# ON (test.sh), OFF, or AUTO: the tests are built when GoogleTest is installed.
+args+=(-DMINEGRID_TESTS="${MINEGRID_TESTS:-AUTO}")
 case "$flavour" in
   release) dir="$root/build" ;;
   asan) dir="$root/build-asan"; args+=(-DMINEGRID_SANITIZE=ON -DMINEGRID_BENCH=OFF) ;;

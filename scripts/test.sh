@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 flavour="${1:-release}"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$flavour"
+MINEGRID_TESTS=ON "$root/scripts/build.sh" "$flavour"
 case "$flavour" in
   release) dir="$root/build" ;;
   *) dir="$root/build-$flavour" ;;

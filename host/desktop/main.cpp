@@ -34,6 +34,7 @@ constexpr const char* kPlayShots = "wait 1.5\nshot play\n";
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool headless = false;
     bool demo = false;
     std::optional<PlayCommand> play;
@@ -57,6 +58,7 @@ void printUsage() {
         "                          of stage 4 and write screenshots of what it shows\n"
         "  --out DIR               where screenshots go (default: out)\n"
         "commands, run in order (headless only):\n%s"
+        "  --version               show the version\n"
         "  --help                  show this text\n",
         engine::headlessCommandHelp());
 }
@@ -82,6 +84,8 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
         const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--help" || arg == "-h") {
             line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
         } else if (arg == "--headless") {
             line.headless = true;
         } else if (arg == "--demo") {
@@ -186,6 +190,9 @@ int runTour(engine::HeadlessDriver& driver, const CommandLine& line) {
     if (profile.path().empty())
         return fail("cannot make a profile folder in the temporary directory");
     engine::FileUtils::getInstance()->setWritablePath(profile.path());
+    // The screenshots' folder, as the commands' runner makes it for the other runs.
+    std::error_code ignored;
+    std::filesystem::create_directories(line.outDir, ignored);
     installDesktopHost();
     HeadlessTour::seedProfile();
     AppDelegate app;
@@ -227,6 +234,10 @@ int main(int argc, char** argv) {
     }
     if (line.help) {
         printUsage();
+        return 0;
+    }
+    if (line.version) {
+        std::printf("minegrid %s\n", DesktopHost::buildVersion());
         return 0;
     }
     if (line.headless) return runHeadless(line);

@@ -26,6 +26,14 @@ check_refused "is a directory" --headless --script "$work/dir"
 check_refused "is not a regular file" --headless --script /dev/zero
 check_refused "is not a regular file" --headless --script "$work/fifo"
 check_refused "no such file" --headless --script "$work/missing"
+check_refused "from 1 to 1000, not '0'" --play stage:0
+check_refused "from 1 to 1000, not 'abc'" --play stage:abc
+check_refused "c, b, a or master, not 'z'" --play time:z
+
+if [[ "$("$game" --version)" != "minegrid "[0-9]* ]]; then
+  echo "FAIL: --version did not print the version"
+  failures=$((failures + 1))
+fi
 
 # --out names a folder of the user's; its own profile folder must survive the tour.
 mkdir -p "$work/out/profile"
