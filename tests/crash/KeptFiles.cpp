@@ -1,6 +1,8 @@
-// The kinds of kept files the kill test covers.
+// The kinds of kept files the kill test covers: the game's save files, the settings store, and
+// the desktop host's databases.
 #include "tests/crash/KeptFiles.h"
 
+#include "tests/crash/HostDatabases.h"
 #include "tests/crash/SettingsFile.h"
 #include "tests/crash/StoreFiles.h"
 
@@ -8,5 +10,6 @@ std::vector<std::unique_ptr<KeptFiles>> allKeptFiles() {
     std::vector<std::unique_ptr<KeptFiles>> kinds;
     kinds.push_back(std::make_unique<StoreFiles>());
     kinds.push_back(std::make_unique<SettingsFile>());
+    kinds.push_back(std::make_unique<HostDatabases>());
     return kinds;
 }
