@@ -211,6 +211,7 @@ void DesktopHost::send(int msg, int a, int b) {
 }
 
 void DesktopHost::send(int msg, const std::string& text) {
+    if (online_ && msg == host_out::kScreenName) online_->screenShown(text);
     analytics_.record(msg, {text});
     if (msg == host_out::kCloudSave) {
         cloud_.store(text);

@@ -26,6 +26,7 @@
 #include "host/desktop/TextEntry.h"
 #include "host/desktop/online/OnlineHost.h"
 #include "host/desktop/online/OnlineLaunch.h"
+#include "host/desktop/online/OnlineScript.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct CommandLine {
     bool demo = false;
     std::optional<PlayCommand> play;
     bool online = false;  // --play online
+    std::string onlineScript;
     std::string outDir = "out";
     std::vector<engine::HeadlessCommand> commands;
     bool scripted = false;  // commands were given, even if none
@@ -57,10 +59,10 @@ void printUsage() {
         "                          profile of its own (removed at the end), play a short round\n"
         "                          of stage 4 and write screenshots of what it shows\n"
         "  --out DIR               where screenshots go (default: out)\n"
-        "commands, run in order (headless only):\n%s"
+        "commands, run in order (headless only):\n%s%s"
         "  --version               show the version\n"
         "  --help                  show this text\n",
-        engine::headlessCommandHelp());
+        engine::headlessCommandHelp(), online::OnlineScript::help());
 }
 
 // Scripts are short lists of commands; a directory, a device like /dev/zero or a huge file is
@@ -99,6 +101,14 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
             line.online = std::string_view(v) == "online";
             if (!line.online) line.play = PlayCommand::parse(v, error);
             if (!line.online && !line.play) return false;
+        } else if (arg == "--online-script") {
+            const char* v = value();
+            if (!v) {
+                *error = "--online-script needs a value";
+                return false;
+            }
+            line.onlineScript = v;
+            line.scripted = true;
         } else if (arg == "--out" || arg == "--script") {
             const char* v = value();
             if (!v) {
@@ -216,6 +226,10 @@ int runHeadless(const CommandLine& line) {
     } else {
         AppDelegate app;
         driver->runScene(startGame(app, line));
+        if (!line.onlineScript.empty()) {
+            online::OnlineScript script(*driver, line.outDir);
+            return script.runFile(line.onlineScript, &error) ? 0 : fail(error);
+        }
         if (!line.scripted) engine::parseHeadlessScript(kPlayShots, commands, &error);
     }
     if (!engine::runHeadlessCommands(*driver, commands, line.outDir, &error)) return fail(error);

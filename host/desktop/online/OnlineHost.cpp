@@ -1,16 +1,21 @@
 // OnlineHost: choosing the service from the settings and running it on the frame clock.
 #include "host/desktop/online/OnlineHost.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "host/desktop/online/MatchClient.h"
 #include "host/desktop/online/OnlineMessages.h"
 #include "host/desktop/online/PracticeOpponent.h"
 
 namespace online {
 
 namespace {
+
+// The screen name the game reports when it builds an online round's HUD.
+constexpr const char* kOnlineScreen = "SCREEN_MULTI";
 
 std::string_view trimmed(std::string_view s) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -39,30 +44,70 @@ std::unique_ptr<OnlineHost> OnlineHost::fromSettingsFile(const std::string& path
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    return std::make_unique<OnlineHost>(settingOf(text.str(), kServerKey));
+    const std::string settings = text.str();
+    const std::string name = settingOf(settings, kNameKey);
+    const double grace = std::atof(settingOf(settings, kGraceKey).c_str());
+    auto host = std::make_unique<OnlineHost>(
+        settingOf(settings, kServerKey), name.empty() ? "Player" : name, grace > 0 ? grace : 20);
+    const std::string code = settingOf(settings, kCodeKey);
+    if (!code.empty()) host->setInvitationCode(code);
+    return host;
 }
 
-OnlineHost::OnlineHost(std::string server) : server_(std::move(server)) {
+OnlineHost::OnlineHost(std::string server, std::string playerName, double graceSeconds)
+    : server_(std::move(server)) {
     practice_ = std::make_unique<PracticeOpponent>(inbox_, std::random_device{}());
+    if (!server_.empty()) {
+        ClientSettings settings;
+        settings.server = server_;
+        settings.playerName = std::move(playerName);
+        settings.graceSeconds = graceSeconds;
+        network_ = std::make_unique<MatchClient>(inbox_, std::move(settings));
+    }
+}
+
+void OnlineHost::setInvitationCode(const std::string& code) {
+    if (network_) network_->setInvitationCode(code);
 }
 
 OnlineHost::~OnlineHost() = default;
 
+OnlineService& OnlineHost::service() {
+    return network_ ? static_cast<OnlineService&>(*network_) : *practice_;
+}
+
+bool OnlineHost::stale(int msg) const {
+    const bool roundMessage =
+        msg == kMsgGiveUp || msg == kMsgWon || msg == kMsgLost || msg == kMsgCounter;
+    return roundMessage && !inbox_.roundShown;
+}
+
+void OnlineHost::screenShown(const std::string& name) {
+    if (name == kOnlineScreen) inbox_.roundShown = true;
+}
+
 void OnlineHost::send(int msg) {
-    OnlineService& service = network_ ? *network_ : static_cast<OnlineService&>(*practice_);
-    service.send(msg);
+    if (stale(msg)) return;
+    service().send(msg);
     // The clock runs while a match may need it; idle menus let the loop sleep.
-    if (!clock_.running() && msg == kMsgQuickMatch) {
+    const bool starts = msg == kMsgQuickMatch || msg == kMsgInviteFriends ||
+                        msg == kMsgInvitations || msg == kMsgAcceptInvitation;
+    if (!clock_.running() && starts) {
         clock_.start([this](double now) { tick(now); });
     }
 }
 
 void OnlineHost::send(int msg, int a, int b) {
-    OnlineService& service = network_ ? *network_ : static_cast<OnlineService&>(*practice_);
-    service.send(msg, a, b);
+    if (stale(msg)) return;
+    service().send(msg, a, b);
 }
 
 void OnlineHost::tick(double now) {
+    if (network_) {
+        network_->frameTick();
+        if (!network_->busy()) clock_.stop();
+        return;
+    }
     practice_->tick(now);
     if (!practice_->busy()) clock_.stop();
 }

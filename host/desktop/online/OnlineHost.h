@@ -3,9 +3,12 @@
 // gives both the frame loop's clock.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/desktop/online/FrameClock.h"
 #include "host/desktop/online/GameInbox.h"
@@ -13,12 +16,18 @@
 
 namespace online {
 
+class MatchClient;
 class PracticeOpponent;
 
 class OnlineHost : public OnlineService {
   public:
-    // Settings key of the match server's address ("host:port"); absent or empty: practice.
+    // Settings keys: the match server's address ("host:port"; absent or empty: practice), the
+    // player's name shown to opponents, the seconds a dropped match may take to come back, and a
+    // friend's match code for message 15.
     static constexpr const char* kServerKey = "match_server";
+    static constexpr const char* kNameKey = "player_name";
+    static constexpr const char* kGraceKey = "match_grace";
+    static constexpr const char* kCodeKey = "match_code";
 
     // The value of `key` in a settings text of "key = value" lines ('#' starts a comment line);
     // empty when absent.
@@ -27,21 +36,40 @@ class OnlineHost : public OnlineService {
     static std::unique_ptr<OnlineHost> fromSettingsFile(const std::string& path);
 
     // Practice when `server` is empty.
-    explicit OnlineHost(std::string server);
+    explicit OnlineHost(std::string server, std::string playerName = "Player",
+                        double graceSeconds = 20);
     ~OnlineHost() override;
 
     void send(int msg) override;
     void send(int msg, int a, int b) override;
+    // "SCREEN_MULTI": the game shows the round the last start message began.
+    void screenShown(const std::string& name) override;
 
     const std::string& server() const { return server_; }
+    // A friend's match code for the next message 15 (real matches only).
+    void setInvitationCode(const std::string& code);
 
   private:
+    // Notes each start message, so that what the game's previous round still sends after it
+    // (a second outcome report in reply to the opponent's) is not taken for the new round's.
+    class StartWatch : public NativeGameInbox {
+      public:
+        void gameStart(const std::vector<std::int8_t>& bytes) override {
+            roundShown = false;
+            NativeGameInbox::gameStart(bytes);
+        }
+        std::atomic<bool> roundShown{true};
+    };
+
     void tick(double now);
+    OnlineService& service();
+    // Round messages (2, 4, 5, 6) between a start message and the round's screen are stale.
+    bool stale(int msg) const;
 
     std::string server_;
-    NativeGameInbox inbox_;
+    StartWatch inbox_;
     std::unique_ptr<PracticeOpponent> practice_;
-    std::unique_ptr<OnlineService> network_;
+    std::unique_ptr<MatchClient> network_;
     FrameClock clock_;
 };
 

@@ -1,26 +1,29 @@
-// The host message numbers of an online match, in both directions, and what a start message
-// carries.
+// The host messages of an online match as the online services see them: one number travels from
+// one player's game through the host and the service to the other player's game unchanged.
 #pragma once
+
+#include "game/host/HostMessage.h"
 
 namespace online {
 
-// Sent by the game and relayed to the opponent (who receives the same number).
-inline constexpr int kMsgGiveUp = 2;
-inline constexpr int kMsgRematch = 3;
-inline constexpr int kMsgWon = 4;
-inline constexpr int kMsgLost = 5;
-inline constexpr int kMsgCounter = 6;  // a = mine counter, b = lives
+// Sent by the game and relayed to the opponent, who receives the same number.
+inline constexpr int kMsgGiveUp = host_out::kGiveUp;
+inline constexpr int kMsgRematch = host_out::kRematch;
+inline constexpr int kMsgWon = host_out::kWin;
+inline constexpr int kMsgLost = host_out::kLose;
+inline constexpr int kMsgCounter = host_out::kCounter;  // a = mine counter, b = lives
+static_assert(kMsgGiveUp == host_in::kOpponentGaveUp && kMsgWon == host_in::kOpponentCleared &&
+              kMsgLost == host_in::kOpponentLost && kMsgCounter == host_in::kOpponentCounter);
 // Sent by the game to the host.
-inline constexpr int kMsgQuickMatch = 11;
-inline constexpr int kMsgInviteFriends = 14;
-inline constexpr int kMsgInvitations = 15;
-inline constexpr int kMsgAcceptInvitation = 17;
-inline constexpr int kMsgLeave = 20;
+inline constexpr int kMsgQuickMatch = host_out::kQuickMatch;
+inline constexpr int kMsgInviteFriends = host_out::kInviteFriends;
+inline constexpr int kMsgInvitations = host_out::kShowInvitations;
+inline constexpr int kMsgAcceptInvitation = host_out::kAcceptInvitation;
+inline constexpr int kMsgLeave = host_out::kLeaveMatch;
 // Sent by the host to the game as texts.
-inline constexpr int kMsgInvitedBy = 16;
-inline constexpr int kMsgOpponentName = 22;
-inline constexpr int kMsgOpponentCountry = 23;
-
+inline constexpr int kMsgInvitedBy = host_in::kInvitation;
+inline constexpr int kMsgOpponentName = host_in::kOpponentName;
+inline constexpr int kMsgOpponentCountry = host_in::kOpponentCountry;
 // Lives of each player at the start of a round.
 inline constexpr int kStartLives = 3;
 

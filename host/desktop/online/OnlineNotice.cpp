@@ -2,6 +2,8 @@
 #include "host/desktop/online/OnlineNotice.h"
 
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -19,9 +21,23 @@ constexpr engine::Vec2 kPosition{240.f, 760.f};
 constexpr engine::Size kBand{480.f, 36.f};
 constexpr unsigned char kBandOpacity = 200;
 
+std::mutex historyMutex;
+std::vector<std::string> history;
+
 }  // namespace
 
+int OnlineNotice::countContaining(const std::string& part) {
+    const std::lock_guard lock(historyMutex);
+    int count = 0;
+    for (const std::string& text : history) count += text.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 void OnlineNotice::show(const std::string& text, float seconds) {
+    {
+        const std::lock_guard lock(historyMutex);
+        history.push_back(text);
+    }
     std::printf("online: %s\n", text.c_str());
     std::fflush(stdout);
     engine::Director::getInstance()->runOnMainThread([text, seconds] {

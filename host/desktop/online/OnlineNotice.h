@@ -15,6 +15,8 @@ class OnlineNotice {
     static void show(const std::string& text, float seconds = 4.f);
     // Removes the notice shown now, if any.
     static void clear();
+    // How many notices shown so far contained `part` (any thread).
+    static int countContaining(const std::string& part);
 };
 
 }  // namespace online

@@ -2,6 +2,8 @@
 // opponent, or the client of the match server).
 #pragma once
 
+#include <string>
+
 namespace online {
 
 class OnlineService {
@@ -11,6 +13,8 @@ class OnlineService {
     virtual void send(int msg) = 0;
     // Message 6 with the own counter and lives.
     virtual void send(int msg, int a, int b) = 0;
+    // The game built a screen (message 65 with its name).
+    virtual void screenShown(const std::string& name) { (void)name; }
 };
 
 }  // namespace online

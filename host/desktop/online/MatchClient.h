@@ -1,0 +1,95 @@
+// MatchClient: online play against real opponents through the match service's gateway. The
+// game's messages become protocol lines; the service's lines become the game's incoming
+// messages. A socket thread keeps the connection: it reconnects and rejoins the match by itself
+// after a drop, sends a heartbeat while the game's frame loop runs, and when the service stays
+// out of reach for the grace period it ends the round with a clear notice instead of hanging.
+#pragma once
+
+#include <json/value.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/desktop/online/OnlineService.h"
+
+namespace online {
+
+class GameInbox;
+
+struct ClientSettings {
+    std::string server;  // "host:port" of the gateway
+    std::string playerName = "Player";
+    double graceSeconds = 20;  // how long to try to get back into a match
+    double heartbeatSeconds = 4;
+};
+
+class MatchClient : public OnlineService {
+  public:
+    MatchClient(GameInbox& game, ClientSettings settings);
+    ~MatchClient() override;
+    MatchClient(const MatchClient&) = delete;
+    MatchClient& operator=(const MatchClient&) = delete;
+
+    void send(int msg) override;
+    void send(int msg, int a, int b) override;
+
+    // The match code that message 15 looks up (a friend's invitation).
+    void setInvitationCode(const std::string& code);
+    // The game's frame loop is alive (the heartbeat stops when it hangs).
+    void frameTick();
+    // A match is on or being looked for.
+    bool busy() const { return busy_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void run();
+    bool connect();
+    void disconnect();
+    void flushBeforeClose();
+    void onLine(const std::string& line);
+    void onReply(const Json::Value& reply);
+    void queue(const Json::Value& request);
+    void request(const char* op);
+    // The service cannot be reached any more: tell the player and end a running round.
+    void giveUp(const std::string& why);
+    void wake();
+    double sinceStart() const;
+
+    GameInbox& game_;
+    ClientSettings settings_;
+    const Clock::time_point started_ = Clock::now();
+    const bool debug_;  // the protocol lines on stderr (MINEGRID_DEBUG)
+    std::atomic<double> lastFrame_{0};
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> stop_{false};
+
+    std::mutex mutex_;  // everything below
+    std::deque<std::string> outgoing_;
+    std::string invitationCode_;
+    std::string acceptedCode_;
+    Json::Value lobbyRequest_;  // asked again after a reconnect while no match is on
+    std::string match_;
+    int seat_ = 0;
+    int round_ = 1;
+    std::string token_;
+    bool roundOn_ = false;       // a round is on and this side has not reported its outcome
+    bool opponentDone_ = false;  // the opponent's outcome of this round (2, 4 or 5) came in
+    bool wanted_ = false;        // a connection is needed
+    std::optional<double> troubleSince_;  // out of reach (dropped or broker down) since
+
+    int fd_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::string in_;
+    std::string pending_;  // bytes of lines not yet written
+    std::thread thread_;
+};
+
+}  // namespace online

@@ -1,0 +1,306 @@
+// Gateway: the poll loop over the listening socket, the clients and a wake-up pipe, and the
+// routing of requests by what the connection is allowed to reach.
+#include "server/Gateway.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "server/protocol/Wire.h"
+
+namespace server {
+
+struct Gateway::Connection {
+    int fd = -1;
+    std::string address;
+    std::string in;
+    std::string out;
+    double lastHeard = 0;
+    double tokens = 0;
+    double refilledAt = 0;
+    std::string match;  // the match the service put this connection in
+    int dropped = 0;
+    bool closing = false;
+};
+
+namespace {
+
+constexpr int kPollMs = 100;
+// Requests over the rate are dropped; this many drops close the connection.
+constexpr int kDropLimit = 200;
+
+double secondsNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void setNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+}
+
+// "<instance>.<16 hex digits>": what match ids look like, so a rejoin names one subject only.
+bool validMatchId(std::string_view id) {
+    const size_t dot = id.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 16 || id.size() - dot - 1 != 16) {
+        return false;
+    }
+    const auto lowerAlnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    const auto hex = [](char c) { return (c >= 'a' && c <= 'f') || (c >= '0' && c <= '9'); };
+    return std::all_of(id.begin(), id.begin() + dot, lowerAlnum) &&
+           std::all_of(id.begin() + dot + 1, id.end(), hex);
+}
+
+}  // namespace
+
+Gateway::Gateway(GatewaySettings settings, std::string instance, Publish publish)
+    : settings_(std::move(settings)), instance_(std::move(instance)), publish_(std::move(publish)) {
+    int fds[2];
+    if (pipe(fds) == 0) {
+        wakeRead_ = fds[0];
+        wakeWrite_ = fds[1];
+        setNonBlocking(wakeRead_);
+        setNonBlocking(wakeWrite_);
+    }
+}
+
+Gateway::~Gateway() {
+    for (auto& [id, c] : connections_) ::close(c.fd);
+    if (listenFd_ >= 0) ::close(listenFd_);
+    if (wakeRead_ >= 0) ::close(wakeRead_);
+    if (wakeWrite_ >= 0) ::close(wakeWrite_);
+}
+
+bool Gateway::listen(std::string* error) {
+    listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(settings_.port));
+    if (inet_pton(AF_INET, settings_.host.c_str(), &address.sin_addr) != 1) {
+        *error = "not an IPv4 address: " + settings_.host;
+        return false;
+    }
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd_, SOMAXCONN) != 0) {
+        *error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port) +
+                 ": " + std::strerror(errno);
+        return false;
+    }
+    socklen_t length = sizeof address;
+    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    setNonBlocking(listenFd_);
+    return true;
+}
+
+std::size_t Gateway::connectionCount() const {
+    const std::lock_guard lock(mutex_);
+    return connections_.size();
+}
+
+void Gateway::wake() {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t ignored = write(wakeWrite_, &byte, 1);
+}
+
+void Gateway::run(const std::atomic<bool>& stop) {
+    std::vector<pollfd> fds;
+    std::vector<std::uint64_t> ids;
+    while (!stop) {
+        fds.clear();
+        ids.clear();
+        fds.push_back({listenFd_, POLLIN, 0});
+        fds.push_back({wakeRead_, POLLIN, 0});
+        {
+            const std::lock_guard lock(mutex_);
+            for (auto& [id, c] : connections_) {
+                fds.push_back(
+                    {c.fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
+                ids.push_back(id);
+            }
+        }
+        poll(fds.data(), fds.size(), kPollMs);
+        const double now = secondsNow();
+        if (fds[1].revents & POLLIN) {
+            char drain[256];
+            while (read(wakeRead_, drain, sizeof drain) > 0) {
+            }
+        }
+        if (fds[0].revents & POLLIN) accept(now);
+        std::vector<std::uint64_t> closing;
+        {
+            const std::lock_guard lock(mutex_);
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const auto found = connections_.find(ids[i]);
+                if (found == connections_.end()) continue;
+                Connection& c = found->second;
+                const short events = fds[i + 2].revents;
+                if (events & (POLLIN | POLLHUP | POLLERR)) readFrom(c, now);
+                if (!c.closing && !c.out.empty()) writeTo(c);
+                if (now - c.lastHeard > settings_.silenceSeconds) c.closing = true;
+            }
+            for (auto& [id, c] : connections_) {
+                if (c.closing) closing.push_back(id);
+            }
+        }
+        for (std::uint64_t id : closing) close(id);
+    }
+}
+
+void Gateway::accept(double now) {
+    for (;;) {
+        const int fd = ::accept(listenFd_, nullptr, nullptr);
+        if (fd < 0) return;
+        setNonBlocking(fd);
+        const int yes = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        const std::lock_guard lock(mutex_);
+        const std::uint64_t id = nextId_++;
+        Connection& c = connections_[id];
+        c.fd = fd;
+        c.address = "mg.gw." + instance_ + "." + std::to_string(id);
+        c.lastHeard = now;
+        c.tokens = settings_.burst;
+        c.refilledAt = now;
+    }
+}
+
+void Gateway::readFrom(Connection& c, double now) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(c.fd, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            c.closing = true;
+            return;
+        }
+        if (n < 0) break;
+        c.in.append(buffer, static_cast<size_t>(n));
+        c.lastHeard = now;
+    }
+    size_t start = 0;
+    for (size_t end; (end = c.in.find('\n', start)) != std::string::npos; start = end + 1) {
+        onLine(c, std::string_view(c.in).substr(start, end - start), now);
+        if (c.closing) return;
+    }
+    c.in.erase(0, start);
+    // A line longer than the protocol allows is not a client of ours.
+    if (c.in.size() > wire::kMaxLine) c.closing = true;
+}
+
+void Gateway::onLine(Connection& c, std::string_view line, double now) {
+    if (line.size() > wire::kMaxLine) {
+        c.closing = true;
+        return;
+    }
+    c.tokens = std::min(settings_.burst, c.tokens + (now - c.refilledAt) * settings_.ratePerSecond);
+    c.refilledAt = now;
+    if (c.tokens < 1) {
+        if (++c.dropped > kDropLimit) c.closing = true;
+        return;
+    }
+    c.tokens -= 1;
+    const std::optional<Json::Value> request = wire::parse(line);
+    if (!request) return;
+    const std::string op = wire::text(*request, "op");
+    if (op == "ping") return queueLine(c, "{\"op\":\"pong\"}\n");
+    std::string subject;
+    if (op == "msg" || op == "leave") {
+        if (c.match.empty()) return queueLine(c, "{\"op\":\"nomatch\"}\n");
+        subject = matchSubject(c.match);
+    } else if (op == "rejoin") {
+        const std::string match = wire::text(*request, "match");
+        if (!validMatchId(match)) return queueLine(c, "{\"op\":\"nomatch\"}\n");
+        subject = matchSubject(match);
+    } else if (op == "quick" || op == "invite" || op == "lookup" || op == "accept" ||
+               op == "cancel") {
+        subject = kLobbySubject;
+    } else {
+        return;
+    }
+    Json::Value envelope(Json::objectValue);
+    envelope["from"] = c.address;
+    envelope["body"] = *request;
+    publish_(subject, wire::line(envelope));
+}
+
+void Gateway::writeTo(Connection& c) {
+    while (!c.out.empty()) {
+        const ssize_t n = write(c.fd, c.out.data(), c.out.size());
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) c.closing = true;
+            return;
+        }
+        c.out.erase(0, static_cast<size_t>(n));
+    }
+}
+
+void Gateway::queueLine(Connection& c, std::string_view line) {
+    c.out.append(line);
+    if (c.out.empty() || c.out.back() != '\n') c.out.push_back('\n');
+    if (c.out.size() > settings_.outLimit) c.closing = true;
+}
+
+void Gateway::close(std::uint64_t id) {
+    std::string address;
+    std::string match;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = connections_.find(id);
+        if (found == connections_.end()) return;
+        ::close(found->second.fd);
+        address = found->second.address;
+        match = found->second.match;
+        connections_.erase(found);
+    }
+    Json::Value envelope(Json::objectValue);
+    envelope["from"] = address;
+    envelope["body"]["op"] = "gone";
+    publish_(match.empty() ? kLobbySubject : matchSubject(match), wire::line(envelope));
+}
+
+void Gateway::deliver(std::string_view subject, std::string_view data) {
+    const size_t dot = subject.rfind('.');
+    if (dot == std::string_view::npos) return;
+    std::uint64_t id = 0;
+    for (char ch : subject.substr(dot + 1)) {
+        if (ch < '0' || ch > '9') return;
+        id = id * 10 + static_cast<std::uint64_t>(ch - '0');
+    }
+    const std::optional<Json::Value> reply = wire::parse(data.substr(0, data.find('\n')));
+    if (!reply) return;
+    const std::string op = wire::text(*reply, "op");
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = connections_.find(id);
+        if (found == connections_.end()) return;
+        Connection& c = found->second;
+        // The service's word decides which match this connection may send into.
+        if (op == "start" || op == "rejoined") c.match = wire::text(*reply, "match");
+        if (op == "left" || op == "nomatch") c.match.clear();
+        queueLine(c, data);
+    }
+    wake();
+}
+
+void Gateway::brokerState(bool up) {
+    {
+        const std::lock_guard lock(mutex_);
+        for (auto& [id, c] : connections_) {
+            queueLine(c, up ? "{\"op\":\"available\"}\n" : "{\"op\":\"unavailable\"}\n");
+        }
+    }
+    wake();
+}
+
+}  // namespace server

@@ -1,0 +1,76 @@
+// Gateway: the match service's door for players. Game hosts connect over TCP and speak the line
+// protocol; the gateway holds the broker connection for them, stamps every request with the
+// sender's own address (a client never names itself), sends match messages only into the match
+// that the service put that connection in, and enforces the line size, a per-player rate and a
+// silence time-out. Replies from the service come back on the connection's address subject.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+struct GatewaySettings {
+    std::string host = "127.0.0.1";
+    int port = 0;                    // 0: any free port
+    double silenceSeconds = 15;      // a client sends at least a ping within this
+    double ratePerSecond = 20;       // requests a client may send on average
+    double burst = 40;               // and at once
+    std::size_t outLimit = 1 << 16;  // bytes waiting for a slow client before it is dropped
+};
+
+class Gateway {
+  public:
+    using Publish = std::function<void(const std::string& subject, const std::string& data)>;
+
+    // Subject of every address of this gateway, for the service's replies.
+    static std::string addressSubject(const std::string& instance) {
+        return "mg.gw." + instance + ".*";
+    }
+    static constexpr const char* kLobbySubject = "mg.lobby";
+    static std::string matchSubject(const std::string& match) { return "mg.match." + match; }
+
+    Gateway(GatewaySettings settings, std::string instance, Publish publish);
+    ~Gateway();
+
+    // Binds and listens; false (and *error) when the address cannot be bound.
+    bool listen(std::string* error);
+    int port() const { return port_; }
+    // The loop: accepts, reads, writes and times out connections until `stop` is set.
+    void run(const std::atomic<bool>& stop);
+
+    // A reply of the service for the address `subject` names (any thread).
+    void deliver(std::string_view subject, std::string_view data);
+    // The broker went down or came back (any thread): every client is told.
+    void brokerState(bool up);
+
+    std::size_t connectionCount() const;
+
+  private:
+    struct Connection;
+    void accept(double now);
+    void readFrom(Connection& c, double now);
+    void onLine(Connection& c, std::string_view line, double now);
+    void writeTo(Connection& c);
+    void close(std::uint64_t id);
+    void queueLine(Connection& c, std::string_view line);
+    void wake();
+
+    GatewaySettings settings_;
+    std::string instance_;
+    Publish publish_;
+    int listenFd_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    int port_ = 0;
+    std::uint64_t nextId_ = 1;
+    mutable std::mutex mutex_;
+    std::map<std::uint64_t, Connection> connections_;
+};
+
+}  // namespace server

@@ -1,0 +1,333 @@
+// MatchCore: the request handlers, pairing, the relay and its checks, and the timers.
+#include "server/MatchCore.h"
+
+#include <algorithm>
+
+#include "server/protocol/Wire.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kBeginnerMode = 20;
+constexpr int kBeginnerLevel = 3;
+constexpr int kFirstRegularLevel = 4;
+constexpr int kLastRegularLevel = 6;
+// Game messages a player may send into its match.
+constexpr int kGiveUp = 2;
+constexpr int kRematch = 3;
+constexpr int kWon = 4;
+constexpr int kLost = 5;
+constexpr int kCounter = 6;
+constexpr int kMaxLives = 3;
+constexpr int kCounterLimit = 9999;
+// Unambiguous letters and digits for match codes a person reads out.
+constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr int kCodeLength = 6;
+
+Json::Value object(const char* op) {
+    Json::Value value(Json::objectValue);
+    value["op"] = op;
+    return value;
+}
+
+// Same length and same bytes, without stopping at the first difference.
+bool sameSecret(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return difference == 0;
+}
+
+}  // namespace
+
+MatchCore::MatchCore(CoreSettings settings, Deliver deliver, std::uint64_t seed)
+    : settings_(std::move(settings)), deliver_(std::move(deliver)), random_(seed) {}
+
+std::string MatchCore::poolOf(int mode) {
+    return mode == kBeginnerMode ? "beginner" : "regular";
+}
+
+std::string MatchCore::randomHex(int bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        const auto byte = static_cast<unsigned>(random_() & 0xFF);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    return out;
+}
+
+std::string MatchCore::newCode() {
+    for (;;) {
+        std::string code;
+        for (int i = 0; i < kCodeLength; ++i)
+            code += kCodeAlphabet[random_() % kCodeAlphabet.size()];
+        if (!invites_.contains(code)) return code;
+    }
+}
+
+int MatchCore::levelFor(int mode) {
+    if (mode == kBeginnerMode) return kBeginnerLevel;
+    return std::uniform_int_distribution<int>(kFirstRegularLevel, kLastRegularLevel)(random_);
+}
+
+std::optional<MatchCore::Player> MatchCore::playerOf(const std::string& from,
+                                                     const Json::Value& request) const {
+    const std::string name = wire::text(request, "name");
+    const std::optional<std::string> country = wire::country(wire::text(request, "country"));
+    if (!wire::validName(name)) return std::nullopt;
+    // A player whose device reports no country plays without a flag.
+    return Player{from, name, country.value_or("none")};
+}
+
+void MatchCore::handle(const std::string& from, const Json::Value& request, double now) {
+    const std::string op = wire::text(request, "op");
+    if (op == "gone") return gone(from, now);
+    if (op == "rejoin") return rejoin(from, request);
+    if (op == "msg" || op == "leave") {
+        const auto seat = seatOf(from);
+        if (!seat) return deliver_(from, object("nomatch"));
+        if (op == "leave") return leave(*seat->first, seat->second);
+        return relay(*seat->first, seat->second, request);
+    }
+    if (op == "cancel") return forget(from);
+    if (op == "quick") return quick(from, request);
+    if (op == "invite") return invite(from, request, now);
+    if (op == "lookup") return lookup(from, request);
+    if (op == "accept") return accept(from, request);
+}
+
+void MatchCore::quick(const std::string& from, const Json::Value& request) {
+    const std::optional<int> mode = wire::integer(request, "mode", 0, 127);
+    const std::optional<Player> player = playerOf(from, request);
+    if (!mode || !player) return deliver_(from, object("refused"));
+    // Asking again leaves whatever the address was doing.
+    forget(from);
+    if (const auto seat = seatOf(from)) leave(*seat->first, seat->second);
+    const std::string pool = poolOf(*mode);
+    const auto partner = std::find_if(waiting_.begin(), waiting_.end(),
+                                      [&](const Waiting& w) { return w.pool == pool; });
+    if (partner == waiting_.end()) {
+        waiting_.push_back({*player, pool, *mode});
+        return deliver_(from, object("queued"));
+    }
+    const Waiting first = *partner;
+    waiting_.erase(partner);
+    startMatch(first.player, *player, first.mode);
+}
+
+void MatchCore::invite(const std::string& from, const Json::Value& request, double now) {
+    const std::optional<int> mode = wire::integer(request, "mode", 0, 127);
+    const std::optional<Player> player = playerOf(from, request);
+    if (!mode || !player) return deliver_(from, object("refused"));
+    forget(from);
+    const std::string code = newCode();
+    invites_[code] = {*player, *mode, now + settings_.inviteSeconds};
+    Json::Value reply = object("code");
+    reply["code"] = code;
+    deliver_(from, reply);
+}
+
+void MatchCore::lookup(const std::string& from, const Json::Value& request) {
+    const std::string code = wire::text(request, "code");
+    const auto found = invites_.find(code);
+    if (found == invites_.end() || found->second.player.address == from) {
+        Json::Value reply = object("nocode");
+        reply["code"] = code.substr(0, kCodeLength);
+        return deliver_(from, reply);
+    }
+    Json::Value reply = object("invited");
+    reply["code"] = code;
+    reply["name"] = found->second.player.name;
+    deliver_(from, reply);
+}
+
+void MatchCore::accept(const std::string& from, const Json::Value& request) {
+    const std::string code = wire::text(request, "code");
+    const std::optional<Player> player = playerOf(from, request);
+    const auto found = invites_.find(code);
+    if (!player || found == invites_.end() || found->second.player.address == from) {
+        Json::Value reply = object("nocode");
+        reply["code"] = code.substr(0, kCodeLength);
+        return deliver_(from, reply);
+    }
+    const Invite invitation = found->second;
+    invites_.erase(found);
+    forget(from);
+    startMatch(invitation.player, *player, invitation.mode);
+}
+
+void MatchCore::startMatch(const Player& first, const Player& second, int mode) {
+    Match match;
+    match.id = settings_.instance + "." + randomHex(8);
+    match.mode = mode == kBeginnerMode ? kBeginnerMode : 0;
+    match.level = levelFor(mode);
+    match.seats[0].player = first;
+    match.seats[1].player = second;
+    for (Seat& seat : match.seats) seat.token = randomHex(16);
+    matchOfAddress_[first.address] = match.id;
+    matchOfAddress_[second.address] = match.id;
+    const std::string id = match.id;
+    auto [it, inserted] = matches_.emplace(id, std::move(match));
+    startRound(it->second);
+}
+
+void MatchCore::startRound(Match& match) {
+    for (int s = 0; s < 2; ++s) {
+        Seat& seat = match.seats[s];
+        seat.reported = false;
+        seat.rematch = false;
+        const Player& other = match.seats[1 - s].player;
+        Json::Value start = object("start");
+        start["match"] = match.id;
+        start["seat"] = s;
+        start["token"] = seat.token;
+        start["mode"] = match.mode;
+        start["level"] = match.level;
+        start["round"] = match.round;
+        start["name"] = other.name;
+        start["country"] = other.country;
+        toSeat(match, s, start);
+    }
+}
+
+void MatchCore::toSeat(Match& match, int seat, const Json::Value& value) {
+    Seat& target = match.seats[seat];
+    if (target.connected) return deliver_(target.player.address, value);
+    if (target.buffered.size() < settings_.bufferedLimit) target.buffered.push_back(value);
+}
+
+void MatchCore::relay(Match& match, int seat, const Json::Value& request) {
+    const std::optional<int> n = wire::integer(request, "n", kGiveUp, kCounter);
+    // A message of an earlier round (sent before its sender saw the next start) is stale.
+    if (!n || wire::integer(request, "round", 1, 1 << 30) != match.round) return;
+    Seat& self = match.seats[seat];
+    Json::Value out = object("msg");
+    out["n"] = *n;
+    switch (*n) {
+        case kCounter: {
+            const auto a = wire::integer(request, "a", -kCounterLimit, kCounterLimit);
+            const auto b = wire::integer(request, "b", 0, kMaxLives);
+            if (!a || !b || self.reported) return;
+            out["a"] = *a;
+            out["b"] = *b;
+            break;
+        }
+        case kWon:
+        case kLost:
+            // Each side reports its own outcome once a round.
+            if (self.reported) return;
+            self.reported = true;
+            break;
+        case kGiveUp:
+            if (self.reported) return;
+            break;
+        case kRematch:
+            // Asked from the result screen, so after this side's own outcome; the next round
+            // starts once both asked (and so both reported).
+            if (!self.reported || self.rematch) return;
+            self.rematch = true;
+            if (match.seats[1 - seat].rematch) {
+                ++match.round;
+                return startRound(match);
+            }
+            break;
+        default:
+            return;
+    }
+    toSeat(match, 1 - seat, out);
+}
+
+void MatchCore::rejoin(const std::string& from, const Json::Value& request) {
+    const std::string id = wire::text(request, "match");
+    const std::optional<int> seatIndex = wire::integer(request, "seat", 0, 1);
+    const auto found = matches_.find(id);
+    if (found == matches_.end() || !seatIndex ||
+        !sameSecret(found->second.seats[*seatIndex].token, wire::text(request, "token"))) {
+        return deliver_(from, object("nomatch"));
+    }
+    Match& match = found->second;
+    Seat& seat = match.seats[*seatIndex];
+    matchOfAddress_.erase(seat.player.address);
+    seat.player.address = from;
+    seat.connected = true;
+    matchOfAddress_[from] = match.id;
+    Json::Value reply = object("rejoined");
+    reply["match"] = match.id;
+    reply["round"] = match.round;
+    deliver_(from, reply);
+    while (!seat.buffered.empty()) {
+        deliver_(from, seat.buffered.front());
+        seat.buffered.pop_front();
+    }
+    toSeat(match, 1 - *seatIndex, object("back"));
+}
+
+void MatchCore::leave(Match& match, int seat) {
+    Json::Value left = object("left");
+    // Whether the one who left had already reported how its round ended.
+    left["reported"] = match.seats[seat].reported;
+    toSeat(match, 1 - seat, left);
+    closeMatch(match.id);
+}
+
+void MatchCore::gone(const std::string& from, double now) {
+    forget(from);
+    const auto seat = seatOf(from);
+    if (!seat) return;
+    Seat& dropped = seat->first->seats[seat->second];
+    dropped.connected = false;
+    dropped.goneAt = now;
+    toSeat(*seat->first, 1 - seat->second, object("reconnecting"));
+}
+
+void MatchCore::forget(const std::string& address) {
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.player.address == address; });
+    std::erase_if(invites_,
+                  [&](const auto& entry) { return entry.second.player.address == address; });
+}
+
+void MatchCore::tick(double now) {
+    std::erase_if(invites_, [&](const auto& entry) { return entry.second.expires <= now; });
+    std::vector<std::pair<std::string, int>> expired;
+    for (auto& [id, match] : matches_) {
+        for (int s = 0; s < 2; ++s) {
+            const Seat& seat = match.seats[s];
+            if (!seat.connected && now - seat.goneAt >= settings_.graceSeconds) {
+                expired.emplace_back(id, s);
+                break;
+            }
+        }
+    }
+    // The player who did not come back counts as having left; the other one wins.
+    for (const auto& [id, s] : expired) {
+        if (auto found = matches_.find(id); found != matches_.end()) leave(found->second, s);
+    }
+}
+
+void MatchCore::closeMatch(const std::string& id) {
+    const auto found = matches_.find(id);
+    if (found == matches_.end()) return;
+    for (const Seat& seat : found->second.seats) {
+        const auto owner = matchOfAddress_.find(seat.player.address);
+        if (owner != matchOfAddress_.end() && owner->second == id) matchOfAddress_.erase(owner);
+    }
+    matches_.erase(found);
+}
+
+std::optional<std::pair<MatchCore::Match*, int>> MatchCore::seatOf(const std::string& address) {
+    const auto owner = matchOfAddress_.find(address);
+    if (owner == matchOfAddress_.end()) return std::nullopt;
+    const auto found = matches_.find(owner->second);
+    if (found == matches_.end()) return std::nullopt;
+    for (int s = 0; s < 2; ++s) {
+        if (found->second.seats[s].player.address == address) return std::pair{&found->second, s};
+    }
+    return std::nullopt;
+}
+
+}  // namespace server

@@ -1,0 +1,34 @@
+// Wire: the line protocol between the game's host and the match service's gateway: one compact
+// JSON object per line, capped in size, and the checks every field from outside passes.
+#pragma once
+
+#include <json/value.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wire {
+
+// Longest line either side accepts, newline excluded.
+inline constexpr std::size_t kMaxLine = 512;
+// Longest player name in bytes (the game keeps 49 bytes and a terminator).
+inline constexpr std::size_t kMaxName = 49;
+
+// The object on one line (without its newline); nullopt for anything else or an oversized line.
+std::optional<Json::Value> parse(std::string_view line);
+// The object as one line, newline included.
+std::string line(const Json::Value& object);
+
+// The text of a string member, or "" when absent or not a string.
+std::string text(const Json::Value& object, const char* key);
+// The value of an integer member, or nullopt when absent, not an integer or out of range.
+std::optional<int> integer(const Json::Value& object, const char* key, int low, int high);
+
+// 1 to 49 bytes of valid UTF-8 without control characters, not only spaces.
+bool validName(std::string_view name);
+// Two ASCII letters, returned in upper case; nullopt otherwise.
+std::optional<std::string> country(std::string_view code);
+
+}  // namespace wire

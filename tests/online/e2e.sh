@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# End-to-end online play: a NATS broker on a free loopback port, the match service, and headless
+# game processes that play whole matches against each other (a clear, three mines, a give-up, a
+# leave, rematches, an invitation by match code), a practice match without any server, and the
+# faults: an opponent killed, the match service killed and restarted, the broker stopped.
+# Usage: e2e.sh MINEGRID MINEGRID_MATCH [SCENARIO...]
+set -uo pipefail
+game="$1"
+service="$2"
+shift 2
+scenarios=("$@")
+((${#scenarios[@]})) || scenarios=(match invite practice opponent-killed service-restart broker-stop)
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  [[ -n "${KEEP_E2E:-}" ]] || rm -rf "$work"; [[ -n "${KEEP_E2E:-}" ]] && echo "kept $work"
+}
+trap cleanup EXIT
+grace=3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits up to $2 seconds for the file $1 to hold a line matching $3.
+await_line() {
+  local file="$1" seconds="$2" pattern="$3" waited=0
+  until grep -q -- "$pattern" "$file" 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+    ((waited > seconds * 10)) && return 1
+  done
+  return 0
+}
+
+start_broker() {
+  local dir="$work/nats"
+  mkdir -p "$dir"
+  rm -f "$dir"/*.ports
+  nats-server -a 127.0.0.1 -p -1 --ports_file_dir "$dir" >"$dir/log" 2>&1 &
+  broker_pid=$!
+  pids+=("$broker_pid")
+  local waited=0
+  until ls "$dir"/*.ports >/dev/null 2>&1; do sleep 0.1; waited=$((waited + 1)); ((waited > 50)) && break; done
+  sleep 0.2
+  broker_url="$(grep -o 'nats://[0-9.:]*' "$dir"/*.ports | head -1)"
+}
+
+# Starts the service; on a restart it listens on the same port again.
+start_service() {
+  local listen="${1:-127.0.0.1:0}"
+  rm -f "$work/service.port"
+  "$service" --nats "$broker_url" --listen "$listen" --port-file "$work/service.port" \
+    --grace "$grace" --silence 6 >>"$work/service.log" 2>&1 &
+  service_pid=$!
+  pids+=("$service_pid")
+  local waited=0
+  until [[ -s "$work/service.port" ]]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    ((waited > 50)) && { fail "the match service did not start"; return 1; }
+  done
+  service_port="$(cat "$work/service.port")"
+}
+
+# A player: profile directory, host.ini naming the service (unless "practice"), its script.
+# Runs in the background; its output goes to $work/NAME.out, its exit code to $work/NAME.rc.
+player() {
+  local name="$1" server="$2" script="$3" extra="${4:-}"
+  local data="$work/$name"
+  mkdir -p "$data"
+  if [[ "$server" != practice ]]; then
+    printf 'match_server = %s\nmatch_grace = %s\nplayer_name = %s\n%s' \
+      "$server" "$grace" "$name" "$extra" >"$data/host.ini"
+  fi
+  printf '%s\n' "$script" >"$work/$name.script"
+  (
+    MINEGRID_DATA_DIR="$data" "$game" --headless --out "$work/$name-shots" \
+      --play online --online-script "$work/$name.script" >"$work/$name.out" 2>&1 &
+    echo $! >"$work/$name.pid"
+    wait $!
+    echo $? >"$work/$name.rc"
+  ) &
+  pids+=("$!")
+  local waited=0
+  until [[ -s "$work/$name.pid" ]]; do sleep 0.05; waited=$((waited + 1)); ((waited > 100)) && break; done
+  pids+=("$(cat "$work/$name.pid")")
+}
+
+# Waits for the players to finish and checks their exit codes.
+finish() {
+  local scenario="$1"
+  shift
+  for name in "$@"; do
+    local waited=0
+    until [[ -f "$work/$name.rc" ]]; do
+      sleep 0.2
+      waited=$((waited + 1))
+      if ((waited > 900)); then
+        kill -9 "$(cat "$work/$name.pid")" 2>/dev/null
+        echo hung >"$work/$name.rc"
+      fi
+    done
+    local rc
+    rc="$(cat "$work/$name.rc" 2>/dev/null || echo none)"
+    if [[ "$rc" != 0 ]]; then
+      fail "$scenario: player $name ended with $rc"
+      sed 's/^/    /' "$work/$name.out" | tail -20
+    fi
+  done
+}
+
+# The stored progress still loads: a stage round starts on the same profile.
+progress_intact() {
+  local name="$1"
+  [[ -s "$work/$name/intData.dat" ]] || fail "$name: no saved progress"
+  MINEGRID_DATA_DIR="$work/$name" timeout 60 "$game" --headless --out "$work/$name-after" \
+    --play stage:4 --wait 1 >/dev/null 2>&1 || fail "$name: the game does not start on its profile"
+}
+
+server_address() { echo "127.0.0.1:$service_port"; }
+
+scenario_match() {
+  player ann "$(server_address)" "await-round
+clear-board
+await-end
+expect won
+send 3
+await-round
+hit-mine
+hit-mine
+hit-mine
+await-end
+expect lost
+send 3
+await-round
+await-end 60
+expect won
+send 3
+await-round
+leave"
+  player bob "$(server_address)" "await-round
+await-end 60
+expect lost
+send 3
+await-round
+await-end 60
+expect won
+send 3
+await-round
+give-up
+await-end
+expect lost
+send 3
+await-round
+await-end 60
+expect won
+await-notice 10 left the match"
+  finish match ann bob
+  progress_intact ann
+}
+
+scenario_invite() {
+  player cleo "$(server_address)" "send 14
+await-notice 10 Match code
+await-round 60
+clear-board
+await-end
+expect won
+leave"
+  await_line "$work/cleo.out" 20 "Match code: " || fail "invite: no match code"
+  local code
+  code="$(grep -o 'Match code: [A-Z0-9]*' "$work/cleo.out" | head -1 | cut -d' ' -f3)"
+  player dan "$(server_address)" "send 15
+await-notice 10 Invitation from cleo
+send 17
+await-round
+await-end 60
+expect lost
+await-notice 10 left the match" "match_code = $code
+"
+  finish invite cleo dan
+}
+
+scenario_practice() {
+  player pia practice "await-round
+clear-board
+await-end
+expect won
+leave"
+  finish practice pia
+}
+
+scenario_opponent_killed() {
+  player eve "$(server_address)" "await-round
+await-notice 20 reconnecting
+await-end 30
+expect won"
+  player fay "$(server_address)" "await-round
+await-end 120"
+  await_line "$work/fay.out" 30 "online-script: await-end" || fail "opponent-killed: no round"
+  sleep 0.5
+  kill -9 "$(cat "$work/fay.pid")"
+  finish opponent-killed eve
+  progress_intact eve
+}
+
+scenario_service_restart() {
+  player gus "$(server_address)" "await-round
+await-notice 20 lost, reconnecting
+await-end 30
+expect lost"
+  player hal "$(server_address)" "await-round
+await-end 30
+expect lost"
+  await_line "$work/gus.out" 30 "online-script: await-notice" || fail "service-restart: no round"
+  await_line "$work/hal.out" 30 "online-script: await-end" || fail "service-restart: no round"
+  sleep 0.5
+  kill -9 "$service_pid"
+  sleep 0.5
+  start_service "127.0.0.1:$service_port"
+  finish service-restart gus hal
+  grep -q "lost this match" "$work/gus.out" || fail "service-restart: gus was not told"
+  progress_intact gus
+}
+
+scenario_broker_stop() {
+  player ivy "$(server_address)" "await-round
+await-end 30
+expect lost"
+  player jon "$(server_address)" "await-round
+await-end 30
+expect lost"
+  await_line "$work/ivy.out" 30 "online-script: await-end" || fail "broker-stop: no round"
+  await_line "$work/jon.out" 30 "online-script: await-end" || fail "broker-stop: no round"
+  sleep 0.5
+  kill "$broker_pid"
+  finish broker-stop ivy jon
+  grep -q "Match server unreachable" "$work/ivy.out" || fail "broker-stop: ivy was not told"
+  progress_intact ivy
+}
+
+start_broker
+[[ -n "$broker_url" ]] || { echo "FAIL: the broker did not start"; exit 1; }
+start_service || exit 1
+for scenario in "${scenarios[@]}"; do
+  echo "== $scenario"
+  "scenario_${scenario//-/_}"
+done
+if ((failures)); then
+  echo "$failures failure(s); service log:"
+  tail -20 "$work/service.log"
+  exit 1
+fi
+echo "all online scenarios passed"
