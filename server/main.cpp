@@ -1,8 +1,10 @@
 // minegrid-match: the match service. One process holds the players' gateway and the match rules;
 // they talk to each other through the NATS broker (the lobby subject for matchmaking, one
 // subject per match, one per player address), so several such processes can share one broker.
+#include <sys/resource.h>
 #include <atomic>
 #include <chrono>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +96,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
+    // Two sockets per match: take every descriptor the system allows this process.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // Set once the gateway exists; the broker's notices come on its own thread.
     std::atomic<server::Gateway*> gatewayForNotice{nullptr};

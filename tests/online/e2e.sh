@@ -52,7 +52,7 @@ start_service() {
   local listen="${1:-127.0.0.1:0}"
   rm -f "$work/service.port"
   "$service" --nats "$broker_url" --listen "$listen" --port-file "$work/service.port" \
-    --grace "$grace" --silence 6 >>"$work/service.log" 2>&1 &
+    --grace "$grace" --silence 10 >>"$work/service.log" 2>&1 &
   service_pid=$!
   pids+=("$service_pid")
   local waited=0

@@ -1,0 +1,171 @@
+// match_load: many bot matches at once through one match service. Each bot connects to the
+// gateway, asks for a quick match and, once paired, sends its mine counter at a human rate
+// (message 6, the bulk of a match's traffic) plus the heartbeat. The bots measure the relay
+// latency from one player's send to its opponent's receipt.
+// Usage: match_load PORT MATCHES SECONDS [MESSAGES_PER_PLAYER_PER_SECOND]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "server/protocol/Wire.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Bot {
+    int fd = -1;
+    std::string in;
+    std::string out;
+    bool matched = false;
+    int round = 1;
+    int partner = -1;  // bot index of the opponent (found through the shared match id)
+    std::string match;
+    double nextSend = 0;
+    double nextPing = 0;
+    int sequence = 0;
+    std::vector<double> sentAt = std::vector<double>(10000, -1);
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: match_load PORT MATCHES SECONDS [RATE]\n");
+        return 2;
+    }
+    const int port = std::atoi(argv[1]);
+    const int matches = std::atoi(argv[2]);
+    const double seconds = std::atof(argv[3]);
+    const double rate = argc > 4 ? std::atof(argv[4]) : 0.5;
+    const int players = matches * 2;
+    std::vector<Bot> bots(static_cast<size_t>(players));
+    const int epoll = epoll_create1(0);
+    const Clock::time_point start = Clock::now();
+    std::mt19937 random(1);
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    for (int i = 0; i < players; ++i) {
+        Bot& bot = bots[static_cast<size_t>(i)];
+        bot.fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(bot.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            std::fprintf(stderr, "match_load: connect %d failed\n", i);
+            return 1;
+        }
+        const int yes = 1;
+        setsockopt(bot.fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u32 = static_cast<uint32_t>(i);
+        epoll_ctl(epoll, EPOLL_CTL_ADD, bot.fd, &event);
+        const std::string quick = "{\"op\":\"quick\",\"mode\":20,\"name\":\"bot" +
+                                  std::to_string(i) + "\",\"country\":\"kr\"}\n";
+        [[maybe_unused]] ssize_t ignored = write(bot.fd, quick.data(), quick.size());
+    }
+    std::vector<std::pair<std::string, int>> firstOfMatch;  // match id -> the bot that saw it first
+    std::vector<double> latencies;
+    long relayed = 0;
+    long sent = 0;
+    double measuringFrom = -1;
+    int matched = 0;
+    std::vector<epoll_event> events(1024);
+    std::uniform_real_distribution<double> jitter(0.5, 1.5);
+    while (secondsSince(start) < seconds + (measuringFrom < 0 ? 60 : measuringFrom)) {
+        const double now = secondsSince(start);
+        if (measuringFrom < 0 && matched == players) {
+            measuringFrom = now;
+            std::fprintf(stderr, "match_load: %d matches held after %.1f s\n", matches, now);
+        }
+        const int n = epoll_wait(epoll, events.data(), static_cast<int>(events.size()), 5);
+        for (int e = 0; e < n; ++e) {
+            Bot& bot = bots[events[e].data.u32];
+            char buffer[8192];
+            const ssize_t got = read(bot.fd, buffer, sizeof buffer);
+            if (got <= 0) continue;
+            bot.in.append(buffer, static_cast<size_t>(got));
+            for (size_t end; (end = bot.in.find('\n')) != std::string::npos;) {
+                const std::optional<Json::Value> reply = wire::parse(bot.in.substr(0, end));
+                bot.in.erase(0, end + 1);
+                if (!reply) continue;
+                const std::string op = wire::text(*reply, "op");
+                if (op == "start") {
+                    bot.matched = true;
+                    bot.match = wire::text(*reply, "match");
+                    bot.nextSend = now + jitter(random) / rate;
+                    bot.nextPing = now + 4;
+                    ++matched;
+                    const int self = static_cast<int>(events[e].data.u32);
+                    auto found = std::find_if(firstOfMatch.begin(), firstOfMatch.end(),
+                                              [&](const auto& p) { return p.first == bot.match; });
+                    if (found == firstOfMatch.end()) {
+                        firstOfMatch.emplace_back(bot.match, self);
+                    } else {
+                        bot.partner = found->second;
+                        bots[static_cast<size_t>(found->second)].partner = self;
+                        firstOfMatch.erase(found);
+                    }
+                } else if (op == "msg" && bot.partner >= 0) {
+                    const int a = wire::integer(*reply, "a", 0, 9999).value_or(-1);
+                    const Bot& sender = bots[static_cast<size_t>(bot.partner)];
+                    if (a >= 0 && sender.sentAt[static_cast<size_t>(a)] >= 0 &&
+                        measuringFrom >= 0) {
+                        latencies.push_back(now - sender.sentAt[static_cast<size_t>(a)]);
+                        ++relayed;
+                    }
+                }
+            }
+        }
+        for (Bot& bot : bots) {
+            if (!bot.matched) continue;
+            if (now >= bot.nextSend) {
+                bot.nextSend += jitter(random) / rate;
+                const int a = bot.sequence;
+                bot.sequence = (bot.sequence + 1) % 10000;
+                bot.sentAt[static_cast<size_t>(a)] = now;
+                bot.out += "{\"op\":\"msg\",\"n\":6,\"round\":1,\"a\":" + std::to_string(a) +
+                           ",\"b\":3}\n";
+                if (measuringFrom >= 0) ++sent;
+            }
+            if (now >= bot.nextPing) {
+                bot.nextPing += 4;
+                bot.out += "{\"op\":\"ping\"}\n";
+            }
+            if (!bot.out.empty()) {
+                const ssize_t w = write(bot.fd, bot.out.data(), bot.out.size());
+                if (w > 0) bot.out.erase(0, static_cast<size_t>(w));
+            }
+        }
+    }
+    if (measuringFrom < 0) {
+        std::fprintf(stderr, "match_load: only %d of %d players matched\n", matched, players);
+        return 1;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) {
+        return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * (latencies.size() - 1))];
+    };
+    const double measured = secondsSince(start) - measuringFrom;
+    std::printf(
+        "matches %d\nseconds %.1f\nsent_per_second %.0f\nrelayed_per_second %.0f\n"
+        "latency_p50_ms %.2f\nlatency_p99_ms %.2f\n",
+        matches, measured, sent / measured, relayed / measured, at(0.5) * 1000, at(0.99) * 1000);
+    return 0;
+}
