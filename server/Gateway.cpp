@@ -181,17 +181,19 @@ void Gateway::readFrom(Connection& c, double now) {
     for (;;) {
         const ssize_t n = read(c.fd, buffer, sizeof buffer);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            // The lines that came with the end of the stream (a last result, leaving) still count.
             c.closing = true;
-            return;
+            break;
         }
         if (n < 0) break;
         c.in.append(buffer, static_cast<size_t>(n));
         c.lastHeard = now;
     }
     size_t start = 0;
+    const bool ended = c.closing;
     for (size_t end; (end = c.in.find('\n', start)) != std::string::npos; start = end + 1) {
         onLine(c, std::string_view(c.in).substr(start, end - start), now);
-        if (c.closing) return;
+        if (c.closing && !ended) return;
     }
     c.in.erase(0, start);
     // A line longer than the protocol allows is not a client of ours.

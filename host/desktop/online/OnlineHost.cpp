@@ -2,6 +2,7 @@
 #include "host/desktop/online/OnlineHost.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "host/desktop/online/MatchClient.h"
 #include "host/desktop/online/OnlineMessages.h"
 #include "host/desktop/online/PracticeOpponent.h"
+#include "host/desktop/services/HostSettings.h"
 
 namespace online {
 
@@ -41,9 +43,13 @@ std::string OnlineHost::settingOf(std::string_view text, std::string_view key) {
 }
 
 std::unique_ptr<OnlineHost> OnlineHost::fromSettingsFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // Only a regular file of a settings file's size is read, as for the host's other settings.
+    std::error_code ec;
+    const bool readable = std::filesystem::is_regular_file(path, ec) &&
+                          std::filesystem::file_size(path, ec) <= HostSettings::kMaxFileBytes &&
+                          !ec;
     std::ostringstream text;
-    text << in.rdbuf();
+    if (readable) text << std::ifstream(path, std::ios::binary).rdbuf();
     const std::string settings = text.str();
     const std::string name = settingOf(settings, kNameKey);
     const double grace = std::atof(settingOf(settings, kGraceKey).c_str());
