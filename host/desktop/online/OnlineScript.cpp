@@ -181,7 +181,7 @@ bool OnlineScript::digAll(std::string* error) {
         for (int r = 0; r < board->getRows() && board->isTouchEnabled(); ++r) {
             const MineCell* cell = board->getCell(c, r);
             if (board->isMinesPlaced() && cell->value == MineCell::kMine) continue;
-            if (cell->state == CellState::Closed) board->touchCell(c, r);
+            if (cell->state == CellState::Closed) board->tapCell(c, r);
         }
     }
     driver_.step();
@@ -194,10 +194,10 @@ bool OnlineScript::digMine(std::string* error) {
         *error = "no online round to play";
         return false;
     }
-    if (!board->isMinesPlaced()) board->touchCell(0, 0);
+    if (!board->isMinesPlaced()) board->tapCell(0, 0);
     for (const MineCell& cell : board->cells()) {
         if (cell.value == MineCell::kMine && cell.state == CellState::Closed) {
-            board->touchCell(static_cast<int>(cell.column), static_cast<int>(cell.row));
+            board->tapCell(static_cast<int>(cell.column), static_cast<int>(cell.row));
             driver_.step();
             return true;
         }
