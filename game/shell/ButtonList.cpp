@@ -2,7 +2,6 @@
 #include "game/shell/ButtonList.h"
 
 #include "game/shell/Button.h"
-#include "game/storage/SoundManager.h"
 
 namespace {
 constexpr int kPopupZOrder = 100;
@@ -56,9 +55,7 @@ void ButtonList::touchEnded(engine::Vec2 point) {
     Button* pressed = current_;
     current_ = nullptr;
     pressed->setClick(false);
-    if (!pressed->getRect().containsPoint(point)) return;
-    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-    pressed->callback();
+    if (pressed->getRect().containsPoint(point)) pressed->callback();
 }
 
 std::unique_ptr<engine::EventListenerTouchOneByOne> ButtonList::makeTouchListener(bool swallow) {

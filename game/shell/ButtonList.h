@@ -33,8 +33,9 @@ class ButtonList {
     void add(Button* button);
     const std::vector<Button*>& buttons() const { return buttons_; }
 
-    // Touch phases at a point in screen coordinates. A press that ends on its button plays the
-    // button sound, then runs the button's callback.
+    // Touch phases at a point in screen coordinates. A press that ends on its button runs the
+    // button's callback; the screen behind the callback plays the button sound, as every other
+    // screen does, so a press clicks once.
     void touchBegan(engine::Vec2 point);
     void touchMoved(engine::Vec2 point);
     void touchEnded(engine::Vec2 point);

@@ -127,7 +127,8 @@ TEST_F(SBLayerTest, PressFollowsTheFingerAndRunsOnlyWhenLiftedInside) {
     driver->touchUp(0, {110, 90});
     EXPECT_EQ(layer->pressed, std::vector<std::string>{"ok"});
     EXPECT_EQ(button->getNormal()->getOpacity(), 255);
-    EXPECT_EQ(takeButtonSounds(), 1);
+    // The sound is the screen's to play (in its callback), so the list plays none itself.
+    EXPECT_EQ(takeButtonSounds(), 0);
 
     // An invisible button is not pressed.
     button->setVisible(false);
