@@ -13,8 +13,11 @@ namespace {
 constexpr const char* kCountryKey = "GDPR_COUNTRY";
 constexpr const char* kCheckOnKey = "GDPR_CHECK_ON";
 constexpr const char* kAgreeKey = "GDPR_AGREE";
-constexpr const char* kServerKey = "GDPR_SERVER_ADDRESS";
-constexpr const char* kDefaultServer = "127.0.0.1:8080";
+constexpr const char* kServerHostKey = "GDPR_SERVER_HOST";
+constexpr const char* kServerPortKey = "GDPR_SERVER_PORT";
+constexpr const char* kDefaultServerHost = "127.0.0.1";
+constexpr const char* kDefaultServerPort = "8080";
+constexpr long kMaxPort = 65535;
 constexpr const char* kDetailPath = "/GdprServer/aosdesc.html";
 
 constexpr std::array<std::string_view, 31> kConsentCountries = {
@@ -31,6 +34,26 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
             return false;
     }
     return true;
+}
+
+// A host name or address made only of letters, digits, dots and dashes: nothing in it can turn
+// the address into another scheme, user, path or query.
+bool isPlainHost(std::string_view host) {
+    if (host.empty()) return false;
+    for (char c : host) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+    }
+    return true;
+}
+
+bool isPort(std::string_view port) {
+    if (port.empty() || port.size() > 5) return false;
+    long value = 0;
+    for (char c : port) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= kMaxPort;
 }
 
 engine::Settings& settings() {
@@ -97,7 +120,11 @@ void GdprManager::setDisAgree() {
 }
 
 std::string GdprManager::detailUrl() const {
-    return "http://" + settings().getStringForKey(kServerKey, kDefaultServer) + kDetailPath;
+    std::string host = settings().getStringForKey(kServerHostKey, kDefaultServerHost);
+    std::string port = settings().getStringForKey(kServerPortKey, kDefaultServerPort);
+    if (!isPlainHost(host)) host = kDefaultServerHost;
+    if (!isPort(port)) port = kDefaultServerPort;
+    return "http://" + host + ":" + port + kDetailPath;
 }
 
 void GdprManager::goDetailView() {

@@ -23,7 +23,9 @@ class GdprManager {
     // Where the host calls go; without a host the country is unknown and no page opens.
     // Not owned; must outlive its use.
     static void setHost(ConsentHost* host);
-    // The details page's server as "host:port", read from the settings store.
+    // The details page's address. Its server's host and port are the settings "GDPR_SERVER_HOST"
+    // (default 127.0.0.1) and "GDPR_SERVER_PORT" (default 8080); a host with other characters
+    // than letters, digits, dots and dashes, or a port outside 1 to 65535, gives the default.
     std::string detailUrl() const;
 
     bool isEu = false;

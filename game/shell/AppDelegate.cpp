@@ -7,12 +7,13 @@
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/sprite_frame.h"
+#include "game/consent/AgreeScene.h"
+#include "game/consent/GDPRScene.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/IntroScene.h"
-#include "game/shell/SceneFlow.h"
 
 AppDelegate::SurfaceAttributes AppDelegate::initGLContextAttrs() {
     return SurfaceAttributes{};
@@ -58,9 +59,9 @@ AppDelegate::FirstScene AppDelegate::chooseFirstScene() {
 std::unique_ptr<engine::Scene> AppDelegate::createFirstScene(FirstScene which) {
     switch (which) {
         case FirstScene::Terms:
-            return SceneFlow::termsScene();
+            return AgreeScene::createScene();
         case FirstScene::Consent:
-            return SceneFlow::consentScene();
+            return GDPRScene::createScene();
         case FirstScene::Splash:
             break;
     }

@@ -22,6 +22,7 @@
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
+#include "game/shell/SettingPopup.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
@@ -215,6 +216,9 @@ void MainLayer::callback_btn(int tag) {
                 popup::open(*this, ChoicePopup::create(kPopupQuitApplication),
                             kPopupQuitApplication);
             }
+            return;
+        case kTagOptions:
+            popup::open(*this, SettingPopup::create(), kPopupSettings);
             return;
         case kTagStagePlay:
             session->setNetwork(false);

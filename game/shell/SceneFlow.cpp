@@ -1,19 +1,10 @@
-// SceneFlow: the start-up hand-overs and the stand-ins for the screens not built yet.
+// SceneFlow: the hand-overs after the splash and the stand-in for the cross-promotion scene.
 #include "game/shell/SceneFlow.h"
 
 #include "engine/director.h"
 #include "engine/scene.h"
-#include "game/shell/IntroScene.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/MoreManager.h"
-
-std::unique_ptr<engine::Scene> SceneFlow::termsScene() {
-    return IntroScene::createScene();
-}
-
-std::unique_ptr<engine::Scene> SceneFlow::consentScene() {
-    return IntroScene::createScene();
-}
 
 void SceneFlow::goPastTips() {
     if (MoreManager::getInstance()->isMoreViewOk()) {

@@ -85,11 +85,30 @@ TEST_F(GdprManagerTest, OutsideTheListTheCheckStaysOffForGood) {
     EXPECT_FALSE(start("DE").checkGdprOn());
 }
 
-TEST_F(GdprManagerTest, DetailPageOpensThroughTheHost) {
-    engine::Settings::getInstance()->setStringForKey("GDPR_SERVER_ADDRESS", "consent.test:8443");
-    start("DE").goDetailView();
-    ASSERT_EQ(host.opened.size(), 1u);
-    EXPECT_EQ(host.opened[0], "http://consent.test:8443/GdprServer/aosdesc.html");
+TEST_F(GdprManagerTest, DetailPageOpensThroughTheHostAtTheServerOfTheSettings) {
+    struct Case {
+        const char* host;  // nullptr: not set
+        const char* port;
+        const char* url;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "http://127.0.0.1:8080/GdprServer/aosdesc.html"},
+        {"consent.test", "8443", "http://consent.test:8443/GdprServer/aosdesc.html"},
+        // A host that would change what the address points at, and ports out of range.
+        {"evil.test/x?", "0", "http://127.0.0.1:8080/GdprServer/aosdesc.html"},
+        {"user@evil.test", "65536", "http://127.0.0.1:8080/GdprServer/aosdesc.html"},
+        {"", "80a", "http://127.0.0.1:8080/GdprServer/aosdesc.html"},
+    };
+    engine::Settings* stored = engine::Settings::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        if (c.host) stored->setStringForKey("GDPR_SERVER_HOST", c.host);
+        if (c.port) stored->setStringForKey("GDPR_SERVER_PORT", c.port);
+        host.opened.clear();
+        start("DE").goDetailView();
+        ASSERT_EQ(host.opened.size(), 1u);
+        EXPECT_EQ(host.opened[0], c.url);
+    }
 }
 
 TEST_F(GdprManagerTest, WithoutHostTheCountryIsUnknown) {

@@ -9,6 +9,8 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/sprite_frame.h"
+#include "game/consent/AgreeScene.h"
+#include "game/consent/GDPRScene.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
@@ -127,8 +129,9 @@ TEST_F(StartupTest, FirstSceneFollowsLanguageTermsAndConsent) {
                      (c.agreedToTerms ? " agreed" : " not agreed"));
         start(c.language, c.country, Progress{.useAgree = c.agreedToTerms});
         EXPECT_EQ(AppDelegate::chooseFirstScene(), c.expected);
-        // The terms and consent scenes are not built yet; the splash stands in for both.
-        EXPECT_NE(shown<IntroScene>(), nullptr);
+        EXPECT_EQ(shown<AgreeScene>() != nullptr, c.expected == FirstScene::Terms);
+        EXPECT_EQ(shown<GDPRScene>() != nullptr, c.expected == FirstScene::Consent);
+        EXPECT_EQ(shown<IntroScene>() != nullptr, c.expected == FirstScene::Splash);
     }
 }
 

@@ -1,0 +1,58 @@
+// SettingPopup: the options panel over the main menu: the sound switch, the store page for a
+// review, the social page, the player's identifier and the version, and for players under the
+// consent rules the consent notice.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene.h"
+#include "game/shell/ButtonMap.h"
+
+namespace engine {
+class EventListener;
+class Label;
+class Sprite;
+}  // namespace engine
+
+// Added to the main menu at z-order 100, tag 105. A press is taken by the last touched sprite in
+// map order and passes the sprite's own node tag.
+class SettingPopup : public engine::Layer {
+  public:
+    // Node tags, which are the action codes.
+    static constexpr int kTagClose = 1;
+    static constexpr int kTagSound = 2;
+    static constexpr int kTagReview = 3;
+    static constexpr int kTagSocialPage = 4;
+    static constexpr int kTagIdentifier = 6;
+    static constexpr int kTagConsent = 7;
+
+    static constexpr const char* kConsentFile = "res/gdpr/bt_option_gdpr.webp";
+    static constexpr const char* kIdentifierFont = "fonts/arial.ttf";
+
+    static std::unique_ptr<SettingPopup> create();
+
+    // The action of a code with the pressed sprite; 0 does nothing, every other code clicks.
+    void callback_btn(engine::Sprite* button, int code);
+
+    // The sprite of a code (the consent button only where consent applies), or nullptr.
+    engine::Sprite* getButton(int code) const;
+    engine::Label* getIdentifierLabel() const { return identifier_; }
+    engine::Label* getVersionLabel() const { return version_; }
+
+    void onEnter() override;
+    void onExit() override;
+
+  private:
+    SettingPopup() = default;
+    void build();
+    engine::Sprite* addFrame(const char* frame, engine::Vec2 at, int tag);
+    static const char* soundFrame(bool on);
+
+    ButtonMap buttons_{ButtonMap::Variant::C, *this};
+    engine::Node* batch_ = nullptr;
+    engine::Sprite* consent_ = nullptr;
+    engine::Label* identifier_ = nullptr;
+    engine::Label* version_ = nullptr;
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
+};
