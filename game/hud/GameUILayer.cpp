@@ -19,9 +19,12 @@
 #include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/hud/FacebookLikePopup.h"
+#include "game/hud/HintPurchasePopup.h"
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/Popup.h"
+#include "game/shell/PopupType.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/storage/SoundManager.h"
 
@@ -466,8 +469,12 @@ void GameUILayer::pressHintButton() {
     PlayerInfo& player = *PlayerInfo::getInstance();
     const int items = player.getHintItem();
     if (items < 1) {
-        // With no item left the hint shop (or, once, the like offer) opens here when those
-        // popups exist; until then the press only sounds.
+        // With no item left: the like offer the first time, the hint shop after that.
+        if (player.isFacebookLikePopup()) {
+            popup::open(*this, HintPurchasePopup::create(), kPopupHintShop);
+        } else {
+            popup::open(*this, FacebookLikePopup::create(), kPopupSocialLike);
+        }
         return;
     }
     // The item is spent when the hint is armed, not when the board uses it.

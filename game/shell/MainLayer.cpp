@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/hud/AttendancePopup.h"
+#include "game/hud/GPlusPopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/MoreManager.h"
@@ -269,6 +272,7 @@ void MainLayer::callback_btn(int tag) {
             return;
         case kTagPlayServices:
             analytics("GOOGLEGAME");
+            popup::open(*this, GPlusPopup::create(), kPopupSideBar);
             return;
         default:
             return;
@@ -294,6 +298,14 @@ void MainLayer::onEnter() {
         callback_btn(kTagBack);
     };
     keyListener_ = addEventListener(std::move(keys));
+
+    // The daily reward, on the first visit of each day number.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) && isAttendanceDue(local)) {
+        popup::open(*this, AttendancePopup::create(), kPopupAttendance);
+        PlayerInfo::getInstance()->setAttendanceDay(attendanceDay(local));
+    }
 }
 
 void MainLayer::onExit() {

@@ -11,6 +11,7 @@
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/PopupType.h"
 #include "game/storage/SoundManager.h"
 #include "tests/play/PlayTest.h"
 
@@ -83,7 +84,8 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
         EXPECT_EQ(hud().getHintButtonOpacity(), GameUILayer::kButtonOpaque);
     }
 
-    // With no item left the button shows the shop's face and a press arms nothing.
+    // With no item left the button shows the shop's face and a press arms nothing: it offers
+    // more (the like offer first), which the back key declines.
     EXPECT_EQ(hud().getHintButton()->getSpriteFrameName(), "buy_item.png");
     EXPECT_EQ(hud().getHintCountLabel()->getOpacity(), 0);
     takeEffects();
@@ -92,6 +94,10 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
               (std::vector<int>{effect(SOUND_LIST::BUTTON), effect(SOUND_LIST::ITEM_USE)}));
     EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
+    EXPECT_NE(hud().getChildByTag(kPopupSocialLike), nullptr);
+    driver->pressBack();
+    driver->step();
+    EXPECT_EQ(hud().getChildByTag(kPopupSocialLike), nullptr);
 
     EXPECT_FALSE(playByLogic().stuck);
     EXPECT_TRUE(GameManager::getInstance()->isWin());

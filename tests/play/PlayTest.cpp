@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,7 @@
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/MainLayer.h"
 #include "game/shell/PlayCommand.h"
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/SoundManager.h"
@@ -96,6 +98,11 @@ void PlayTest::seedFreshProfile(int clearedStages, int tipsSeen) {
     store->saveInt(PlayerInfo::KEY_TIP_SCREEN_COUNT, tipsSeen);
     store->saveBool(PlayerInfo::KEY_USE_AGREE, false);
     store->saveString(PlayerInfo::KEY_UUID, "");
+    // Today's attendance reward is taken, so the menu opens without its popup over it.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    store->saveInt(PlayerInfo::KEY_ATTENDANCE_DAY, MainLayer::attendanceDay(local));
     store->flush();
     PlayerInfo::getInstance()->load();
     engine::Settings* settings = engine::Settings::getInstance();

@@ -50,8 +50,8 @@ class PlayTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // The stored progress of a first start, except that `clearedStages` are cleared and the tips
-    // were seen `tipsSeen` times.
+    // The stored progress of a first start, except that `clearedStages` are cleared, the tips
+    // were seen `tipsSeen` times and today's attendance reward was taken.
     void seedFreshProfile(int clearedStages, int tipsSeen = 0);
     // A stage round started the way the stage list starts one, and a time-attack round of class
     // c, b, a or master started the way the desktop's --play time:CLASS does.

@@ -1,0 +1,44 @@
+// AttendancePopup: the daily reward, opened by the main menu on its first visit of a day. Being
+// created grants one hint item; the get button only closes it.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene.h"
+#include "game/shell/ButtonMap.h"
+
+namespace engine {
+class EventListener;
+class Sprite;
+}  // namespace engine
+
+// A child of the main menu at z-order 100, tag 112.
+class AttendancePopup : public engine::Layer {
+  public:
+    static constexpr int kCodeGet = 2;
+    static constexpr int kTagBox = 1;
+    // The glow behind the item turns once in this time, forever.
+    static constexpr float kGlowTurnSeconds = 5.f;
+
+    // Grants the reward and builds the popup.
+    static std::unique_ptr<AttendancePopup> create();
+
+    // Closes the popup.
+    void callback_btn(int code);
+
+    engine::Sprite* getGetButton() const { return get_; }
+    engine::Sprite* getGlow() const { return glow_; }
+
+    void onEnter() override;
+    void onExit() override;
+
+  private:
+    AttendancePopup() = default;
+    void build();
+
+    ButtonMap buttons_{ButtonMap::Variant::A, *this};
+    engine::Sprite* get_ = nullptr;
+    engine::Sprite* glow_ = nullptr;
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
+};

@@ -1,0 +1,56 @@
+// HintPurchasePopup: the in-round hint shop, opened by the hint button with no item left. It
+// offers the five-hint and the sixty-hint pack at the store's prices; a choice asks the host for
+// the purchase and closes at once (the grant arrives later as a host message).
+#pragma once
+
+#include <memory>
+
+#include "engine/scene.h"
+#include "game/shell/ButtonMap.h"
+
+namespace engine {
+class EventListener;
+class Label;
+class Sprite;
+}  // namespace engine
+
+// A child of the HUD at z-order 100, tag 120. While it is open the round's clock stands still.
+class HintPurchasePopup : public engine::Layer {
+  public:
+    // Map codes.
+    static constexpr int kCodeSmallPack = 2;
+    static constexpr int kCodeLargePack = 3;
+    static constexpr int kCodeClose = 4;
+    // The store products the packs ask for.
+    static constexpr int kSmallPackProduct = 1;
+    static constexpr int kLargePackProduct = 2;
+
+    static std::unique_ptr<HintPurchasePopup> create();
+
+    // 2 and 3 ask the host for their pack and close, 4 closes; other codes do nothing.
+    void callback_btn(int code);
+    void closePopup();
+
+    engine::Sprite* getPack(int code) const;
+    engine::Sprite* getCloseButton() const { return close_; }
+    engine::Label* getPrice(int code) const;
+
+    // Entering stops the HUD's clock; leaving starts it again and shows the hint count anew.
+    void onEnter() override;
+    void onExit() override;
+
+  private:
+    HintPurchasePopup() = default;
+    void build();
+    engine::Sprite* addPack(const char* frame, engine::Vec2 at, int z, int priceIndex,
+                            engine::Label*& price);
+
+    ButtonMap buttons_{ButtonMap::Variant::AScreen, *this};
+    engine::Sprite* close_ = nullptr;
+    engine::Sprite* smallPack_ = nullptr;
+    engine::Sprite* largePack_ = nullptr;
+    engine::Label* smallPrice_ = nullptr;
+    engine::Label* largePrice_ = nullptr;
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
+};
