@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Refused command lines give their reason and end at once; the headless tour leaves alone what
-# it did not make. Usage: command_line.sh MINEGRID
+# it did not make; FIFOs among the kept files do not hang the start. Usage: command_line.sh MINEGRID
 set -uo pipefail
 game="$1"
 work="$(mktemp -d)"
@@ -48,6 +48,16 @@ if [[ "$(cat "$work/out/profile/keep" 2>/dev/null)" != mine ]]; then
 fi
 if compgen -G "$work/minegrid-profile-*" >/dev/null; then
   echo "FAIL: the tour left its profile folder behind"
+  failures=$((failures + 1))
+fi
+# FIFOs in place of every file the game reads from its data directory must not hang the start.
+mkdir -p "$work/fifos"
+for name in host.ini settings.txt intData.dat floatData.dat boolData.dat strData.dat; do
+  mkfifo "$work/fifos/$name"
+done
+if ! MINEGRID_DATA_DIR="$work/fifos" timeout 30 "$game" --headless --out "$work/fifo-out" \
+     --play stage:1 --wait 0.1 >/dev/null 2>&1; then
+  echo "FAIL: a start with FIFOs for the kept files did not finish"
   failures=$((failures + 1))
 fi
 exit $((failures > 0))

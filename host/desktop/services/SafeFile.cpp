@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/file_read.h"
 
 namespace {
 
@@ -45,12 +45,9 @@ bool SafeFile::write(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<std::string> SafeFile::read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    engine::FileRead file = engine::readRegularFile(path, kMaxReadBytes);
+    if (!file.ok()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 std::optional<std::string> SafeFile::setAside(const std::string& path, std::time_t now) {

@@ -2,6 +2,7 @@
 // a damaged file aside under a new name so that it is kept for the player but no longer used.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -12,7 +13,11 @@ class SafeFile {
     // Writes a temporary file next to `path`, syncs it, renames it over `path` and syncs the
     // folder. False when any step fails; `path` then holds its previous content.
     static bool write(const std::string& path, std::string_view bytes);
-    // The whole file, or nullopt when it cannot be read.
+    // The host's files are small; a larger one is not one of them.
+    static constexpr std::size_t kMaxReadBytes = std::size_t{16} << 20;
+
+    // The whole file, or nullopt when it cannot be read, is not a regular file (a FIFO would
+    // block) or is larger than kMaxReadBytes.
     static std::optional<std::string> read(const std::string& path);
     // Renames `path` to "PATH.damaged-YYYYMMDD-HHMMSS" (with a counter when that name is taken)
     // and returns the new name; nullopt when the rename fails.
