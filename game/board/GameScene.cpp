@@ -38,7 +38,6 @@ constexpr std::array<Offset, 8> FILL_ORDER = {
 constexpr std::array<Offset, 8> CHORD_ORDER = {
     {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
 
-constexpr int kMaxStage = 1000;
 constexpr int kBoardMargin = 10;
 constexpr const char* FINISH_KEY = "finishGame";
 
@@ -679,39 +678,6 @@ void GameScene::runEndAnimation() {
 
 void GameScene::finishRound(float dt) {
     if (GameUILayer* ui = hud()) ui->finishGame(dt);
-    replayWithoutResultPopup();
-}
-
-void GameScene::recordOutcome(GameManager& game, PlayerInfo& player) const {
-    // What the result screen records, so that a round's outcome is kept while it is not built.
-    if (game.isWin()) {
-        if (state_.online) {
-            player.setIncreaseWinCount();
-        } else if (isStage()) {
-            player.setClearGrade(player.getCurrentLevel(), 1);
-        } else if (isTimeAttack()) {
-            player.setTimeAttackClearTime(
-                player.getCurrentLevel() - GameManager::kFirstTimeAttackLevel,
-                player.getClearTime());
-        }
-    }
-    player.save_cloud();
-}
-
-void GameScene::replayWithoutResultPopup() {
-    // This board is done; it must not read the next round's HUD in its last frame.
-    unscheduleUpdate();
-    GameManager& game = session();
-    PlayerInfo* player = PlayerInfo::getInstance();
-    recordOutcome(game, *player);
-    if (state_.online) {
-        // No opponent waits for another board: play goes on offline at the current stage.
-        game.setNetwork(false);
-        game.setGameMode(GameManager::kStageMode);
-    } else if (isStage() && game.isWin()) {
-        player->setCurrentLevel(std::min(player->getCurrentLevel() + 1, kMaxStage));
-    }
-    engine::Director::getInstance()->replaceScene(GameScene::scene());
 }
 
 void GameScene::setContinue() {

@@ -194,11 +194,6 @@ class GameScene : public engine::LayerColor {
     // The end zoom toward the last tapped cell and back, and the result after it; only once.
     void runEndAnimation();
     void finishRound(float dt);
-    // Until the result popup exists, the round hands over straight to the next quick-play
-    // round: the next stage after a win, the same board after a loss.
-    void replayWithoutResultPopup();
-    // Records the round's outcome in the progress and sends the cloud document.
-    void recordOutcome(GameManager& game, PlayerInfo& player) const;
 
     BoardState state_;
     RoundEffects effects_;

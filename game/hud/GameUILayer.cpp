@@ -16,10 +16,11 @@
 #include "game/board/GameScene.h"
 #include "game/board/RoundEffects.h"
 #include "game/host/Adapter.h"
-#include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/hud/FacebookLikePopup.h"
+#include "game/hud/FlagSprite.h"
+#include "game/hud/GameOverPopup.h"
 #include "game/hud/HintPurchasePopup.h"
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
@@ -58,17 +59,6 @@ std::unique_ptr<engine::Label> makeLabel(const char* text, float size, engine::V
     label->setPosition(at);
     label->setTextColor(colour);
     return label;
-}
-
-// The flag file of a national code; codes that are not two letters never become a path.
-std::string flagFile(const char* code) {
-    if (!code || !isValidCountryCode(code)) return "flag/none.png";
-    return std::string("flag/") + code + ".png";
-}
-
-std::unique_ptr<engine::Sprite> flagSprite(const char* code) {
-    auto flag = engine::Sprite::create(flagFile(code));
-    return flag ? std::move(flag) : engine::Sprite::create("flag/none.png");
 }
 
 }  // namespace
@@ -239,7 +229,7 @@ engine::Sprite* GameUILayer::addToBatch(const char* frame, float x, float y, int
 }
 
 void GameUILayer::addFlag(const char* nationalCode, float x, float y) {
-    auto flag = flagSprite(nationalCode);
+    auto flag = makeFlagSprite(nationalCode);
     if (!flag) return;
     flag->setPosition(x, y);
     addChild(std::move(flag), 20);
@@ -495,6 +485,11 @@ void GameUILayer::finishGame(float) {
     }
     digButton_->setOpacity(0);
     hintButton_->setOpacity(0);
+    // The count would float alone where its button was; a continue shows it again.
+    hintCountLabel_->setOpacity(0);
+    auto result = GameOverPopup::create();
+    result->setGameScene(gameScene_);
+    popup::open(*this, std::move(result), kTagResultPopup);
 }
 
 void GameUILayer::setContinue() {

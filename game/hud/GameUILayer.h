@@ -132,7 +132,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
 
     // --- round end ----------------------------------------------------------------------------
     // Scheduled by the board 1.4 s after a win or a loss: closes the pause menu, stops the clock
-    // and stores the clear time (not online), and hides the bottom buttons.
+    // and stores the clear time (not online), hides the bottom buttons and opens the result
+    // popup (once).
     void finishGame(float dt);
     // After a bought continue: the clock runs again (not online), the bottom buttons are opaque
     // and the hint count is re-read.

@@ -7,6 +7,7 @@
 
 #include "engine/label.h"
 #include "game/board/GameScene.h"
+#include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/DataSaveManager.h"
@@ -139,7 +140,7 @@ TEST_F(PausePlayTest, TheSoundSwitchTurnsThePlayersSoundOffAndOnAgain) {
     EXPECT_FALSE(recorded(Kind::PlayMusic));
 }
 
-TEST_F(PausePlayTest, APauseMenuOpenedDuringTheEndIsClosedByTheHandOver) {
+TEST_F(PausePlayTest, APauseMenuOpenedDuringTheEndIsClosedByTheResultPopup) {
     enum class Open { Button, BackKey };
     for (const Open open : {Open::Button, Open::BackKey}) {
         SCOPED_TRACE(open == Open::Button ? "button" : "back key");
@@ -161,11 +162,20 @@ TEST_F(PausePlayTest, APauseMenuOpenedDuringTheEndIsClosedByTheHandOver) {
 
         const GameScene* ended = &board();
         driver->stepSeconds(GameScene::kResultDelay);
-        ASSERT_TRUE(inRound());
-        ASSERT_NE(&board(), ended);
+        ASSERT_NE(result(), nullptr);
         EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
         EXPECT_FLOAT_EQ(PlayerInfo::getInstance()->getClearTime(), paused);
-        // The closed menu's back key is gone with it: the next round's banner ignores the key.
+        // The closed menu's back key is gone with it: over the continue offer the key leads to
+        // the result panel and opens no pause menu.
+        driver->stepSeconds(GameOverPopup::kBannerTime + 0.1f);
+        driver->pressBack();
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+        ASSERT_TRUE(result()->getResultPanel()->isVisible());
+        ASSERT_TRUE(tapResultButton(GameOverPopup::kButtonRetry));
+        driver->step();
+        ASSERT_TRUE(inRound());
+        ASSERT_NE(&board(), ended);
+        // The next round's banner ignores the key.
         driver->pressBack();
         EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
         waitForPlay();

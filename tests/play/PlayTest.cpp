@@ -20,6 +20,7 @@
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/MainLayer.h"
@@ -139,6 +140,37 @@ GameUILayer& PlayTest::hud() const {
 
 bool PlayTest::inRound() const {
     return GameScene::_UILayer && GameScene::_UILayer->getGameScene();
+}
+
+GameOverPopup* PlayTest::result() const {
+    if (!GameScene::_UILayer) return nullptr;
+    return dynamic_cast<GameOverPopup*>(GameScene::_UILayer->getChildByTag(kResultPopup));
+}
+
+bool PlayTest::tapResultButton(int code) {
+    GameOverPopup* shown = result();
+    engine::Sprite* button = shown ? shown->getButton(code) : nullptr;
+    if (!button) return false;
+    tapNode(*button);
+    return true;
+}
+
+void PlayTest::retryFromResult() {
+    if (!result()) driver->stepSeconds(GameScene::kResultDelay);
+    // A lost round shows its banner, then the continue offer; retry is on the result panel.
+    if (!GameManager::getInstance()->isWin()) {
+        driver->stepSeconds(GameOverPopup::kBannerTime + 0.1f);
+        ASSERT_TRUE(tapResultButton(GameOverPopup::kButtonClose));
+    }
+    ASSERT_TRUE(tapResultButton(GameOverPopup::kButtonRetry));
+    driver->step();
+}
+
+void PlayTest::nextFromResult() {
+    if (!result()) driver->stepSeconds(GameScene::kResultDelay);
+    ASSERT_TRUE(tapResultButton(GameOverPopup::kButtonNext));
+    // After every tenth stage the next one follows 0.4 s later.
+    driver->stepSeconds(GameOverPopup::kLeaveDelay + 0.05f);
 }
 
 engine::Vec2 PlayTest::cellOnScreen(int column, int row) const {

@@ -18,6 +18,7 @@
 #include "solver/solver.h"
 #include "tests/support/DeviceLink.h"
 
+class GameOverPopup;
 class GameScene;
 class GameUILayer;
 class MineCell;
@@ -32,6 +33,7 @@ namespace playtest {
 // Popup tags and the design positions of the HUD buttons.
 inline constexpr int kStartBanner = 107;
 inline constexpr int kPausePopup = 104;
+inline constexpr int kResultPopup = 108;
 inline constexpr engine::Vec2 kPauseButton{439.f, 691.f};
 inline constexpr engine::Vec2 kHintButton{70.f, 40.f};
 inline constexpr engine::Vec2 kBoardCentre{240.f, 369.f};
@@ -63,6 +65,15 @@ class PlayTest : public ::testing::Test {
     GameScene& board() const;
     GameUILayer& hud() const;
     bool inRound() const;
+    // The result popup of the round shown, or nullptr.
+    GameOverPopup* result() const;
+    // Taps a button of the result popup where it is drawn; false when the popup has none of
+    // that code.
+    bool tapResultButton(int code);
+    // After a round has ended: waits for the result popup and presses retry (a new round of the
+    // same board) or, after a clear, next; then steps until the new round is shown.
+    void retryFromResult();
+    void nextFromResult();
 
     // Touches, at the design coordinates where the thing is drawn now.
     engine::Vec2 cellOnScreen(int column, int row) const;

@@ -1,5 +1,5 @@
 // Stages played to their end: cleared by logic from the largest blank region in each band, and
-// lost on a mine, each followed by the round the game hands over to.
+// lost on a mine, each followed by the round the result popup's next or retry opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/SoundManager.h"
@@ -91,6 +92,14 @@ TEST_F(PlayTest, StagesOfEveryBandAreClearedByLogicAndTheNextStageFollows) {
         EXPECT_GT(playTime, 0.f);
 
         driver->stepSeconds(GameScene::kResultDelay - kEndZoomHeld);
+        ASSERT_NE(result(), nullptr);
+        if (c.stage == PlayerInfo::kMaxLevel) {
+            // The last stage has no next one; retry plays it again.
+            EXPECT_EQ(result()->getButton(GameOverPopup::kButtonNext), nullptr);
+            retryFromResult();
+        } else {
+            nextFromResult();
+        }
         ASSERT_TRUE(inRound());
         ASSERT_NE(&board(), cleared);
         EXPECT_GE(PlayerInfo::getInstance()->getClearTime(), playTime);
@@ -129,7 +138,11 @@ TEST_F(PlayTest, ASessionOfStagesGoesOnThroughWinsAndALossAcrossABandEdge) {
             EXPECT_TRUE(GameManager::getInstance()->isWin());
         }
         EXPECT_FALSE(board().isTouchEnabled());
-        driver->stepSeconds(GameScene::kResultDelay);
+        if (round.lose) {
+            retryFromResult();
+        } else {
+            nextFromResult();
+        }
     }
     EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 17);
 }
@@ -151,7 +164,7 @@ int numberBesideAMineAndASafeCell(const solver::View& seen, const solver::Layout
     return -1;
 }
 
-TEST_F(PlayTest, ALostStageRevealsTheMinesAndTheSameStageStartsAgain) {
+TEST_F(PlayTest, ALostStageRevealsTheMinesAndRetryStartsTheSameStageAgain) {
     enum class Loss { DigAMine, ChordOverAWrongFlag };
     struct Case {
         const char* name;
@@ -218,6 +231,7 @@ TEST_F(PlayTest, ALostStageRevealsTheMinesAndTheSameStageStartsAgain) {
 
         const GameScene* ended = &board();
         driver->stepSeconds(GameScene::kResultDelay - 0.5f);
+        retryFromResult();
         ASSERT_TRUE(inRound());
         ASSERT_NE(&board(), ended);
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), kStage);

@@ -121,7 +121,7 @@ TEST_F(PlayTest, TheMasterBoardZoomsPansAndIsPlayedByLogicFromTheFirstTouch) {
     shot("master_played");
 }
 
-TEST_F(PlayTest, EveryClassLaysItsMinesAroundTheFirstTouchAndALossPlaysTheClassAgain) {
+TEST_F(PlayTest, EveryClassLaysItsMinesAroundTheFirstTouchAndRetryAfterALossPlaysTheClassAgain) {
     struct Case {
         const char* timeClass;
         int level;
@@ -167,7 +167,7 @@ TEST_F(PlayTest, EveryClassLaysItsMinesAroundTheFirstTouchAndALossPlaysTheClassA
         tapCell(static_cast<int>(mine->column), static_cast<int>(mine->row));
         EXPECT_FALSE(board().isTouchEnabled());
         const GameScene* lost = &board();
-        driver->stepSeconds(GameScene::kResultDelay);
+        retryFromResult();
         ASSERT_TRUE(inRound());
         ASSERT_NE(&board(), lost);
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.level);

@@ -1,6 +1,6 @@
 // The course of a round: the scene's layers, how play opens, what each frame follows, a result
 // from the host, an end requested twice, the clock stopped by the last touch, the end zoom with
-// the hand-over to the next round, and a continue after a loss.
+// the result popup after it, and a continue after a loss.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,11 @@ using roundtest::RoundTest;
 
 constexpr int kStartBanner = 107;
 constexpr int kTutorial = 110;
+constexpr int kResultPopup = 108;
+
+engine::Node* resultPopup() {
+    return GameScene::_UILayer ? GameScene::_UILayer->getChildByTag(kResultPopup) : nullptr;
+}
 
 TEST_F(RoundTest, SceneHoldsTheHudWithTheBoardInside) {
     useStage(7);
@@ -128,7 +133,7 @@ TEST_F(RoundTest, AResultFromTheHostBeforeTheFirstTouchLaysTheMinesFirst) {
     }
 }
 
-TEST_F(RoundTest, AnEndRequestedTwiceRevealsTwiceButAnimatesAndHandsOverOnce) {
+TEST_F(RoundTest, AnEndRequestedTwiceRevealsTwiceButAnimatesAndOpensTheResultOnce) {
     GameScene& first = online(3);
     link.clear();
     first.setLoseGame();
@@ -138,11 +143,12 @@ TEST_F(RoundTest, AnEndRequestedTwiceRevealsTwiceButAnimatesAndHandsOverOnce) {
     driver->step();
     EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kLose), 2);
 
-    // The hand-over is due 1.4 s after the first end, not after the second.
+    // The result is due 1.4 s after the first end, not after the second.
     driver->stepSeconds(0.85f);
-    EXPECT_EQ(board(), &first);
+    EXPECT_EQ(resultPopup(), nullptr);
     driver->stepSeconds(0.1f);
-    EXPECT_NE(board(), &first);
+    EXPECT_NE(resultPopup(), nullptr);
+    EXPECT_EQ(board(), &first);
 }
 
 // The clock stops when the finger that ends the round lifts: the stored time is that moment's,
@@ -178,18 +184,17 @@ TEST_F(RoundTest, TheTimeOfARoundIsTheTimeOfItsLastTouch) {
         EXPECT_EQ(hud().getTimerLabel()->getString(), "00:02");
 
         driver->stepSeconds(0.3f);  // the result is due 1.4 s after the touch
-        EXPECT_NE(board(), &shown);
+        EXPECT_NE(resultPopup(), nullptr);
         EXPECT_FLOAT_EQ(PlayerInfo::getInstance()->getClearTime(), atTouch);
     }
 }
 
-TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheNextRoundFollows) {
+TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheResultRecordsTheOutcome) {
     struct Case {
         const char* end;
         bool win;
-        int nextStage;
     };
-    const Case cases[] = {{"loss", false, 4}, {"win", true, 5}};
+    const Case cases[] = {{"loss", false}, {"win", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);
         GameScene& ended = stage(4);
@@ -214,11 +219,14 @@ TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheNextRoundFollows) {
 
         link.clear();
         driver->stepSeconds(1.2f);
-        EXPECT_NE(board(), &ended);
-        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.nextStage);
-        // The outcome is kept: a clear raises the cleared stage, and the cloud copy follows.
+        EXPECT_NE(resultPopup(), nullptr);
+        EXPECT_EQ(board(), &ended);
+        EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 4);
+        // The outcome is kept: a clear raises the cleared stage, and the cloud copy follows (after
+        // a loss, once the game-over banner has made way for the continue offer).
         EXPECT_EQ(PlayerInfo::getInstance()->getClearLevel(), c.win ? 4 : clearedBefore);
-        EXPECT_EQ(std::ranges::count(link.numbers(), 69), 1);
+        if (!c.win) driver->stepSeconds(1.6f);
+        EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kCloudSave), 1);
     }
 }
 

@@ -1,0 +1,121 @@
+// GameOverPopup: the result of a round: the stage-clear banner and time, the game-over banner
+// with the paid continue offer and a look at the board, the online win or loss with both
+// players' final state, and the ways on (menu, retry or rematch, next stage, the tutorial).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/scene.h"
+
+namespace engine {
+class EventListener;
+class Label;
+class Sprite;
+struct Touch;
+}  // namespace engine
+
+class GameScene;
+
+// A child of the HUD at z-order 100, tag 108, opened 1.4 s after the board ended the round. What
+// it shows follows from the session's flags when it is created; it records the outcome in the
+// progress and sends the cloud document as it builds the result panel. Touches are swallowed.
+class GameOverPopup : public engine::Layer {
+  public:
+    // Button codes (each button's tag).
+    static constexpr int kButtonMenu = 1;
+    static constexpr int kButtonRetry = 2;
+    static constexpr int kButtonNext = 3;
+    static constexpr int kButtonHow = 4;
+    static constexpr int kButtonContinue = 5;
+    static constexpr int kButtonBuy = 6;
+    static constexpr int kButtonClose = 7;
+    static constexpr int kButtonLook = 8;
+    static constexpr int kButtonBackToOffer = 9;
+
+    // The review request opens over the clear of this stage until it has been answered.
+    static constexpr int kReviewStage = 25;
+    // The game-over banner runs this long before the continue offer replaces it.
+    static constexpr float kBannerTime = 1.5f;
+    // The scene change after host message 45.
+    static constexpr float kLeaveDelay = 0.4f;
+    // Clear times from here on read "99:99".
+    static constexpr float kClockLimit = 6000.f;
+
+    static std::unique_ptr<GameOverPopup> create();
+
+    // The board of the round, resumed by a granted continue (not owned).
+    void setGameScene(GameScene* scene) { gameScene_ = scene; }
+
+    // The action of a button code; 0 does nothing.
+    void callback_btn(int code);
+    // The scene changes behind the buttons.
+    void retryGame();
+    void nextStage(float dt);
+    void gotoMain(float dt);
+
+    // Completes a continue once the host has granted it.
+    void update(float dt) override;
+
+    // "%02d:%02d" of whole minutes and seconds; "99:99" from kClockLimit on.
+    static std::string formatClearTime(float seconds);
+
+    engine::Node* getResultPanel() const { return resultPanel_; }
+    engine::Node* getContinuePanel() const { return continuePanel_; }
+    engine::Node* getViewPanel() const { return viewPanel_; }
+    // The button of a code on the panels built so far, or nullptr.
+    engine::Sprite* getButton(int code) const;
+    bool isContinuePending() const { return continuePending_; }
+    bool isRematchRequested() const { return rematchRequested_; }
+
+    void onEnter() override;
+    void onExit() override;
+
+  private:
+    GameOverPopup() = default;
+    void build();
+
+    // The builders of the displays and panels.
+    void createGameoverPanel();
+    void createPanel();
+    void createViewPanel();
+    void createContinuePanel();
+    void drawGameOverLabel(engine::Node& target);
+    void drawStageClear(engine::Node& batch);
+    void drawWin(engine::Node& batch);
+    void drawLose(engine::Node& batch);
+    void drawTopMenu(engine::Node& batch);
+    void drawStageClearButton(engine::Node& panel);
+    void drawStageFailButton(engine::Node& panel, bool withContinue);
+    void drawMultiButton(engine::Node& panel);
+
+    engine::Node* addPanel();
+    engine::Sprite* addButton(engine::Node& panel, const char* frame, engine::Vec2 at, int code);
+    static void hide(engine::Node* panel);
+    static void show(engine::Node* panel);
+    static bool isShown(const engine::Node* panel);
+
+    bool onTouchBegan(const engine::Touch& touch);
+    void onTouchMoved(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch);
+    bool hits(engine::Node& button, const engine::Touch& touch) const;
+    // A released button's opacity: 255, except the rematch button once a rematch was asked.
+    void restore(engine::Node& button) const;
+    void onBackKey();
+
+    // Every touchable button of every panel, by address, with its code.
+    std::map<engine::Node*, int> buttons_;
+    engine::Node* pressedButton_ = nullptr;
+    int pressedCode_ = 0;
+    engine::Sprite* retryButton_ = nullptr;
+    engine::Node* viewPanel_ = nullptr;
+    engine::Node* continuePanel_ = nullptr;
+    engine::Node* resultPanel_ = nullptr;
+    GameScene* gameScene_ = nullptr;
+    bool rematchRequested_ = false;
+    bool continuePending_ = false;
+
+    engine::EventListener* touchListener_ = nullptr;
+    engine::EventListener* keyListener_ = nullptr;
+};
