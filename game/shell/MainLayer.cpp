@@ -1,7 +1,6 @@
 // MainLayer: the menu's layout, its actions, the achievement sync and the attendance day.
 #include "game/shell/MainLayer.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -13,13 +12,14 @@
 #include "engine/event.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
-#include "game/board/GameScene.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/hud/AttendancePopup.h"
 #include "game/hud/GPlusPopup.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/progress/StageScene.h"
+#include "game/progress/TimeModeScene.h"
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/MoreManager.h"
 #include "game/shell/Popup.h"
@@ -226,13 +226,12 @@ void MainLayer::callback_btn(int tag) {
         case kTagStagePlay:
             session->setNetwork(false);
             session->setGameMode(GameManager::kStageMode);
-            PlayerInfo::getInstance()->setCurrentLevel(
-                std::min(PlayerInfo::getInstance()->getClearLevel() + 1, PlayerInfo::kMaxLevel));
-            engine::Director::getInstance()->replaceScene(GameScene::scene());
+            engine::Director::getInstance()->replaceScene(StageScene::scene());
             return;
         case kTagTimeAttack:
             session->setNetwork(false);
             session->setGameMode(GameManager::kTimeAttackMode);
+            engine::Director::getInstance()->replaceScene(TimeModeScene::scene());
             return;
         case kTagOnline: {
             analytics("MAIN_MULTIPLAY");

@@ -1,9 +1,11 @@
-// HeadlessTour: the scripted start-up and stage-4 round of the headless run. Cells are found from
-// the board's own state and touched where their sprites are drawn, so the script follows the
-// level file and the zoom instead of fixed coordinates.
+// HeadlessTour: the scripted first start of the headless run. Cells are found from the board's
+// own state and touched where their sprites are drawn, so the script follows the level file and
+// the zoom instead of fixed coordinates.
 #include "host/desktop/HeadlessTour.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/headless.h"
@@ -11,27 +13,38 @@
 #include "engine/sprite.h"
 #include "game/board/GameScene.h"
 #include "game/board/MineCell.h"
+#include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
-#include "game/progress/PlayerInfo.h"
 #include "game/progress/StageScene.h"
 #include "game/progress/TimeModeScene.h"
 #include "game/shell/AppDelegate.h"
 
 namespace {
 
-// The tips screen's start button.
+// The tips screen's start button, the menu's stage and time-attack buttons, the tutorial's close
+// button, and the pause menu's leave button.
 constexpr engine::Vec2 kTipsStartButton{290.f, 45.f};
+constexpr engine::Vec2 kMenuStageButton{135.f, 415.f};
+constexpr engine::Vec2 kMenuTimeAttackButton{345.f, 415.f};
+constexpr engine::Vec2 kTutorialClose{440.f, 550.f};
+constexpr engine::Vec2 kPauseMenuButton{240.f, 405.f};
 // Where the board rests in the HUD, and the pinch and pan that show a zoomed board.
 constexpr engine::Vec2 kBoardCentre{240.f, 369.f};
 constexpr float kPinchFrom = 60.f;
 constexpr float kPinchTo = 200.f;
 constexpr engine::Vec2 kPanBy{-90.f, 70.f};
 // The splash hands over after 2.0 s; the start banner opens play after 1.2 s; the loss reveal is
-// complete before the result popup appears at 1.4 s.
+// complete before the result popup appears at 1.4 s; the clear banners stand still 0.5 to 1.0 s
+// into the result; the game-over banner gives way to the continue offer after 1.5 s; the menu
+// follows 0.4 s after a leave.
 constexpr float kSplashShot = 0.5f;
 constexpr float kSplashRest = 1.7f;
 constexpr float kBannerTime = 1.5f;
 constexpr float kRevealTime = 1.0f;
+constexpr float kResultDelay = 1.4f;
+constexpr float kClearBannerHeld = 0.7f;
+constexpr float kGameOverBanner = 1.6f;
+constexpr float kLeaveDelay = 0.5f;
 constexpr float kSettle = 0.4f;
 // The zoom level panel fades out within 1.5 s of the last pinch.
 constexpr float kZoomPanelFade = 1.6f;
@@ -71,17 +84,10 @@ bool hasClosedNeighbour(GameScene& board, const MineCell& cell) {
 HeadlessTour::HeadlessTour(engine::HeadlessDriver& driver, std::string outDir)
     : driver_(driver), outDir_(std::move(outDir)) {}
 
-void HeadlessTour::seedProfile() {
-    PlayerInfo* player = PlayerInfo::getInstance();
-    player->load();
-    player->setClearLevel(kClearedStages);
-}
-
 bool HeadlessTour::run(AppDelegate& app, std::string* error) {
-    return playRound(app, error) && visitStageList(error) && visitTimeAttack(error);
-}
-
-bool HeadlessTour::playRound(AppDelegate& app, std::string* error) {
+    // A fresh checkout has no folder for the shots yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(outDir_, ignored);
     driver_.runScene(app.applicationDidFinishLaunching());
     driver_.stepSeconds(kSplashShot);
     if (!shot("splash", error)) return false;
@@ -89,12 +95,68 @@ bool HeadlessTour::playRound(AppDelegate& app, std::string* error) {
     if (!shot("tips", error)) return false;
 
     driver_.tap(kTipsStartButton);
-    driver_.stepSeconds(kBannerTime);
-    GameScene* game = board();
-    if (!game) {
-        skip("board", "the tips did not lead to a round");
+    driver_.stepSeconds(kSettle);
+    if (!shot("menu", error)) return false;
+
+    return visitStageList(error) && playFirstStage(error) && playSecondStage(error) &&
+           visitTimeAttack(error);
+}
+
+bool HeadlessTour::visitStageList(std::string* error) {
+    driver_.tap(kMenuStageButton);
+    driver_.stepSeconds(kSettle);
+    if (!shot("stage_list", error)) return false;
+    // A few wheel notches glide up to the locked stages, and as many back.
+    driver_.wheel(kBoardCentre, kStageListWheelNotches);
+    driver_.stepSeconds(kGlideTime);
+    if (!shot("stage_list_scrolled", error)) return false;
+    driver_.wheel(kBoardCentre, -kStageListWheelNotches);
+    driver_.stepSeconds(kGlideTime);
+    auto* list = dynamic_cast<StageScene*>(driver_.findByName("stageList"));
+    const StageScene::Item* first = list ? list->findStage(1) : nullptr;
+    if (!first || !first->box) {
+        skip("stage_1_tutorial", "the stage list shows no stage 1");
         return true;
     }
+    driver_.tap(screenCentre(*first->box));
+    driver_.stepSeconds(kSettle);
+    return true;
+}
+
+bool HeadlessTour::playFirstStage(std::string* error) {
+    if (!board()) {
+        skip("stage_1_tutorial", "the stage list did not lead to a round");
+        return true;
+    }
+    if (!shot("stage_1_tutorial", error)) return false;
+    driver_.tap(kTutorialClose);
+    driver_.stepSeconds(kSettle);
+    if (!clearBoard()) {
+        skip("stage_1_cleared", "the board has no safe cell left to open");
+        return true;
+    }
+    driver_.stepSeconds(kSettle);
+    if (!shot("stage_1_cleared", error)) return false;
+    driver_.stepSeconds(kResultDelay - kSettle + kClearBannerHeld);
+    if (!shot("result_clear", error)) return false;
+    driver_.stepSeconds(kSettle);
+    if (!shot("result_buttons", error)) return false;
+    if (!tapResultButton(GameOverPopup::kButtonNext)) {
+        skip("stage_2", "the result popup has no next button");
+        return true;
+    }
+    driver_.stepSeconds(kSettle);
+    return shot("stage_2_tutorial", error);
+}
+
+bool HeadlessTour::playSecondStage(std::string* error) {
+    GameScene* game = board();
+    if (!game) {
+        skip("board", "no round after the result");
+        return true;
+    }
+    driver_.tap(kTutorialClose);
+    driver_.stepSeconds(kSettle);
     MineCell* blank = findCell([](const MineCell& c) {
         return !c.isMine() && c.value == 0 && c.state == CellState::Closed;
     });
@@ -133,6 +195,11 @@ bool HeadlessTour::playRound(AppDelegate& app, std::string* error) {
         driver_.tap(screenCentre(*pause));
         driver_.stepSeconds(kSettle);
         if (!shot("pause", error)) return false;
+        driver_.tap(kPauseMenuButton);
+        driver_.stepSeconds(kSettle);
+        if (!shot("leave_question", error)) return false;
+        // No, and close the pause menu: both by the back key.
+        driver_.pressBack();
         driver_.pressBack();
         driver_.stepSeconds(kSettle);
     } else {
@@ -147,20 +214,41 @@ bool HeadlessTour::playRound(AppDelegate& app, std::string* error) {
     }
     driver_.tap(cellOnScreen(*mine));
     driver_.stepSeconds(kRevealTime);
-    return shot("loss_reveal", error);
+    if (!shot("loss_reveal", error)) return false;
+    driver_.stepSeconds(kResultDelay - kRevealTime + kGameOverBanner);
+    if (!shot("continue_offer", error)) return false;
+    // Back: from the offer to the result panel, then to the menu.
+    driver_.pressBack();
+    driver_.stepSeconds(kSettle);
+    if (!shot("result_lost", error)) return false;
+    driver_.pressBack();
+    driver_.stepSeconds(kLeaveDelay);
+    return shot("menu_again", error);
 }
 
-bool HeadlessTour::visitStageList(std::string* error) {
-    driver_.runScene(StageScene::scene());
-    if (!shot("stage_list", error)) return false;
-    // A few wheel notches glide up to the locked stages.
-    driver_.wheel(kBoardCentre, kStageListWheelNotches);
-    driver_.stepSeconds(kGlideTime);
-    return shot("stage_list_scrolled", error);
+bool HeadlessTour::clearBoard() {
+    while (board() && board()->isTouchEnabled()) {
+        MineCell* safe =
+            findCell([](const MineCell& c) { return !c.isMine() && c.state == CellState::Closed; });
+        if (!safe) return false;
+        driver_.tap(cellOnScreen(*safe));
+    }
+    return board() != nullptr;
+}
+
+bool HeadlessTour::tapResultButton(int code) {
+    if (!GameScene::_UILayer) return false;
+    auto* result = dynamic_cast<GameOverPopup*>(
+        GameScene::_UILayer->getChildByTag(GameUILayer::kTagResultPopup));
+    engine::Sprite* button = result ? result->getButton(code) : nullptr;
+    if (!button) return false;
+    driver_.tap(screenCentre(*button));
+    return true;
 }
 
 bool HeadlessTour::visitTimeAttack(std::string* error) {
-    driver_.runScene(TimeModeScene::scene());
+    driver_.tap(kMenuTimeAttackButton);
+    driver_.stepSeconds(kSettle);
     if (!shot("time_attack", error)) return false;
     // Master is locked on this profile: its touch explains how it opens.
     if (TimeModeScene* screen = dynamic_cast<TimeModeScene*>(driver_.findByName("timeMode"))) {

@@ -1,6 +1,7 @@
-// HeadlessTour: what the headless run does without commands: the start-up on a fresh profile
-// that has cleared stages 1 to 3, the tips, and a short round of stage 4, with a screenshot of
-// each.
+// HeadlessTour: what the headless run does without commands: a first start on a fresh profile
+// through the splash, the tips, the main menu and the stage list into stage 1 with its tutorial, a
+// won round and its result, the next stage (zoomed, a chord held, paused, lost, the continue
+// offer), back to the menu and on to the time-attack classes, with a screenshot of each.
 #pragma once
 
 #include <string>
@@ -18,22 +19,23 @@ class MineCell;
 
 class HeadlessTour {
   public:
-    // The quick-play round after these stages is the one played.
-    static constexpr int kClearedStages = 3;
-
     HeadlessTour(engine::HeadlessDriver& driver, std::string outDir);
 
-    // Records the cleared stages in the progress; call before the start-up loads it.
-    static void seedProfile();
     // Starts the application and plays the tour. False (and *error) when a screenshot cannot be
     // written or a step finds nothing to act on; the shots taken until then stay.
     bool run(AppDelegate& app, std::string* error);
 
   private:
     bool shot(const std::string& name, std::string* error);
-    // The start-up and the round; true without a round when the start-up leads to none.
-    bool playRound(AppDelegate& app, std::string* error);
-    // The stage list as it opens and after a scroll.
+    // Stage 1 opened from the menu, its tutorial closed, cleared, and its result.
+    bool playFirstStage(std::string* error);
+    // The next stage: the board, zoomed, a chord held, the pause menu, a loss and its offer.
+    bool playSecondStage(std::string* error);
+    // Opens every safe closed cell until the board is cleared; false when none is left to open.
+    bool clearBoard();
+    // Taps a button of the result popup; false when it has none of that code.
+    bool tapResultButton(int code);
+    // The stage list as it opens and after a scroll, then stage 1 picked from it.
     bool visitStageList(std::string* error);
     // The time-attack classes, and the note on the locked master class.
     bool visitTimeAttack(std::string* error);

@@ -56,8 +56,10 @@ void printUsage() {
         "                          unless host.ini names a match_server)\n"
         "  --demo                  show the engine's demo screen instead of the game\n"
         "  --headless              run without a window; with no commands, start on a fresh\n"
-        "                          profile of its own (removed at the end), play a short round\n"
-        "                          of stage 4 and write screenshots of what it shows\n"
+        "                          profile of its own (removed at the end), go through the\n"
+        "                          menu and the stage list into stages 1 and 2, back to the\n"
+        "                          menu and to the time-attack classes, and write\n"
+        "                          screenshots of what it shows\n"
         "  --out DIR               where screenshots go (default: out)\n"
         "commands, run in order (headless only):\n%s%s"
         "  --version               show the version\n"
@@ -204,7 +206,6 @@ int runTour(engine::HeadlessDriver& driver, const CommandLine& line) {
     std::error_code ignored;
     std::filesystem::create_directories(line.outDir, ignored);
     installDesktopHost();
-    HeadlessTour::seedProfile();
     AppDelegate app;
     std::string error;
     if (!HeadlessTour(driver, line.outDir).run(app, &error)) return fail(error);

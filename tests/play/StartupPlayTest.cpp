@@ -1,5 +1,5 @@
-// Play from a cold start: the splash, the tips on a first start, the start button, the main menu
-// and the round its stage button opens, up to the first cells dug.
+// Play from a cold start: the splash, the tips on a first start, the start button, the main menu,
+// the stage list and the round it opens, up to the first cells dug.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +10,13 @@
 
 #include "engine/director.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/progress/StageScene.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/IntroScene.h"
 #include "game/shell/MainLayer.h"
@@ -39,7 +41,7 @@ T* shownLayer() {
     return dynamic_cast<T*>(scene->getChildren().front());
 }
 
-TEST_F(PlayTest, AStartLeadsThroughTheSplashTheTipsAndTheMenuIntoTheNextStage) {
+TEST_F(PlayTest, AStartLeadsThroughTheSplashTheTipsTheMenuAndTheListIntoTheNextStage) {
     enum class Leave { StartButton, BackKey, NoTips };
     struct Case {
         const char* name;
@@ -94,6 +96,13 @@ TEST_F(PlayTest, AStartLeadsThroughTheSplashTheTipsAndTheMenuIntoTheNextStage) {
         driver->step();
         ASSERT_NE(shownLayer<MainLayer>(), nullptr);
         driver->tap(kStagePlayButton);
+        // The stage list opens at the next stage; its box starts it.
+        auto* list = dynamic_cast<StageScene*>(driver->findByName("stageList"));
+        ASSERT_NE(list, nullptr);
+        const StageScene::Item* next = list->findStage(c.cleared + 1);
+        ASSERT_NE(next, nullptr);
+        tapNode(*next->box);
+        driver->step();
         ASSERT_TRUE(inRound());
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), c.cleared + 1);
         EXPECT_EQ(GameManager::getInstance()->getGameMode(), 0);
