@@ -15,10 +15,12 @@ NUMBER_COLOURS = {
 
 
 def closed(ctx, base):
-    """A raised tile: lighter rim on top, darker lip below, filling the cell to its edges."""
+    """A raised tile: lighter rim on top, darker lip below and at both sides, filling the cell to
+    its edges. The side lips meet between neighbours as a line as strong as the lip below, so a
+    large board shrunk to a few pixels per cell still reads as columns as well as rows."""
     fill_rrect(ctx, 0, 0, 73, 73, 9, shade(base, 0.72))
-    fill_rrect(ctx, 0, 0, 73, 66, 9, shade(base, 1.25))
-    fill_rrect(ctx, 3, 3, 67, 61, 7, base)
+    fill_rrect(ctx, 3.5, 0, 66, 66, 8, shade(base, 1.25))
+    fill_rrect(ctx, 6.5, 3, 60, 61, 6, base)
 
 
 def opened(ctx, face=OPEN_FACE):

@@ -112,7 +112,9 @@ TIPS = {
 
 @paints(*TIPS)
 def tip_text(ctx, w, h, name):
-    text(ctx, TIPS[name], w / 2, h / 2, 24, CORAL_DARK, max_w=w - 12)
+    # Set low in its strip: the strip's top meets the top of the tip's frame on the tips screen,
+    # and the capitals need room below the frame's edge.
+    text(ctx, TIPS[name], w / 2, h / 2 + 5, 24, CORAL_DARK, max_w=w - 12)
 
 
 def wrap(ctx, words, size, width, lang="e"):
