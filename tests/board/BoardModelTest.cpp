@@ -168,6 +168,10 @@ TEST_F(BoardModelTest, RandomPlacementAvoidsTheTouchedCellAndPlacesTheTableCount
     };
     const Case cases[] = {{10, 0, 0, 99}, {10, 19, 25, 99}, {13, 30, 40, 600}, {13, 59, 77, 600}};
     for (const Case& c : cases) {
+        // A failure names the seed that draws its layout again (seedRandom).
+        const std::uint64_t seed = std::random_device{}();
+        GameManager::getInstance()->seedRandom(seed);
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
         auto board = timeAttackBoard(c.level);
         EXPECT_FALSE(board->isMinesPlaced());
         EXPECT_EQ(mineCountOf(*board), 0);
@@ -185,7 +189,7 @@ TEST_F(BoardModelTest, RandomPlacementAvoidsTheTouchedCellAndPlacesTheTableCount
 TEST_F(BoardModelTest, PlacementReplaysFromTheSessionSeed) {
     GameManager& session = *GameManager::getInstance();
     const std::uint64_t seed = (std::uint64_t{std::random_device{}()} << 32) | 12345u;
-    SCOPED_TRACE(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
     const auto layoutFrom = [&](std::uint64_t start) {
         session.seedRandom(start);
         auto board = timeAttackBoard(10);
