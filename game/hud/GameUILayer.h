@@ -143,8 +143,6 @@ class GameUILayer : public engine::Layer, public PausableRound {
     // moment (it stays stopped through the end animation, whatever popup comes and goes). Other
     // effects are not the HUD's.
     void showRoundEffect(const RoundEffect& effect);
-    // The round has ended and no continue has resumed it: the clock does not run.
-    bool isRoundOver() const { return roundOver_; }
 
     // --- buttons and keys ---------------------------------------------------------------------
     // 1 pause, 2 dig, 3 hint, 4 flag; 0 and other codes do nothing.
@@ -214,6 +212,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
     int toolMode_ = kToolDig;
     int returnToolMode_ = kToolDig;
     float playTime_ = 0.f;
+    // The round has ended and no continue has resumed it: the clock does not run.
     bool roundOver_ = false;
     MineCounter myCounter_;
     MineCounter enemyCounter_;
