@@ -17,8 +17,10 @@ case "$flavour" in
   *) echo "build.sh: unknown flavour '$flavour'" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$dir" "${args[@]}" >/dev/null
+# Start no new compile while the machine is loaded beyond twice its cores.
+limit=(-- -l "$(($(nproc) * 2))")
 if (($# > 0)); then
-  cmake --build "$dir" --target "$@"
+  cmake --build "$dir" --target "$@" "${limit[@]}"
 else
-  cmake --build "$dir"
+  cmake --build "$dir" "${limit[@]}"
 fi
