@@ -201,6 +201,9 @@ int runTour(engine::HeadlessDriver& driver, const CommandLine& line) {
     const FreshProfile profile;
     if (profile.path().empty())
         return fail("cannot make a profile folder in the temporary directory");
+    std::error_code ec;
+    std::filesystem::create_directories(line.outDir, ec);
+    if (ec) return fail("cannot make the screenshot folder '" + line.outDir + "': " + ec.message());
     engine::FileUtils::getInstance()->setWritablePath(profile.path());
     // The screenshots' folder, as the commands' runner makes it for the other runs.
     std::error_code ignored;
