@@ -50,6 +50,11 @@ void Adapter::startGame(float) {
 void Adapter::showInvitePopup(float) {
     if (GameManager::getInstance()->isNetwork()) return;
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (!running || running->getChildByTag(kPopupInvitedFriend)) return;
-    popup::open(*running, ChoicePopup::create(kPopupInvitedFriend), kPopupInvitedFriend);
+    if (!running) return;
+    // Opened on the screen the scene holds, so the screen sees its own popup and leaves the back
+    // key to the dialog, as it does for every other popup.
+    engine::Node* screen =
+        running->getChildren().empty() ? running : running->getChildren().front();
+    if (screen->getChildByTag(kPopupInvitedFriend)) return;
+    popup::open(*screen, ChoicePopup::create(kPopupInvitedFriend), kPopupInvitedFriend);
 }
