@@ -4,6 +4,7 @@
 #include "host/desktop/HeadlessTour.h"
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -13,11 +14,17 @@
 #include "engine/sprite.h"
 #include "game/board/GameScene.h"
 #include "game/board/MineCell.h"
+#include "game/consent/AgreeScene.h"
+#include "game/consent/GDPRScene.h"
+#include "game/host/GameManager.h"
 #include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/progress/StageScene.h"
 #include "game/progress/TimeModeScene.h"
 #include "game/shell/AppDelegate.h"
+#include "game/shell/MainLayer.h"
+#include "game/shell/PopupType.h"
 
 namespace {
 
@@ -51,6 +58,14 @@ constexpr float kZoomPanelFade = 1.6f;
 // The stage list's glide has come to rest well within this.
 constexpr float kGlideTime = 1.5f;
 constexpr float kStageListWheelNotches = 3.f;
+// The main menu's options and play-services buttons, the HUD's hint button, and the time the
+// side bar takes to slide in.
+constexpr engine::Vec2 kMenuOptions{441.f, 691.f};
+constexpr engine::Vec2 kMenuPlayServices{445.f, 30.f};
+constexpr engine::Vec2 kHintButton{70.f, 40.f};
+constexpr float kSideBarSlide = 0.6f;
+// The round in which the hint shop is shown: the first that opens without the tutorial.
+constexpr int kShopStage = 4;
 
 engine::Sprite* findSpriteByFrame(engine::Node& node, std::string_view frame) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(&node);
@@ -96,10 +111,55 @@ bool HeadlessTour::run(AppDelegate& app, std::string* error) {
 
     driver_.tap(kTipsStartButton);
     driver_.stepSeconds(kSettle);
-    if (!shot("menu", error)) return false;
+    if (!visitMenuPopups(error) || !shot("menu", error)) return false;
 
     return visitStageList(error) && playFirstStage(error) && playSecondStage(error) &&
-           visitTimeAttack(error);
+           visitTimeAttack(error) && visitHintShop(error) && visitConsentScreens(error);
+}
+
+bool HeadlessTour::visitMenuPopups(std::string* error) {
+    // The first visit of the day opens with the attendance reward.
+    if (driver_.findByTag(kPopupAttendance)) {
+        if (!shot("attendance", error)) return false;
+        driver_.pressBack();
+        driver_.step();
+    } else {
+        skip("attendance", "the menu opened without the day's reward");
+    }
+    driver_.tap(kMenuOptions);
+    driver_.stepSeconds(kSettle);
+    if (!shot("settings", error)) return false;
+    driver_.pressBack();
+    driver_.step();
+    driver_.tap(kMenuPlayServices);
+    driver_.stepSeconds(kSideBarSlide);
+    if (!shot("side_bar", error)) return false;
+    driver_.pressBack();
+    driver_.stepSeconds(kSideBarSlide);
+    return true;
+}
+
+bool HeadlessTour::visitHintShop(std::string* error) {
+    // With no hint left and the like offer already used, the hint button opens the shop.
+    PlayerInfo* player = PlayerInfo::getInstance();
+    player->setHintItem(0);
+    player->setFacebookLikePopup(true);
+    player->setCurrentLevel(kShopStage);
+    GameManager::getInstance()->setNetwork(false);
+    GameManager::getInstance()->setGameMode(GameManager::kStageMode);
+    driver_.runScene(GameScene::scene());
+    driver_.stepSeconds(kBannerTime);
+    driver_.tap(kHintButton);
+    driver_.stepSeconds(kSettle);
+    return shot("hint_shop", error);
+}
+
+bool HeadlessTour::visitConsentScreens(std::string* error) {
+    // Shown as an EU device and a Korean one meet them at start.
+    driver_.runScene(GDPRScene::createScene());
+    if (!shot("consent", error)) return false;
+    driver_.runScene(AgreeScene::createScene());
+    return shot("terms", error);
 }
 
 bool HeadlessTour::visitStageList(std::string* error) {

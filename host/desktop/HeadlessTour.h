@@ -1,7 +1,9 @@
 // HeadlessTour: what the headless run does without commands: a first start on a fresh profile
-// through the splash, the tips, the main menu and the stage list into stage 1 with its tutorial, a
-// won round and its result, the next stage (zoomed, a chord held, paused, lost, the continue
-// offer), back to the menu and on to the time-attack classes, with a screenshot of each.
+// through the splash, the tips, the main menu (its attendance reward, settings and side bar) and
+// the stage list into stage 1 with its tutorial, a won round and its result, the next stage
+// (zoomed, a chord held, paused, lost, the continue offer), back to the menu and on to the
+// time-attack classes, then the hint shop and the consent and terms screens, with a screenshot
+// of each.
 #pragma once
 
 #include <string>
@@ -39,6 +41,12 @@ class HeadlessTour {
     bool visitStageList(std::string* error);
     // The time-attack classes, and the note on the locked master class.
     bool visitTimeAttack(std::string* error);
+    // The menu's attendance reward (on the day's first visit), settings and side bar.
+    bool visitMenuPopups(std::string* error);
+    // The hint shop over a round with no hint left.
+    bool visitHintShop(std::string* error);
+    // The consent screen and the terms screen.
+    bool visitConsentScreens(std::string* error);
     // The running game's board, or nullptr when no round is shown.
     static GameScene* board();
     // Where a node's centre is on the screen.
