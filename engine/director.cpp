@@ -27,7 +27,7 @@ struct Director::Impl {
     std::vector<std::unique_ptr<Node>> graveyard;
     MainThreadQueue queue;
     std::function<void()> wake;
-    std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
+    std::atomic<std::thread::id> mainThread{};  // no thread until bindMainThread
     Size design = kDefaultDesignSize;
     Size frame = kDefaultDesignSize;
     float interval = 1.f / 60.f;
@@ -173,6 +173,11 @@ void Director::runOnMainThread(std::function<void()> task) {
     if (!task) return;
     impl_->queue.post(std::move(task));
     if (impl_->wake) impl_->wake();
+}
+
+void Director::runOnMainThreadOnce(const void* key, std::function<void()> task) {
+    // Only a call that was queued wakes the loop: a flood of repeats must not flood its events.
+    if (impl_->queue.postOnce(key, std::move(task)) && impl_->wake) impl_->wake();
 }
 
 bool Director::isMainThread() const {

@@ -61,9 +61,12 @@ class Director {
     // Queues a call from any thread; it runs on the main thread at the start of the next
     // stepFrame, in posting order. It always queues, even when called on the main thread.
     void runOnMainThread(std::function<void()> task);
-    // True on the main thread: the one that first created the director, or the one that called
-    // bindMainThread since. A host library may be loaded (and touch the director) on a host
-    // thread, so the application binds its game thread explicitly when it starts.
+    // As runOnMainThread, unless a call queued with the same key still waits (then nothing is
+    // queued and the loop is not woken).
+    void runOnMainThreadOnce(const void* key, std::function<void()> task);
+    // True on the main thread: the thread that runs the frame loop, bound by bindMainThread when
+    // the loop (or the start-up that precedes it on the same thread) begins. Before that no
+    // thread is the main thread: a host library may be loaded, and called, on any thread first.
     bool isMainThread() const;
     void bindMainThread();
     // Called (on the posting thread) after each runOnMainThread, so a sleeping loop can wake up.

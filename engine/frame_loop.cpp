@@ -130,6 +130,8 @@ double FrameLoop::secondsToWait() const {
 int FrameLoop::run(std::unique_ptr<Scene> firstScene) {
     if (!firstScene) return 1;
     Director* director = Director::getInstance();
+    // The thread that runs the loop is the main thread, whichever thread touched the engine first.
+    director->bindMainThread();
     director->runWithScene(std::move(firstScene));
     // Paint at once: the window must show something before any heavy loading starts.
     drawAndPresent();

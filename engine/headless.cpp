@@ -42,6 +42,8 @@ std::unique_ptr<HeadlessDriver> HeadlessDriver::create(Size design, std::string*
     auto impl = std::make_unique<Impl>();
     impl->target = platform->createOffscreenTarget(design, error);
     if (!impl->target) return nullptr;
+    // The driver's thread steps the frames, so it is the main thread.
+    Director::getInstance()->bindMainThread();
     Director::getInstance()->setDesignResolutionSize(design);
     return std::unique_ptr<HeadlessDriver>(new HeadlessDriver(std::move(impl)));
 }

@@ -1,22 +1,32 @@
 // MainThreadQueue: a mutex-guarded list swapped out and run outside the lock.
 #include "engine/main_thread_queue.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void MainThreadQueue::post(std::function<void()> task) {
     if (!task) return;
     std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    tasks_.push_back({nullptr, std::move(task)});
+}
+
+bool MainThreadQueue::postOnce(const void* key, std::function<void()> task) {
+    if (!task) return false;
+    std::lock_guard lock(mutex_);
+    if (key != nullptr && std::ranges::find(tasks_, key, &Task::key) != tasks_.end()) return false;
+    tasks_.push_back({key, std::move(task)});
+    return true;
 }
 
 void MainThreadQueue::runPending() {
-    std::vector<std::function<void()>> batch;
+    std::vector<Task> batch;
     {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
     }
     // Run outside the lock so a task may post again without deadlocking.
-    for (auto& task : batch) task();
+    for (auto& task : batch) task.run();
 }
 
 bool MainThreadQueue::empty() const {
@@ -25,7 +35,7 @@ bool MainThreadQueue::empty() const {
 }
 
 void MainThreadQueue::clear() {
-    std::vector<std::function<void()>> dropped;
+    std::vector<Task> dropped;
     std::lock_guard lock(mutex_);
     dropped.swap(tasks_);
 }

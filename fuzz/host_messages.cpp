@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/director.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
@@ -14,6 +15,13 @@ constexpr int kStringCodes[] = {
     host_in::kCountry,    host_in::kLanguage,     host_in::kCloudDocument,
     host_in::kVersion,    host_in::kPrices,       99};
 }  // namespace
+
+// The fuzzing thread plays the main thread of a started game, so every call takes effect at once.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::Director::getInstance()->bindMainThread();
+    NativeBridge::progressLoaded();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

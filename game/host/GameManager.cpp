@@ -5,24 +5,23 @@
 
 namespace {
 
-// Length of the longest prefix of `text` that fits `capacity` bytes with its terminator and does
-// not end inside a UTF-8 sequence.
-std::size_t fittingLength(std::string_view text, std::size_t capacity) {
-    if (text.size() < capacity) return text.size();
-    std::size_t length = capacity - 1;
-    // A continuation byte right after the cut means the cut splits a character: drop its start.
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    return length;
-}
-
 template <std::size_t Capacity>
 void copyInto(std::array<char, Capacity>& buffer, std::string_view text) {
-    const std::size_t length = fittingLength(text, Capacity);
-    std::copy_n(text.data(), length, buffer.data());
-    buffer[length] = '\0';
+    const std::string_view kept = GameManager::fitting(text, Capacity);
+    std::copy_n(kept.data(), kept.size(), buffer.data());
+    buffer[kept.size()] = '\0';
 }
 
 }  // namespace
+
+std::string_view GameManager::fitting(std::string_view text, std::size_t capacity) {
+    if (capacity == 0) return {};
+    if (text.size() < capacity) return text;
+    std::size_t length = capacity - 1;
+    // A continuation byte right after the cut means the cut splits a character: drop its start.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    return text.substr(0, length);
+}
 
 GameManager* GameManager::getInstance() {
     static GameManager instance;

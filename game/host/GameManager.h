@@ -37,6 +37,10 @@ class GameManager {
 
     static GameManager* getInstance();
 
+    // The longest prefix of the text that fits `capacity` bytes with its terminator without
+    // ending inside a UTF-8 character: what a field of that capacity keeps of it.
+    static std::string_view fitting(std::string_view text, std::size_t capacity);
+
     // A record with the defaults; the game uses the instance, tests may build their own.
     GameManager();
     GameManager(const GameManager&) = delete;

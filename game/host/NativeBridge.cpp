@@ -1,11 +1,10 @@
-// NativeBridge: what each incoming message does to the session, the progress and the text table,
-// and the hand-over of calls from the host layer's threads to the main thread.
+// NativeBridge: routing each incoming call through the inbox, what a batch of calls does to the
+// session, the progress and the text table, and the value queries.
 #include "game/host/NativeBridge.h"
 
 #include <algorithm>
-#include <climits>
+#include <atomic>
 #include <ctime>
-#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -14,8 +13,8 @@
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "game/host/Adapter.h"
-#include "game/host/CountryCode.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostInbox.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/StringUtil.h"
@@ -23,152 +22,131 @@
 namespace {
 
 constexpr int kOnlineBeginnerMapLevel = 3;
-constexpr const char* kNoCountry = "none";
 
-void onMainThread(std::function<void()> work) {
+// Set once start-up has loaded the progress; until then every call waits.
+std::atomic<bool> progressReady{false};
+// Keys of the one waiting drain task and of a scene callback waiting for a scene.
+char kDrainKey;
+char kStartGameKey;
+char kInvitePopupKey;
+
+// Runs an Adapter callback 0.01 s later on the scene running now (dropped with that scene). A
+// call applied before the first scene runs (held through start-up) waits for the next frame.
+void scheduleOnRunningScene(void (Adapter::*callback)(float), const char* key, const void* retry,
+                            bool mayWait = true) {
     engine::Director* director = engine::Director::getInstance();
-    if (director->isMainThread()) {
-        work();
-    } else {
-        director->runOnMainThread(std::move(work));
+    engine::Scene* scene = director->getRunningScene();
+    if (scene == nullptr) {
+        if (mayWait) {
+            director->runOnMainThreadOnce(retry, [callback, key, retry] {
+                scheduleOnRunningScene(callback, key, retry, false);
+            });
+        }
+        return;
     }
-}
-
-// Runs an Adapter callback 0.01 s later on the scene running now (dropped with that scene).
-void scheduleOnRunningScene(void (Adapter::*callback)(float), const char* key) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) return;
     scene->scheduleOnce([callback](float dt) { (Adapter::getInstance()->*callback)(dt); },
                         NativeBridge::kSceneChangeDelay, key);
 }
 
-// The code in lower case when it may name a flag file, otherwise "none".
-std::string checkedCountry(const std::string& code) {
-    if (!isValidCountryCode(code)) return kNoCountry;
-    std::string lower = code;
-    for (char& c : lower) c = static_cast<char>(c | 0x20);
-    return lower;
-}
-
-// Adds hints without overflowing and without letting the stock go below zero.
-void addHints(int count) {
-    PlayerInfo* player = PlayerInfo::getInstance();
-    const long long total = static_cast<long long>(player->getHintItem()) + count;
-    player->setHintItem(static_cast<int>(std::clamp<long long>(total, 0, INT_MAX)));
-}
-
-void applyData(int code) {
+void applySession(HostInbox::Batch& batch) {
     GameManager* session = GameManager::getInstance();
-    switch (code) {
-        case host_in::kOpponentGaveUp:
-        case host_in::kOpponentLost:
-            if (!session->isNetwork()) return;
-            session->setWin(true);
-            session->setGameFinish(true);
-            return;
-        case host_in::kOpponentCleared:
-            if (!session->isNetwork()) return;
-            session->setWin(false);
-            session->setGameFinish(true);
-            return;
-        case host_in::kOpponentReady:
-            session->setReadyForStart(true);
-            return;
-        case host_in::kSignedIn:
-            session->setGoogleSignIn(true);
-            return;
-        case host_in::kSignedOut:
-            session->setGoogleSignIn(false);
-            return;
-        default:
-            return;
+    if (batch.signedIn) session->setGoogleSignIn(*batch.signedIn);
+    if (batch.opponentReady) session->setReadyForStart(true);
+    if (batch.opponentCounter) {
+        session->setEnemyMineCount(batch.opponentCounter->first);
+        session->setEnemyLife(batch.opponentCounter->second);
+    }
+    if (batch.opponentName) session->setEnemyName(batch.opponentName->c_str());
+    if (batch.opponentCountry) session->setEnemyNationalCode(batch.opponentCountry->c_str());
+    if (batch.country) session->setMyNationalCode(batch.country->c_str());
+    if (batch.version) session->setVersion(batch.version->c_str());
+    if (batch.prices) session->setInappPrice(batch.prices->c_str());
+    if (batch.language) {
+        session->setMyLanguage(batch.language->c_str());
+        StringUtil::Instance()->loadTxt(session->getMyLanguageCode());
     }
 }
 
-void applyDataII(int code, int a, int b) {
+// A result counts only in an online game: a stale one after leaving it does nothing.
+void applyResult(int code) {
     GameManager* session = GameManager::getInstance();
-    switch (code) {
-        case host_in::kOpponentCounter:
-            session->setEnemyMineCount(a);
-            session->setEnemyLife(b);
-            return;
-        case host_in::kPurchased:
-            if (a == host_product::kContinue) PlayerInfo::getInstance()->setContinueAble(true);
-            if (a == host_product::kFiveHints) addHints(5);
-            if (a == host_product::kSixtyHints) addHints(60);
-            return;
-        case host_in::kHintGrant:
-            addHints(a);
-            return;
-        default:
-            return;
-    }
+    if (!session->isNetwork()) return;
+    session->setWin(code != host_in::kOpponentCleared);
+    session->setGameFinish(true);
 }
 
-void applyDataString(int code, const std::string& text) {
-    GameManager* session = GameManager::getInstance();
-    switch (code) {
-        case host_in::kInvitation:
-            session->setEnemyName(text.c_str());
-            scheduleOnRunningScene(&Adapter::showInvitePopup, "showInvitePopup");
-            return;
-        case host_in::kOpponentName:
-            session->setEnemyName(text.c_str());
-            return;
-        case host_in::kOpponentCountry:
-            session->setEnemyNationalCode(checkedCountry(text).c_str());
-            return;
-        case host_in::kCountry:
-            session->setMyNationalCode(checkedCountry(text).c_str());
-            return;
-        case host_in::kLanguage:
-            session->setMyLanguage(text.c_str());
-            // The stored (possibly cut) code, so the table and the session agree.
-            StringUtil::Instance()->loadTxt(session->getMyLanguageCode());
-            return;
-        case host_in::kCloudDocument:
-            PlayerInfo::getInstance()->load_cloud(text.c_str());
-            return;
-        case host_in::kVersion:
-            session->setVersion(text.c_str());
-            return;
-        case host_in::kPrices:
-            session->setInappPrice(text.c_str());
-            return;
-        default:
-            return;
-    }
-}
-
-void applyGameStart(int mode, int mapLevel, int maxBomb) {
-    GameManager::getInstance()->setGameMode(mode);
+void applyStart(const std::array<int, 3>& start) {
+    GameManager::getInstance()->setGameMode(start[0]);
     PlayerInfo* player = PlayerInfo::getInstance();
     player->setMapLevel(
-        std::clamp(mapLevel, NativeBridge::kFirstMapLevel, NativeBridge::kLastMapLevel));
-    player->setMaxBomb(maxBomb);
-    scheduleOnRunningScene(&Adapter::startGame, "startGame");
+        std::clamp(start[1], NativeBridge::kFirstMapLevel, NativeBridge::kLastMapLevel));
+    player->setMaxBomb(start[2]);
+    scheduleOnRunningScene(&Adapter::startGame, "startGame", &kStartGameKey);
+}
+
+// The cloud documents first, so that the saves of the other progress calls include them.
+void applyProgress(HostInbox::Batch& batch) {
+    PlayerInfo* player = PlayerInfo::getInstance();
+    for (const std::string& document : batch.cloudDocuments) player->load_cloud(document.c_str());
+    if (!batch.hints.empty()) player->setHintItem(batch.hints.applyTo(player->getHintItem()));
+    if (batch.continueBought) player->setContinueAble(true);
+    for (int flag = 0; flag < HostInbox::kAchievementFlags; ++flag) {
+        if (batch.achievements.test(static_cast<std::size_t>(flag))) {
+            player->callback_Achievement(host_out::kFirstAchievement + flag);
+        }
+    }
+    if (batch.otherConfirmation) player->callback_Achievement(*batch.otherConfirmation);
+}
+
+void applyBatch(HostInbox::Batch batch) {
+    applySession(batch);
+    if (batch.result) applyResult(*batch.result);
+    if (batch.start) applyStart(*batch.start);
+    if (batch.invitation) {
+        scheduleOnRunningScene(&Adapter::showInvitePopup, "showInvitePopup", &kInvitePopupKey);
+    }
+    applyProgress(batch);
+}
+
+void drain() {
+    applyBatch(HostInbox::getInstance()->take());
+}
+
+// After a call was added to the inbox: on the main thread it takes effect at once, from another
+// thread at the start of the next frame; before start-up it waits for progressLoaded.
+void deliver() {
+    if (!progressReady.load()) return;
+    engine::Director* director = engine::Director::getInstance();
+    if (director->isMainThread()) {
+        drain();
+    } else {
+        director->runOnMainThreadOnce(&kDrainKey, [] { drain(); });
+    }
 }
 
 }  // namespace
 
 void NativeBridge::receiveData(int code) {
-    onMainThread([code] { applyData(code); });
+    if (HostInbox::getInstance()->addData(code)) deliver();
 }
 
 void NativeBridge::receiveDataII(int code, int a, int b) {
-    onMainThread([code, a, b] { applyDataII(code, a, b); });
+    if (HostInbox::getInstance()->addDataII(code, a, b)) deliver();
 }
 
 void NativeBridge::receiveDataString(int code, const char* text) {
-    onMainThread([code, copy = std::string(text ? text : "")] { applyDataString(code, copy); });
+    if (HostInbox::getInstance()->addDataString(code, text ? text : "")) deliver();
 }
 
 void NativeBridge::gameStart(const int8_t* bytes, size_t length) {
     if (bytes == nullptr || length < kStartMessageBytes) return;
-    const int mode = bytes[0];
-    const int mapLevel = bytes[1];
-    const int maxBomb = bytes[2];
-    onMainThread([=] { applyGameStart(mode, mapLevel, maxBomb); });
+    HostInbox::getInstance()->addStart(bytes[0], bytes[1], bytes[2]);
+    deliver();
+}
+
+void NativeBridge::callbackAchievement(int number) {
+    HostInbox::getInstance()->addAchievement(number);
+    deliver();
 }
 
 int NativeBridge::getNetworkVersion() {
@@ -194,10 +172,20 @@ int NativeBridge::getMode() {
     return GameManager::getInstance()->getGameMode();
 }
 
-void NativeBridge::callbackAchievement(int number) {
-    onMainThread([number] { PlayerInfo::getInstance()->callback_Achievement(number); });
-}
-
 std::optional<std::string> NativeBridge::getStr(const char* key) {
     return StringUtil::Instance()->copyText(key);
+}
+
+void NativeBridge::progressLoaded() {
+    progressReady.store(true);
+    drain();
+}
+
+void NativeBridge::applyWaiting() {
+    if (progressReady.load()) drain();
+}
+
+void NativeBridge::holdUntilLoaded() {
+    progressReady.store(false);
+    HostInbox::getInstance()->take();
 }

@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 
-// Calls made on the main thread take effect at once (the start-up answers arrive inside the
-// sending call); calls from any other thread are queued and applied at the start of the next
-// frame. The value queries may be called from any thread.
+// Nothing a host call changes is touched before start-up has loaded the progress: until then
+// every call waits in the HostInbox, whatever its thread, and progressLoaded applies them. After
+// it, a call made on the main thread takes effect at once (the start-up answers arrive inside the
+// sending call, after whatever still waited); a call from another thread waits in the inbox,
+// which the main thread empties at the start of the next frame. The value queries may be called
+// from any thread at any time; before start-up they answer from the defaults.
 class NativeBridge {
   public:
     // Start message: game mode, map level and maximum mine count; later bytes are ignored.
@@ -35,4 +38,13 @@ class NativeBridge {
     static void callbackAchievement(int number);
     // The localised text of the key, or nullopt when the table has none.
     static std::optional<std::string> getStr(const char* key);
+
+    // Start-up calls this on the main thread right after loading the progress: what waited is
+    // applied, and from now on calls take effect as described above.
+    static void progressLoaded();
+    // Applies what waits in the inbox now (main thread only): before the progress is flushed
+    // when the application goes to the background or ends.
+    static void applyWaiting();
+    // Back to the state of a process that has not started up yet (tests of the start order).
+    static void holdUntilLoaded();
 };

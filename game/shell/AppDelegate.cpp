@@ -12,6 +12,7 @@
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/NativeBridge.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/IntroScene.h"
 
@@ -30,7 +31,8 @@ std::vector<std::string> AppDelegate::firstScreenImages() {
 
 void AppDelegate::setUpApplication() {
     engine::Director* director = engine::Director::getInstance();
-    // The game thread is the main thread, whichever thread touched the director first.
+    // Start-up runs on the thread that then runs the frame loop: the main thread, whichever
+    // thread touched the engine first.
     director->bindMainThread();
     if (!view_) view_ = View{VIEW_NAME, initGLContextAttrs()};
     director->setAnimationInterval(kFrameInterval);
@@ -39,6 +41,8 @@ void AppDelegate::setUpApplication() {
     PlayerInfo* player = PlayerInfo::getInstance();
     player->load();
     if (std::strlen(player->getUUID()) <= kStaleUuidLength) player->createUUID();
+    // Host calls that arrived before this point waited; they change the loaded progress now.
+    NativeBridge::progressLoaded();
 
     // Every scene takes its atlas frames from the cache; a missing atlas leaves it empty.
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ATLAS_FILE);
@@ -69,7 +73,20 @@ std::unique_ptr<engine::Scene> AppDelegate::createFirstScene(FirstScene which) {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A phone may end a background application without notice: what waits and what was changed
+    // without a save (a merged cloud document) reach the save files now.
+    flushProgress();
     engine::Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    flushProgress();
+}
+
+void AppDelegate::flushProgress() {
+    if (!view_) return;
+    NativeBridge::applyWaiting();
+    PlayerInfo::getInstance()->save();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

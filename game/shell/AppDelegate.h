@@ -65,9 +65,12 @@ class AppDelegate {
     static FirstScene chooseFirstScene();
     static std::unique_ptr<engine::Scene> createFirstScene(FirstScene which);
 
-    // The frame loop stops in the background (no updates, no drawing) and restarts in front.
+    // In the background the progress is flushed (with the host calls that wait applied first)
+    // and the frame loop stops (no updates, no drawing); in front it starts again.
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    // The frame loop has ended: the progress is flushed as for the background.
+    void applicationWillTerminate();
     // A new screen size in pixels: ignored unless both are positive and the view exists, and
     // when it is the current size; otherwise the frame takes it and 480 x 800 is applied again.
     void applicationScreenSizeChanged(int width, int height);
@@ -76,5 +79,8 @@ class AppDelegate {
     const std::optional<View>& getView() const { return view_; }
 
   private:
+    // Nothing to flush before start-up has loaded the progress.
+    void flushProgress();
+
     std::optional<View> view_;
 };

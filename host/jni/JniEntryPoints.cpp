@@ -6,6 +6,7 @@
 
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
+#include "game/host/HostInbox.h"
 #include "game/host/NativeBridge.h"
 #include "host/jni/JniConsentHost.h"
 #include "host/jni/JniHostLink.h"
@@ -48,7 +49,10 @@ JNIEXPORT void JNICALL Java_com_tellune_utils_JNIManager_receiveDataII(JNIEnv*, 
 JNIEXPORT void JNICALL Java_com_tellune_utils_JNIManager_receiveDataString(JNIEnv* env, jclass,
                                                                            jint code,
                                                                            jstring text) {
-    NativeBridge::receiveDataString(code, JniString::fromJava(env, text).c_str());
+    // Nothing the game keeps is longer than a cloud document; a longer one is refused whole, and
+    // a text cut at one unit more is still too long, so a huge text is never copied in full.
+    constexpr jsize kMostKept = static_cast<jsize>(HostInbox::kCloudDocumentCap) + 1;
+    NativeBridge::receiveDataString(code, JniString::fromJava(env, text, kMostKept).c_str());
 }
 
 JNIEXPORT void JNICALL Java_com_tellune_utils_JNIManager_gameStart(JNIEnv* env, jclass,

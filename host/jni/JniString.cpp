@@ -1,6 +1,8 @@
 // JniString: strict UTF-8 decoding and UTF-16 encoding, and the VM string calls.
 #include "host/jni/JniString.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -116,9 +118,9 @@ jstring JniString::toJava(JNIEnv* env, std::string_view utf8) {
     return result;
 }
 
-std::string JniString::fromJava(JNIEnv* env, jstring text) {
+std::string JniString::fromJava(JNIEnv* env, jstring text, jsize maxUnits) {
     if (text == nullptr) return {};
-    const jsize length = env->GetStringLength(text);
+    const jsize length = std::min(env->GetStringLength(text), maxUnits);
     std::u16string utf16(static_cast<size_t>(length), u'\0');
     env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(utf16.data()));
     return utf16ToUtf8(utf16);

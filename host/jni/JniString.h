@@ -3,6 +3,7 @@
 
 #include <jni.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ class JniString {
     // A new local reference, or nullptr (with no exception left pending) when the VM cannot make
     // the string.
     static jstring toJava(JNIEnv* env, std::string_view utf8);
-    // The text of a Java string; empty for null.
-    static std::string fromJava(JNIEnv* env, jstring text);
+    // The text of a Java string; empty for null. Only the first maxUnits UTF-16 units are read,
+    // which give at least as many UTF-8 bytes: a caller that keeps N bytes needs only N units.
+    static std::string fromJava(JNIEnv* env, jstring text, jsize maxUnits = kWhole);
+    static constexpr jsize kWhole = std::numeric_limits<jsize>::max();
 };

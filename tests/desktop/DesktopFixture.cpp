@@ -8,6 +8,7 @@
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/NativeBridge.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/DataSaveManager.h"
 
@@ -45,6 +46,8 @@ void DesktopFixture::freshProgress() {
     store->saveBool(PlayerInfo::KEY_CONTINUE_ABLE, false);
     store->flush();
     PlayerInfo::getInstance()->load();
+    // As start-up does after the load: host calls take effect from here on.
+    NativeBridge::progressLoaded();
 }
 
 HostContext DesktopFixture::context() {

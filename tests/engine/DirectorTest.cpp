@@ -108,6 +108,21 @@ TEST_F(DirectorTest, BindingMovesTheMainThreadToTheGameThread) {
     EXPECT_TRUE(director->isMainThread());
 }
 
+TEST_F(DirectorTest, ACallQueuedOnceUnderAKeyWaitsOnce) {
+    Director* director = Director::getInstance();
+    static const char key = 0;
+    int calls = 0;
+    std::thread poster([&] {
+        for (int i = 0; i < 100; ++i) director->runOnMainThreadOnce(&key, [&calls] { ++calls; });
+    });
+    poster.join();
+    step();
+    EXPECT_EQ(calls, 1);
+    director->runOnMainThreadOnce(&key, [&calls] { ++calls; });
+    step();
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(DirectorTest, CallQueuedByAQueuedCallWaitsForTheNextFrame) {
     Director* director = Director::getInstance();
     int calls = 0;

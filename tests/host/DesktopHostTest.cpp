@@ -17,6 +17,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/host/NativeBridge.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace {
@@ -126,6 +127,7 @@ TEST(DesktopHostPrices, FifoOrHugeSettingsFileGivesTheDefaultsAtOnce) {
 
 TEST(DesktopHostQueries, AnsweredInsideTheSendingCall) {
     DesktopHost host = hostWith({"ko", "kr"}, {"C1", "H5", "H60"}, "9.8.7");
+    NativeBridge::progressLoaded();  // as start-up does before it asks
     Adapter* adapter = Adapter::getInstance();
     adapter->setHostLink(&host);
     GameManager* session = GameManager::getInstance();

@@ -26,6 +26,7 @@ bool isKnownQuitText(const std::string& text) {
 }
 
 TEST(HostQueueStress, MixedMessagesFromAHostThreadArriveInOrder) {
+    NativeBridge::progressLoaded();
     showEmptyScene(kFrame);
     engine::Director* director = engine::Director::getInstance();
     engine::FileUtils* files = engine::FileUtils::getInstance();

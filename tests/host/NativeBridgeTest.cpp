@@ -29,6 +29,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class NativeBridgeTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        NativeBridge::progressLoaded();
         showEmptyScene(kFrame);
         session()->setNetwork(true);
         session()->setWin(true);

@@ -17,6 +17,7 @@
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "game/host/NativeBridge.h"
 #include "game/progress/PlayerInfo.h"
 #include "host/desktop/services/AchievementBook.h"
 #include "host/desktop/services/HostContext.h"
@@ -50,6 +51,8 @@ void startGameIn(const std::string& dir) {
     engine::FileUtils::getInstance()->setWritablePath(dir);
     engine::Director::getInstance()->bindMainThread();
     PlayerInfo::getInstance()->load();
+    // As start-up does after the load: host calls take effect from here on.
+    NativeBridge::progressLoaded();
 }
 
 // The child: buys and records progress until it is killed, telling the parent about every

@@ -20,6 +20,7 @@
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/NativeBridge.h"
 #include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
@@ -106,6 +107,8 @@ void PlayTest::seedFreshProfile(int clearedStages, int tipsSeen) {
     store->saveInt(PlayerInfo::KEY_ATTENDANCE_DAY, MainLayer::attendanceDay(local));
     store->flush();
     PlayerInfo::getInstance()->load();
+    // As start-up does after the load: host calls take effect from here on.
+    NativeBridge::progressLoaded();
     engine::Settings* settings = engine::Settings::getInstance();
     settings->setBoolForKey("GDPR_CHECK_ON", true);
     settings->setBoolForKey("GDPR_AGREE", false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -15,6 +16,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/host/NativeBridge.h"
 #include "game/host/RecordingHostLink.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
@@ -227,6 +229,49 @@ TEST_F(StartupTest, BackgroundStopsTheFrameLoopUntilForeground) {
     EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
     app.applicationWillEnterForeground();
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+}
+
+// A grant before the progress is loaded used to save a default record over the stored one.
+TEST_F(StartupTest, HostCallsBeforeStartUpWaitForTheLoadedProgress) {
+    NativeBridge::holdUntilLoaded();
+    DataSaveManager* store = DataSaveManager::Instance();
+    store->saveInt(PlayerInfo::KEY_HINT_ITEM, 12);
+    std::thread host([] {
+        NativeBridge::receiveDataII(host_in::kHintGrant, 3, 0);
+        NativeBridge::callbackAchievement(host_out::kFirstAchievement + 1);
+        NativeBridge::receiveDataString(host_in::kCloudDocument, R"({"normal_clear_level": 40})");
+    });
+    host.join();
+    NativeBridge::receiveDataII(host_in::kPurchased, host_product::kFiveHints, 0);
+    EXPECT_EQ(NativeBridge::getMode(), GameManager::kStageMode);
+    EXPECT_EQ(store->getInt(PlayerInfo::KEY_HINT_ITEM, -1), 12);
+    EXPECT_FALSE(store->getBool(PlayerInfo::KEY_ACHIEVEMENT_FIRST + 1, false));
+
+    start("en", "us", Progress{.clearLevel = 37});
+    PlayerInfo* player = PlayerInfo::getInstance();
+    EXPECT_EQ(player->getHintItem(), 20);
+    EXPECT_EQ(player->getClearLevel(), 40);
+    EXPECT_EQ(store->getInt(PlayerInfo::KEY_HINT_ITEM, -1), 20);
+    EXPECT_EQ(store->getInt(PlayerInfo::KEY_CLEAR_LEVEL, -1), 40);
+    EXPECT_TRUE(store->getBool(PlayerInfo::KEY_ACHIEVEMENT_FIRST + 1, false));
+}
+
+TEST_F(StartupTest, BackgroundAppliesWaitingCallsAndSavesTheProgress) {
+    start("en", "us", Progress{.clearLevel = 3});
+    const int hints = PlayerInfo::getInstance()->getHintItem();
+    std::thread host([] {
+        NativeBridge::receiveDataII(host_in::kHintGrant, 4, 0);
+        NativeBridge::receiveDataString(host_in::kCloudDocument, R"({"normal_clear_level": 9})");
+    });
+    host.join();
+    EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), hints);
+
+    app.applicationDidEnterBackground();
+    DataSaveManager saved(temp.dir());
+    saved.load();
+    EXPECT_EQ(saved.getInt(PlayerInfo::KEY_HINT_ITEM, -1), hints + 4);
+    EXPECT_EQ(saved.getInt(PlayerInfo::KEY_CLEAR_LEVEL, -1), 9);
+    app.applicationWillEnterForeground();
 }
 
 TEST_F(StartupTest, PlayArgumentNamesAStageOrATimeAttackClass) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/director.h"
 #include "engine/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::installSdlPlatform();
+    // The test thread steps every frame, so it is the main thread.
+    engine::Director::getInstance()->bindMainThread();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/host/NativeBridge.h"
 #include "host/jni/JniHostLink.h"
 #include "host/jni/JniString.h"
 
@@ -19,6 +20,12 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_useTextFiles(JNIEnv* env, jclass,
                                                                             jstring directory) {
     engine::FileUtils::getInstance()->setSearchPaths({JniString::fromJava(env, directory) + "/"});
+}
+
+// The calling Java thread plays the game thread of a started game.
+JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_startAsGameThread(JNIEnv*, jclass) {
+    engine::Director::getInstance()->bindMainThread();
+    NativeBridge::progressLoaded();
 }
 
 JNIEXPORT jstring JNICALL Java_com_tellune_utils_JniRoundTripTest_enemyName(JNIEnv* env, jclass) {

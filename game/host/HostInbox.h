@@ -1,0 +1,75 @@
+// HostInbox: the host calls waiting for the main thread, in bounded memory: held from process
+// start until start-up has loaded the progress, and queued from other threads during the run.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/host/HintGrants.h"
+#include "game/host/HostMessage.h"
+
+// A call that only sets a value keeps its latest value: the effect of a run of them is the effect
+// of the last. Calls whose effects add up are folded without losing any: hint grants and
+// purchases into one change of the stock, achievement confirmations into a set, continues into a
+// flag. Texts are cut to what the game keeps of them before they wait. The only list is the one
+// of distinct cloud documents, each at most kCloudDocumentCap bytes. Safe from any thread.
+class HostInbox {
+  public:
+    // The largest cloud document taken: the game's own document has six members (some 200
+    // bytes), so a larger one is not a document of this game and is ignored.
+    static constexpr std::size_t kCloudDocumentCap = 64 * 1024;
+    static constexpr int kAchievementFlags =
+        host_out::kLastAchievement - host_out::kFirstAchievement + 1;
+
+    // Everything that waits, taken out at once by the main thread.
+    struct Batch {
+        // The latest of each value message.
+        std::optional<int> result;  // host_in::kOpponentGaveUp, kOpponentCleared or kOpponentLost
+        std::optional<bool> signedIn;
+        bool opponentReady = false;
+        std::optional<std::pair<int, int>> opponentCounter;
+        std::optional<std::string> opponentName;
+        std::optional<std::string> opponentCountry;
+        std::optional<std::string> country;
+        std::optional<std::string> language;
+        std::optional<std::string> version;
+        std::optional<std::string> prices;
+        std::optional<std::array<int, 3>> start;  // mode, map level, maximum mine count
+        bool invitation = false;
+        // Progress: never dropped.
+        std::vector<std::string> cloudDocuments;
+        HintGrants hints;
+        bool continueBought = false;
+        std::bitset<kAchievementFlags> achievements;
+        std::optional<int> otherConfirmation;  // the latest number without a flag, which only saves
+
+        bool empty() const;
+    };
+
+    static HostInbox* getInstance();
+    HostInbox() = default;
+    HostInbox(const HostInbox&) = delete;
+    HostInbox& operator=(const HostInbox&) = delete;
+
+    // Each returns false when the code has no effect, so nothing was kept.
+    bool addData(int code);
+    bool addDataII(int code, int a, int b);
+    // The text is cut (or checked, for country codes) here, before it waits.
+    bool addDataString(int code, std::string_view text);
+    void addStart(int mode, int mapLevel, int maxBomb);
+    void addAchievement(int number);
+
+    Batch take();
+    bool empty() const;
+
+  private:
+    mutable std::mutex mutex_;
+    Batch batch_;
+};

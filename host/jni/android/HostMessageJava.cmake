@@ -1,0 +1,40 @@
+# Writes HostMessage.java, the Java twin of game/host/HostMessage.h, so that Java hosts use the
+# same message names as the game. Usage: cmake -DHEADER=... -DOUTPUT=... -P HostMessageJava.cmake
+file(STRINGS "${HEADER}" lines)
+set(classes "host_out;Out;host_in;In;host_product;Product")
+set(body "")
+set(comment "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^namespace ([a-z_]+) {")
+    list(FIND classes "${CMAKE_MATCH_1}" at)
+    math(EXPR at "${at} + 1")
+    list(GET classes ${at} class)
+    string(APPEND body "${comment}    public static final class ${class} {\n")
+    string(APPEND body "        private ${class}() {}\n\n")
+    set(comment "")
+  elseif(line MATCHES "^}  // namespace")
+    string(APPEND body "    }\n\n")
+  elseif(line MATCHES "^// (.*)$")
+    string(APPEND comment "    // ${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^inline constexpr int (k[A-Za-z]+) = ([^;]+);")
+    string(REPLACE "host_out::" "Out." value "${CMAKE_MATCH_2}")
+    string(REPLACE "host_in::" "In." value "${value}")
+    string(REPLACE "\n    " "\n        " indented "${comment}")
+    if(indented)
+      string(PREPEND indented "    ")
+    endif()
+    string(APPEND body "${indented}        public static final int ${CMAKE_MATCH_1} = ${value};\n")
+    set(comment "")
+  else()
+    set(comment "")
+  endif()
+endforeach()
+string(REGEX REPLACE "\n\n$" "\n" body "${body}")
+file(WRITE "${OUTPUT}.new"
+     "// Generated from game/host/HostMessage.h by HostMessageJava.cmake; do not edit.\n"
+     "package com.tellune.utils;\n\n"
+     "public final class HostMessage {\n"
+     "    private HostMessage() {}\n\n"
+     "${body}}\n")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
