@@ -24,6 +24,8 @@
 #include "engine/scene.h"
 #include "engine/sprite_frame.h"
 #include "game/board/GameScene.h"
+#include "game/consent/AgreeScene.h"
+#include "game/consent/GDPRScene.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
@@ -68,14 +70,8 @@ const std::vector<EntryPoint>& entryPoints() {
     static const std::vector<EntryPoint> points = {
         {"start-up",
          [](AppDelegate& app, std::mt19937&) { return app.applicationDidFinishLaunching(); }},
-        {"terms",
-         [](AppDelegate&, std::mt19937&) {
-             return AppDelegate::createFirstScene(AppDelegate::FirstScene::Terms);
-         }},
-        {"consent",
-         [](AppDelegate&, std::mt19937&) {
-             return AppDelegate::createFirstScene(AppDelegate::FirstScene::Consent);
-         }},
+        {"terms", [](AppDelegate&, std::mt19937&) { return AgreeScene::createScene(); }},
+        {"consent", [](AppDelegate&, std::mt19937&) { return GDPRScene::createScene(); }},
         {"splash", [](AppDelegate&, std::mt19937&) { return IntroScene::createScene(); }},
         {"tips", [](AppDelegate&, std::mt19937&) { return HelpScene::scene(); }},
         {"main menu", [](AppDelegate&, std::mt19937&) { return MainLayer::createScene(); }},
@@ -245,6 +241,9 @@ TEST(Soak, RandomInputOverEveryScene) {
     engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
     engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
     DeviceLink link;
+    // Random taps reach the buttons that open pages and share: nothing leaves the test.
+    link.host.pages().setLauncher([](const std::vector<std::string>&) { return true; });
+    link.host.setClipboard([](const std::string&) { return true; });
     Adapter::getInstance()->setHostLink(&link);
     GdprManager::setHost(&link.host);
     {
