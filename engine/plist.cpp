@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/file_utils.h"
@@ -164,7 +166,11 @@ std::optional<std::pair<float, float>> parsePair(std::string_view text) {
     if (comma == std::string_view::npos) return std::nullopt;
     const auto a = parseReal(text.substr(0, comma));
     const auto b = parseReal(text.substr(comma + 1));
-    if (!a || !b) return std::nullopt;
+    // Geometry is kept in floats: "1e90", "inf" or "nan" is malformed, not an endless size.
+    const auto fitsFloat = [](double v) {
+        return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+    };
+    if (!a || !b || !fitsFloat(*a) || !fitsFloat(*b)) return std::nullopt;
     return std::pair{static_cast<float>(*a), static_cast<float>(*b)};
 }
 

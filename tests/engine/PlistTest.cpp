@@ -104,7 +104,8 @@ TEST(PlistTest, ParsesAtlasGeometryStrings) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(engine::parsePlistRect(bad).has_value());
     }
-    for (const char* bad : {"", "{}", "{1}", "{1,2", "{a,b}", "{1,2,3}"}) {
+    for (const char* bad : {"", "{}", "{1}", "{1,2", "{a,b}", "{1,2,3}", "{1e90,2}", "{1,-1e39}",
+                            "{nan,1}", "{1,inf}"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(engine::parsePlistPoint(bad).has_value());
     }
