@@ -143,7 +143,13 @@ Size Director::getFrameSize() const {
 Vec2 Director::convertFrameToDesign(Vec2 pixels) const {
     const Size& f = impl_->frame;
     const Size& d = impl_->design;
-    return Vec2{pixels.x * d.width / f.width, d.height - pixels.y * d.height / f.height};
+    // The design area is shown at one scale on both axes, centred, as large as the frame allows
+    // (the drawing does the same), so a point lands where it is drawn.
+    const float scale = std::min(f.width / d.width, f.height / d.height);
+    if (!(scale > 0)) return pixels;
+    const float left = (f.width - d.width * scale) / 2;
+    const float top = (f.height - d.height * scale) / 2;
+    return Vec2{(pixels.x - left) / scale, d.height - (pixels.y - top) / scale};
 }
 
 void Director::stepFrame(float dt) {

@@ -48,7 +48,9 @@ class Director {
     // Window size in pixels, set by the platform backend (defaults to the design size).
     void setFrameSize(Size pixels);
     Size getFrameSize() const;
-    // Maps a window position in pixels (origin top-left, y down) to design space.
+    // Maps a window position in pixels (origin top-left, y down) to design space. The design
+    // area fills the frame at one scale on both axes, centred; a point on the bars beside it
+    // maps outside the design area.
     Vec2 convertFrameToDesign(Vec2 pixels) const;
 
     // One frame of exactly dt seconds: (1) the main-thread queue, (2) the scheduler, (3) the

@@ -25,11 +25,16 @@ struct Touch {
     Vec2 getDelta() const { return location - previousLocation; }
 };
 
-enum class KeyCode { Back, Menu, Enter, Space, Left, Right, Up, Down, Other };
+// F, H and P are those letter keys; Restart is the desktop's "new game" key (F2 or Ctrl+N).
+enum class KeyCode { Back, Menu, Enter, Space, Left, Right, Up, Down, F, H, P, Restart, Other };
+
+// The mouse buttons that mean something besides a touch: a click of one of them (pressed and
+// released without dragging) is a click event, not a touch.
+enum class MouseButton { Right, Middle };
 
 class EventListener {
   public:
-    enum class Type { OneTouch, AllTouches, Keyboard, Wheel };
+    enum class Type { OneTouch, AllTouches, Keyboard, Wheel, Click };
     explicit EventListener(Type type) : type_(type) {}
     virtual ~EventListener() = default;
     Type getType() const { return type_; }
@@ -93,6 +98,15 @@ class EventListenerWheel : public EventListener {
     std::function<bool(Vec2 at, float notches)> onScroll;
 };
 
+// A click of a mouse button other than the one that touches (a right click, also Ctrl with the
+// left button, or a middle click), at the pointer's design location. onClick returns true when it
+// used the click, which then goes to no later listener.
+class EventListenerClick : public EventListener {
+  public:
+    EventListenerClick() : EventListener(Type::Click) {}
+    std::function<bool(MouseButton button, Vec2 at)> onClick;
+};
+
 // Dispatch order: fixed priorities below zero ascending, then scene-graph listeners topmost-drawn
 // first, then fixed priorities above zero ascending. Listeners of nodes that are not running are
 // skipped; adding or removing listeners during dispatch is safe. Listeners with the same
@@ -128,6 +142,8 @@ class EventDispatcher {
     void dispatchKeyReleased(KeyCode key);
     // True when a wheel listener used the turn.
     bool dispatchWheel(Vec2 at, float notches);
+    // True when a click listener used the click.
+    bool dispatchClick(MouseButton button, Vec2 at);
     // Called by a key listener while it hears a key event: no later listener hears that event
     // (the key's stop, as a swallowing claim is a touch's). Outside a key dispatch it does
     // nothing.

@@ -282,4 +282,20 @@ bool EventDispatcher::dispatchWheel(Vec2 at, float notches) {
     return used;
 }
 
+bool EventDispatcher::dispatchClick(MouseButton button, Vec2 at) {
+    ++impl_->dispatchDepth;
+    bool used = false;
+    for (EventListener* base : impl_->ordered(EventListener::Type::Click)) {
+        if (!Impl::canHear(base)) continue;
+        auto call = static_cast<EventListenerClick*>(base)->onClick;
+        if (call && call(button, at)) {
+            used = true;
+            break;
+        }
+    }
+    --impl_->dispatchDepth;
+    impl_->compact();
+    return used;
+}
+
 }  // namespace engine

@@ -123,6 +123,17 @@ void HeadlessDriver::pressBack() {
     step();
 }
 
+void HeadlessDriver::pressKey(KeyCode key) {
+    EventDispatcher::getInstance()->dispatchKeyPressed(key);
+    EventDispatcher::getInstance()->dispatchKeyReleased(key);
+    step();
+}
+
+void HeadlessDriver::click(MouseButton button, Vec2 at) {
+    EventDispatcher::getInstance()->dispatchClick(button, at);
+    step();
+}
+
 void HeadlessDriver::wheel(Vec2 at, float notches) {
     EventDispatcher::getInstance()->dispatchWheel(at, notches);
     step();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/event.h"
 #include "engine/renderer.h"
 #include "engine/types.h"
 
@@ -43,6 +44,10 @@ class HeadlessDriver {
     // Two touches about `center`, side by side, from one distance apart to another.
     void pinch(Vec2 center, float startDistance, float endDistance, int steps = 10);
     void pressBack();
+    // A key pressed and released, then one frame.
+    void pressKey(KeyCode key);
+    // A click of a mouse button at a point, then one frame.
+    void click(MouseButton button, Vec2 at);
     // A wheel turn at a point, then one frame. Only the wheel listeners hear it: the desktop's
     // pinch for a turn nobody used is left out.
     void wheel(Vec2 at, float notches);

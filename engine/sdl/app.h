@@ -19,6 +19,8 @@ struct AppOptions {
     // Window size in screen points; 0 fits the design aspect into the display.
     int windowWidth = 0;
     int windowHeight = 0;
+    // The bars beside the design area when the window has another shape than the design.
+    Color4B barColor{0, 0, 0, 255};
     // Open the SDL_mixer audio device (a failure leaves the app silent).
     bool audio = true;
 };

@@ -25,6 +25,7 @@ void InputMapper::setWindowSize(Size windowPoints) {
 void InputMapper::cancelAll() {
     mouseDown_ = false;
     pinchDrag_ = false;
+    clickButton_.reset();
     fingers_.clear();
     tracker_.cancelAll();
 }
@@ -33,6 +34,26 @@ std::vector<TouchTracker::Point> InputMapper::pinchPoints(float distance) const 
     const float half = std::max(distance, 2.f) / 2;
     return {{TouchTracker::kPinchIdA, pinchCenter_ - Vec2{half, 0}},
             {TouchTracker::kPinchIdB, pinchCenter_ + Vec2{half, 0}}};
+}
+
+void InputMapper::pressClick(MouseButton button, Uint8 sdlButton) {
+    clickButton_ = button;
+    clickSdlButton_ = sdlButton;
+    pressAt_ = pointer_;
+}
+
+void InputMapper::releaseClick() {
+    const MouseButton button = *clickButton_;
+    clickButton_.reset();
+    if (pinchDrag_) {
+        pinchDrag_ = false;
+        // Cancelled, not lifted: the pinch stand-in never opens or flags the cell under it.
+        tracker_.cancelled(pinchPoints(kPinchStartDistance + (pointer_.y - pinchCenter_.y)));
+        return;
+    }
+    if (pointer_.distance(pressAt_) <= kClickSlop) {
+        EventDispatcher::getInstance()->dispatchClick(button, pointer_);
+    }
 }
 
 void InputMapper::pinchTo(float distance) {
@@ -53,14 +74,15 @@ int InputMapper::fingerId(SDL_FingerID finger) {
 bool InputMapper::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || mouseDown_ || pinchDrag_) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID || mouseDown_ || clickButton_) return true;
             pointer_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
             if (e.button.button == SDL_BUTTON_RIGHT ||
                 (e.button.button == SDL_BUTTON_LEFT && ctrl)) {
-                pinchDrag_ = true;
-                pinchCenter_ = pointer_;
-                tracker_.began(pinchPoints(kPinchStartDistance));
+                // A click or, once it moves, the pinch stand-in.
+                pressClick(MouseButton::Right, e.button.button);
+            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                pressClick(MouseButton::Middle, e.button.button);
             } else if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
                 tracker_.began({{0, pointer_}});
@@ -71,6 +93,12 @@ bool InputMapper::handle(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             pointer_ = toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             if (mouseDown_) tracker_.moved({{0, pointer_}});
+            if (clickButton_ == MouseButton::Right && !pinchDrag_ &&
+                pointer_.distance(pressAt_) > kClickSlop) {
+                pinchDrag_ = true;
+                pinchCenter_ = pressAt_;
+                tracker_.began(pinchPoints(kPinchStartDistance));
+            }
             // Dragging up spreads the synthetic fingers (zoom in), dragging down closes them.
             if (pinchDrag_) pinchTo(kPinchStartDistance + (pointer_.y - pinchCenter_.y));
             return true;
@@ -80,10 +108,8 @@ bool InputMapper::handle(const SDL_Event& e) {
             if (mouseDown_ && e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = false;
                 tracker_.ended({{0, pointer_}});
-            } else if (pinchDrag_) {
-                pinchDrag_ = false;
-                const float distance = kPinchStartDistance + (pointer_.y - pinchCenter_.y);
-                tracker_.ended(pinchPoints(distance));
+            } else if (clickButton_ && e.button.button == clickSdlButton_) {
+                releaseClick();
             }
             return true;
         case SDL_MOUSEWHEEL: {
@@ -102,7 +128,8 @@ bool InputMapper::handle(const SDL_Event& e) {
                 distance += notches * kWheelStep / steps;
                 pinchTo(distance);
             }
-            tracker_.ended(pinchPoints(distance));
+            // Cancelled, not lifted: a pinch stand-in never taps the cell under it.
+            tracker_.cancelled(pinchPoints(distance));
             return true;
         }
         case SDL_FINGERDOWN:
@@ -119,19 +146,31 @@ bool InputMapper::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_KEYDOWN:
-            if (e.key.repeat == 0)
-                EventDispatcher::getInstance()->dispatchKeyPressed(keyCodeFor(e.key.keysym.sym));
+            if (e.key.repeat == 0) {
+                EventDispatcher::getInstance()->dispatchKeyPressed(
+                    keyCodeFor(e.key.keysym.sym, e.key.keysym.mod));
+            }
             return true;
         case SDL_KEYUP:
-            EventDispatcher::getInstance()->dispatchKeyReleased(keyCodeFor(e.key.keysym.sym));
+            EventDispatcher::getInstance()->dispatchKeyReleased(
+                keyCodeFor(e.key.keysym.sym, e.key.keysym.mod));
             return true;
         default:
             return false;
     }
 }
 
-KeyCode keyCodeFor(SDL_Keycode key) {
+KeyCode keyCodeFor(SDL_Keycode key, Uint16 modifiers) {
+    if (key == SDLK_n && (modifiers & KMOD_CTRL) != 0) return KeyCode::Restart;
     switch (key) {
+        case SDLK_F2:
+            return KeyCode::Restart;
+        case SDLK_f:
+            return KeyCode::F;
+        case SDLK_h:
+            return KeyCode::H;
+        case SDLK_p:
+            return KeyCode::P;
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK:

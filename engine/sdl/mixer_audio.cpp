@@ -93,9 +93,32 @@ const MixerAudioBackend::Library* MixerAudioBackend::Library::get(std::string* e
     return loaded;
 }
 
+namespace {
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints eight lines of its own before SDL reports the failure, which
+// the caller turns into one line. Its handler is set in the library SDL itself loads.
+void quietAlsa() {
+    static const bool done = [] {
+        void* alsa = SDL_LoadObject("libasound.so.2");
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        int (*setHandler)(Handler) = nullptr;
+        if (alsa && bindFunction(alsa, "snd_lib_error_set_handler", setHandler)) {
+            setHandler(&ignoreAlsaError);
+        }
+        // The library stays loaded: SDL's ALSA driver uses it.
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create(std::string* error) {
     const Library* mix = Library::get(error);
     if (!mix) return nullptr;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no audio: ") + SDL_GetError();
         return nullptr;

@@ -102,7 +102,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
         native = textureFor(*texture);
         if (!native) return;
     }
-    const float sx = mapping_.scaleX(), sy = mapping_.scaleY();
+    const float scale = mapping_.scale();
+    const Vec2 offset = mapping_.offset();
     const float designH = mapping_.design.height;
     // The software renderer copies quads to whole-pixel rectangles; snapping the corners first
     // makes neighbouring quads share their edges instead of leaving hairline gaps.
@@ -110,7 +111,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     scratch_.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
-        scratch_[i] = {{snap(v.position.x * sx), snap((designH - v.position.y) * sy)},
+        scratch_[i] = {{snap(offset.x + v.position.x * scale),
+                        snap(offset.y + (designH - v.position.y) * scale)},
                        {v.color.r, v.color.g, v.color.b, v.color.a},
                        {v.uv.x, v.uv.y}};
     }
@@ -170,8 +172,15 @@ void SdlRenderer::applyClip() {
 
 void SdlRenderer::clear(Color4B color) {
     SDL_RenderSetClipRect(native_, nullptr);
-    SDL_SetRenderDrawColor(native_, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(native_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(native_, barColor_.r, barColor_.g, barColor_.b, barColor_.a);
     SDL_RenderClear(native_);
+    // The design area in the clear colour; the bars beside it keep theirs.
+    const Rect area = mapping_.area();
+    const SDL_FRect rect{area.getMinX(), area.getMinY(), area.size.width, area.size.height};
+    SDL_SetRenderDrawColor(native_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(native_, &rect);
+    SDL_SetRenderDrawBlendMode(native_, SDL_BLENDMODE_BLEND);
     applyClip();
 }
 

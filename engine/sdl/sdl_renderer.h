@@ -34,14 +34,17 @@ class SdlRenderer : public Renderer {
     void prepare(const Texture& texture) override;
     void present() override;
 
-    // Re-reads the output size after the window changed; the design space keeps filling it.
+    // Re-reads the output size after the window changed; the design space keeps its shape.
     void updateOutputSize();
+    // The colour of the bars beside the design area when the output has another shape.
+    void setBarColor(Color4B color) { barColor_ = color; }
     const ViewMapping& getMapping() const { return mapping_; }
     SDL_Renderer* getNative() const { return native_; }
     bool isSoftware() const { return software_; }
 
   private:
     SdlRenderer(SDL_Renderer* native, Size design);
+    Color4B barColor_{0, 0, 0, 255};
     SDL_Texture* textureFor(const Texture& texture);
     SDL_Texture* upload(const Texture& texture);
     SDL_Texture* decodeInPlace(const Texture& texture);

@@ -95,6 +95,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const AppOptions& options, std::str
     if (!native) native = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!native) return fail("cannot create a renderer");
     self->renderer_ = SdlRenderer::create(native, options.designSize);
+    if (self->renderer_) self->renderer_->setBarColor(options.barColor);
     return self;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/file_utils.h"
+#include "game/board/BoardShortcuts.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
@@ -128,6 +129,7 @@ GameScene::GameScene() : random_(session().getRandom()) {
     numberAllCells();
 
     view_.build();
+    addChild(BoardShortcuts::create(*this), BoardShortcuts::kZOrder);
 
     if (isStage()) state_.mineCount = state_.countMines();
     state_.minesLeft = state_.mineCount;

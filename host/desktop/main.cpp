@@ -30,6 +30,9 @@
 
 namespace {
 
+// The cream of the game's screens, for the bars beside it in a window of another shape.
+constexpr engine::Color4B kBackgroundColor{250, 248, 239, 255};
+
 // What a headless --play run without commands shows: the round once its start banner is gone.
 constexpr const char* kPlayShots = "wait 1.5\nshot play\n";
 
@@ -262,7 +265,10 @@ int main(int argc, char** argv) {
     if (!line.play && !line.online && !line.demo) {
         engine::TextureCache::getInstance()->prefetch(AppDelegate::firstScreenImages());
     }
-    auto app = engine::App::create({}, &error);
+    engine::AppOptions options;
+    // A window of another shape shows the game with bars in its background colour.
+    options.barColor = kBackgroundColor;
+    auto app = engine::App::create(options, &error);
     if (!app) return fail(error);
     TextEntry::install();
     if (line.demo) return app->run(DemoScene::create());

@@ -83,8 +83,17 @@ TEST_F(StoreTest, DialogShowsThePriceAndTakesTouchesFromTheGame) {
     EXPECT_TRUE(priceShown);
     EXPECT_TRUE(freeSaid);
 
+    int gameClicks = 0;
+    auto clicks = std::make_unique<engine::EventListenerClick>();
+    clicks->onClick = [&](engine::MouseButton, engine::Vec2) { return ++gameClicks > 0; };
+    engine::EventListener* gameClick =
+        engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(std::move(clicks),
+                                                                                  1);
     driver->tap(240, 700);  // on the backdrop: nothing happens
+    driver->click(engine::MouseButton::Right, {240, 700});
     EXPECT_NE(dialog(), nullptr);
+    EXPECT_EQ(gameClicks, 0);
+    engine::EventDispatcher::getInstance()->removeEventListener(gameClick);
     driver->tap(kBuyButton);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(player()->getHintItem(), 10);

@@ -1,6 +1,7 @@
-// Window input: pixels of a stretched window map to design coordinates (origin bottom-left),
-// the mouse is touch 0, the wheel scrolls a wheel listener or else makes a two-finger pinch,
-// Escape and Backspace are Back.
+// Window input: pixels of a window of any shape map to design coordinates (origin bottom-left)
+// through the same fit as the drawing,
+// the mouse is touch 0, right, Ctrl and middle clicks are clicks, the wheel scrolls a wheel
+// listener or else makes a two-finger pinch, which ends cancelled; Escape and Backspace are Back.
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
@@ -13,10 +14,27 @@ using namespace engine;
 
 namespace {
 
-TEST(ViewMappingTest, StretchesTheDesignOverTheOutput) {
-    const ViewMapping wide{{480, 800}, {960, 400}};  // twice as wide, half as tall
+TEST(ViewMappingTest, KeepsTheDesignShapeWithBarsBesideIt) {
+    const ViewMapping wide{{480, 800}, {960, 400}};  // bars left and right
+    EXPECT_EQ(wide.area(), (Rect{360, 0, 240, 400}));
     EXPECT_EQ(wide.toPixels(Vec2{240, 600}), (Vec2{480, 100}));
-    EXPECT_EQ(wide.toPixels(Rect{0, 700, 100, 100}), (Rect{0, 0, 200, 50}));
+    EXPECT_EQ(wide.toPixels(Rect{0, 700, 100, 100}), (Rect{360, 0, 50, 50}));
+    const ViewMapping tall{{480, 800}, {480, 1600}};  // bars above and below
+    EXPECT_EQ(tall.area(), (Rect{0, 400, 480, 800}));
+    EXPECT_EQ(tall.toPixels(Vec2{0, 800}), (Vec2{0, 400}));
+}
+
+TEST(ViewMappingTest, APointerLandsWhereTheDesignPointIsDrawn) {
+    for (const Size window : {Size{960, 400}, Size{480, 1600}, Size{1000, 1000}, Size{480, 800}}) {
+        Director::getInstance()->setFrameSize(window);
+        const ViewMapping mapping{{480, 800}, window};
+        for (const Vec2 p : {Vec2{0, 0}, Vec2{240, 400}, Vec2{480, 800}, Vec2{37, 711}}) {
+            const Vec2 back = Director::getInstance()->convertFrameToDesign(mapping.toPixels(p));
+            EXPECT_NEAR(back.x, p.x, 1e-3) << window.width << "x" << window.height;
+            EXPECT_NEAR(back.y, p.y, 1e-3) << window.width << "x" << window.height;
+        }
+    }
+    Director::getInstance()->setFrameSize({480, 800});
 }
 
 TEST(WindowSizeTest, KeepsTheDesignAspectInsideTheDisplay) {
@@ -39,6 +57,9 @@ class InputMapperTest : public ::testing::Test {
         listener->onTouchesBegan = [this](const std::vector<Touch>& t) { began.push_back(t); };
         listener->onTouchesMoved = [this](const std::vector<Touch>& t) { moved.push_back(t); };
         listener->onTouchesEnded = [this](const std::vector<Touch>& t) { ended.push_back(t); };
+        listener->onTouchesCancelled = [this](const std::vector<Touch>& t) {
+            cancelled.push_back(t);
+        };
         touches = EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
             std::move(listener), -5);
         keys = EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
@@ -64,7 +85,7 @@ class InputMapperTest : public ::testing::Test {
 
     TouchTracker tracker;
     InputMapper mapper{tracker};
-    std::vector<std::vector<Touch>> began, moved, ended;
+    std::vector<std::vector<Touch>> began, moved, ended, cancelled;
     std::vector<KeyCode> pressed;
     EventListener* touches = nullptr;
     EventListener* keys = nullptr;
@@ -74,10 +95,10 @@ TEST_F(InputMapperTest, LeftButtonIsTouchZeroInDesignCoordinates) {
     mapper.handle(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 480, 100));
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = 960;
+    motion.motion.x = 600;  // the right edge of the game, with a bar beside it
     motion.motion.y = 400;
     mapper.handle(motion);
-    mapper.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 960, 400));
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 600, 400));
     ASSERT_EQ(began.size(), 1u);
     EXPECT_EQ(began[0][0].id, 0);
     EXPECT_EQ(began[0][0].getLocation(), (Vec2{240, 600}));
@@ -107,7 +128,9 @@ TEST_F(InputMapperTest, WheelPinchesTwoTouchesAroundThePointer) {
     ASSERT_EQ(last.size(), 2u);
     EXPECT_GT(last[0].getLocation().distance(last[1].getLocation()),
               began[0][0].getLocation().distance(began[0][1].getLocation()));
-    EXPECT_EQ(ended.size(), 1u);
+    // The stand-in ends cancelled, so the board never takes it for a tap.
+    EXPECT_TRUE(ended.empty());
+    EXPECT_EQ(cancelled.size(), 1u);
     EXPECT_FALSE(tracker.isDown(TouchTracker::kPinchIdA));
 }
 
@@ -161,8 +184,46 @@ TEST_F(InputMapperTest, RightDragPinchesAboutThePressPoint) {
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_FLOAT_EQ(moved[0][0].getLocation().distance(moved[0][1].getLocation()),
                     InputMapper::kPinchStartDistance + 100);
-    ASSERT_EQ(ended.size(), 1u);
-    EXPECT_EQ(ended[0].size(), 2u);
+    EXPECT_TRUE(ended.empty());
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0].size(), 2u);
+}
+
+TEST_F(InputMapperTest, RightCtrlAndMiddleClicksAreClicksNotTouches) {
+    struct Click {
+        MouseButton button;
+        Vec2 at;
+        bool operator==(const Click&) const = default;
+    };
+    std::vector<Click> clicks;
+    auto listener = std::make_unique<EventListenerClick>();
+    listener->onClick = [&](MouseButton button, Vec2 at) {
+        clicks.push_back({button, at});
+        return true;
+    };
+    EventListener* clickListener =
+        EventDispatcher::getInstance()->addEventListenerWithFixedPriority(std::move(listener), 1);
+    SDL_Event wobble{};
+    wobble.type = SDL_MOUSEMOTION;
+    wobble.motion.x = 482;  // four design units: still a click
+    wobble.motion.y = 200;
+
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 480, 200));
+    mapper.handle(wobble);
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 482, 200));
+    SDL_SetModState(KMOD_LCTRL);
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 420, 40));
+    SDL_SetModState(KMOD_NONE);
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 420, 40));
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 600, 400));
+    mapper.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 600, 400));
+    const std::vector<Click> expected = {{MouseButton::Right, {244, 400}},
+                                         {MouseButton::Right, {120, 720}},
+                                         {MouseButton::Middle, {480, 0}}};
+    EXPECT_EQ(clicks, expected);
+    EXPECT_TRUE(began.empty());
+    EXPECT_TRUE(ended.empty());
+    EventDispatcher::getInstance()->removeEventListener(clickListener);
 }
 
 TEST_F(InputMapperTest, EscapeAndBackspaceAreBack) {
@@ -173,6 +234,21 @@ TEST_F(InputMapperTest, EscapeAndBackspaceAreBack) {
         mapper.handle(e);
     }
     EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Back, KeyCode::Other}));
+}
+
+TEST_F(InputMapperTest, PlayKeysAndTheNewGameKeys) {
+    const std::vector<std::pair<SDL_Keycode, Uint16>> keys = {
+        {SDLK_f, KMOD_NONE},  {SDLK_h, KMOD_NONE},  {SDLK_p, KMOD_NONE},
+        {SDLK_F2, KMOD_NONE}, {SDLK_n, KMOD_LCTRL}, {SDLK_n, KMOD_NONE}};
+    for (const auto& [key, modifiers] : keys) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = modifiers;
+        mapper.handle(e);
+    }
+    EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::F, KeyCode::H, KeyCode::P, KeyCode::Restart,
+                                             KeyCode::Restart, KeyCode::Other}));
 }
 
 }  // namespace

@@ -77,13 +77,19 @@ void HostScreen::onEnter() {
         dispatcher->addEventListenerWithFixedPriority(std::move(touches), kListenerPriority);
     keyListener_ =
         dispatcher->addEventListenerWithFixedPriority(std::move(keys), kListenerPriority);
+    // A right or middle click on the screen must not reach a cell below it either.
+    auto clicks = std::make_unique<engine::EventListenerClick>();
+    clicks->onClick = [](engine::MouseButton, engine::Vec2) { return true; };
+    clickListener_ =
+        dispatcher->addEventListenerWithFixedPriority(std::move(clicks), kListenerPriority);
 }
 
 void HostScreen::onExit() {
     engine::EventDispatcher* dispatcher = engine::EventDispatcher::getInstance();
     dispatcher->removeEventListener(touchListener_);
     dispatcher->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+    dispatcher->removeEventListener(clickListener_);
+    touchListener_ = keyListener_ = clickListener_ = nullptr;
     pressed_ = nullptr;
     if (g_current == this) g_current = nullptr;
     engine::Layer::onExit();

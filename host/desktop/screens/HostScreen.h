@@ -1,6 +1,6 @@
 // HostScreen: a screen the desktop host draws over the game, as a phone's platform draws its
 // own screens over an application: a dimmed backdrop, a panel with a title, text and buttons.
-// While it is open it takes every touch and key, so nothing below it reacts.
+// While it is open it takes every touch, click and key, so nothing below it reacts.
 #pragma once
 
 #include <functional>
@@ -79,4 +79,5 @@ class HostScreen : public engine::Layer {
     ScreenButton* pressed_ = nullptr;
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
+    engine::EventListener* clickListener_ = nullptr;
 };
