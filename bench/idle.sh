@@ -2,8 +2,9 @@
 # Whole-program measurements of the game under Xvfb, each the median of several runs and set
 # against an empty SDL2 window measured in the same run: CPU per 10 s on still screens, time from
 # launch to the first painted frame (on a first start and on a later one), and peak resident
-# memory (VmHWM) on the largest board. Until the game has its main menu, a stand-in program
-# with the menu's layout and its two looping pictures (bench/scenes) gives the menu's figure.
+# memory (VmHWM) on the largest board. The main menu is reached the way a player reaches it, from
+# the tips screen with the back key; its only motion is its two looping pictures, which turn
+# every 0.5 s.
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,17 +16,19 @@ for tool in Xvfb:xvfb xdotool:xdotool; do
         $sudo apt-get update -qq && $sudo apt-get install -y -qq "${tool#*:}" >/dev/null
     fi
 done
-"$root/scripts/build.sh" release minegrid menu_animations >/dev/null
+"$root/scripts/build.sh" release minegrid >/dev/null
 game="$root/build/minegrid"
-menu="$root/build/bench/menu_animations"
 ref="$root/build/bench/empty_window"
 mkdir -p "$(dirname "$ref")"
 cc -O2 -o "$ref" "$root/bench/ref/empty_window.c" $(pkg-config --cflags --libs sdl2)
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 work="$(mktemp -d)"
+# Xvfb picks a free display itself and writes its number once it is ready.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 10 number <&"$displayfd"
+display=":$number"
 pid=""
 cleanup() {
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
@@ -34,7 +37,6 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY="$display"
-for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
 
 # CPU time of all the process's threads in seconds, to the nanosecond.
 cpu() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%.6f", ns / 1e9}'; }
@@ -109,9 +111,17 @@ run_restart() {
     stop
 }
 
+# The main menu of a first start: the back key on the tips screen leads to it, where the day's
+# attendance reward (whose light turns while it is open) waits first; a second back key closes
+# it.
 run_menu() {
-    launch "$menu"
+    launch "$game"
     first_frame >/dev/null
+    sleep 2.5
+    press Escape
+    sleep 1
+    record attendance_cpu "$(cpu_per_10s 5)"
+    press Escape
     sleep 1
     record menu_idle "$(cpu_per_10s 10)"
     stop
@@ -157,7 +167,8 @@ printf '%-44s %9s %9s %7s   %s\n' "median of $runs runs" game empty ratio goal
 row "first frame of the splash, first start (s)" splash_first empty_first "<= 2 x empty, <= 0.043"
 row "first frame of the splash, later start (s)" restart_first empty_first "<= 2 x empty, <= 0.043"
 row "CPU per 10 s, splash (s)" splash_idle empty_idle "<= 0.100"
-row "CPU per 10 s, menu stand-in (s)" menu_idle empty_idle "<= 0.100"
+row "CPU per 10 s, main menu (s)" menu_idle empty_idle "<= 0.100"
+row "CPU per 10 s, attendance popup (animated) (s)" attendance_cpu empty_idle "-"
 row "CPU per 10 s, tips screen (animated) (s)" tips_cpu empty_idle "-"
 row "CPU per 10 s, paused round (s)" paused_idle empty_idle "<= 0.100"
 row "VmHWM, time:master round (MiB)" master_hwm empty_hwm "<= 40"
