@@ -55,6 +55,9 @@ void BM_RoundFrame(benchmark::State& state) {
     round.board->tapCell(30, 39);
     round.board->setScale(static_cast<float>(state.range(0)));
     engine::Renderer& renderer = round.driver->getRenderer();
+    // The frame that first shows this zoom builds what later frames reuse.
+    engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
+    engine::drawRunningScene(renderer);
     for (auto _ : state) {
         engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
         engine::drawRunningScene(renderer);
@@ -62,7 +65,13 @@ void BM_RoundFrame(benchmark::State& state) {
     }
     state.counters["draw_calls"] = renderer.getDrawCalls();
 }
-BENCHMARK(BM_RoundFrame)->Arg(1)->Arg(8)->ArgName("zoom")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(8)
+    ->ArgName("zoom")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FloodWholeBoardWithSprites(benchmark::State& state) {
     Round round;

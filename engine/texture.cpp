@@ -47,8 +47,27 @@ std::shared_ptr<Texture> Texture::createFromPixels(Pixels pixels, std::string* e
     return std::shared_ptr<Texture>(new Texture(std::move(pixels), {}));
 }
 
+std::shared_ptr<Texture> Texture::createCanvas(int width, int height) {
+    if (width < 1 || height < 1) return nullptr;
+    std::shared_ptr<Texture> texture(new Texture(width, height, {}));
+    texture->canvas_ = true;
+    return texture;
+}
+
+bool Texture::writePixels(Patch patch) {
+    const Pixels& p = patch.pixels;
+    if (!canvas_ || patch.x < 0 || patch.y < 0 || p.width < 1 || p.height < 1) return false;
+    if (patch.x + p.width > width_ || patch.y + p.height > height_) return false;
+    if (p.rgba.size() != static_cast<size_t>(p.width) * p.height * 4) return false;
+    // A rectangle that covers the whole canvas makes every earlier one moot.
+    if (patch.x == 0 && patch.y == 0 && p.width == width_ && p.height == height_) patches_.clear();
+    patches_.push_back(std::move(patch));
+    return true;
+}
+
 const Texture::Pixels* Texture::pixelsForUpload() const {
     if (pixels_) return pixels_.get();
+    if (canvas_) return nullptr;
     auto reloaded = std::make_unique<Pixels>();
     if (auto prefetched = ImagePrefetch::getInstance()->take(path_, ByteOrder::Rgba);
         prefetched && prefetched->width == width_ && prefetched->height == height_) {

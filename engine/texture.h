@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/types.h"
@@ -29,6 +30,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
                                                    std::string* error = nullptr);
     // Takes the pixels; empty handle when the sizes do not match the data.
     static std::shared_ptr<Texture> createFromPixels(Pixels pixels, std::string* error = nullptr);
+    // A picture the program paints in rectangles (writePixels), kept only by the backend: no
+    // memory copy is held here. Transparent until written. Empty handle for a size below 1.
+    static std::shared_ptr<Texture> createCanvas(int width, int height);
 
     uint64_t getId() const { return id_; }
     int getPixelsWide() const { return width_; }
@@ -54,6 +58,24 @@ class Texture : public std::enable_shared_from_this<Texture> {
     // no PNG or cannot be decoded.
     bool decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order = ByteOrder::Rgba) const;
 
+    // A rectangle of new pixels for a canvas, in texels from the top left.
+    struct Patch {
+        int x = 0;
+        int y = 0;
+        Pixels pixels;
+    };
+    bool isCanvas() const { return canvas_; }
+    // Every texel is opaque, so a backend may copy the texture instead of blending it.
+    void setOpaque(bool on) { opaque_ = on; }
+    bool isOpaque() const { return opaque_; }
+    // Replaces a rectangle of a canvas; the backend copies it when it next draws or prepares the
+    // texture. False (nothing kept) for a texture that is no canvas or a rectangle not wholly
+    // inside it.
+    bool writePixels(Patch patch);
+    // For backends: the rectangles written since the last call, oldest first.
+    std::vector<Patch> takePatches() const { return std::exchange(patches_, {}); }
+    bool hasPatches() const { return !patches_.empty(); }
+
   private:
     Texture(Pixels pixels, std::string path);
     Texture(int width, int height, std::string path);
@@ -64,6 +86,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
     std::string path_;
     bool smooth_ = true;
     mutable std::unique_ptr<Pixels> pixels_;
+    bool canvas_ = false;
+    bool opaque_ = false;
+    mutable std::vector<Patch> patches_;
 };
 
 }  // namespace engine

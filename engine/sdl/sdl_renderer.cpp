@@ -46,9 +46,12 @@ Rect SdlRenderer::getViewRect() const {
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
-    if (auto it = textures_.find(texture.getId()); it != textures_.end()) return it->second.native;
+    if (auto it = textures_.find(texture.getId()); it != textures_.end()) {
+        if (texture.hasPatches()) applyPatches(texture, it->second.native);
+        return it->second.native;
+    }
     SDL_Texture* native = software_ && texture.isOnlyInFile() ? decodeInPlace(texture) : nullptr;
-    if (!native) native = upload(texture);
+    if (!native) native = texture.isCanvas() ? createCanvas(texture) : upload(texture);
     if (!native) return nullptr;
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native,
@@ -66,6 +69,41 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     SDL_UpdateTexture(native, nullptr, pixels->rgba.data(), pixels->width * 4);
     texture.releasePixelsIfReloadable();
     return native;
+}
+
+SDL_Texture* SdlRenderer::createCanvas(const Texture& texture) {
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    // In the window's byte order on the software renderer, which then copies rows unconverted.
+    const bool bgra = software_ && outputIsBgra_;
+    SDL_Texture* native =
+        SDL_CreateTexture(native_, bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
+                          SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!native) return nullptr;
+    std::vector<Texture::Patch> patches = texture.takePatches();
+    const bool covered = !patches.empty() && patches.front().x == 0 && patches.front().y == 0 &&
+                         patches.front().pixels.width == w && patches.front().pixels.height == h;
+    if (!covered) {
+        // A new texture's pixels are undefined; a canvas starts transparent.
+        const std::vector<uint8_t> clear(static_cast<size_t>(w) * h * 4, 0);
+        SDL_UpdateTexture(native, nullptr, clear.data(), w * 4);
+    }
+    for (Texture::Patch& patch : patches) applyPatch(patch, native);
+    return native;
+}
+
+void SdlRenderer::applyPatches(const Texture& texture, SDL_Texture* native) {
+    for (Texture::Patch& patch : texture.takePatches()) applyPatch(patch, native);
+}
+
+void SdlRenderer::applyPatch(Texture::Patch& patch, SDL_Texture* native) {
+    Uint32 format = 0;
+    SDL_QueryTexture(native, &format, nullptr, nullptr, nullptr);
+    std::vector<uint8_t>& bytes = patch.pixels.rgba;
+    if (format == SDL_PIXELFORMAT_BGRA32) {
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
+    }
+    const SDL_Rect rect{patch.x, patch.y, patch.pixels.width, patch.pixels.height};
+    SDL_UpdateTexture(native, &rect, bytes.data(), patch.pixels.width * 4);
 }
 
 SDL_Texture* SdlRenderer::decodeInPlace(const Texture& texture) {
@@ -130,15 +168,57 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
         if (scratchIndices_.empty()) return;
         order = scratchIndices_;
     }
+    // Opaque fills and opaque textures need no blending, which the software renderer does per
+    // pixel.
+    const bool opaqueColour = std::all_of(vertices.begin(), vertices.end(),
+                                          [](const Vertex& v) { return v.color.a == 255; });
     if (!native) {
-        // Opaque fills need no blending, which the software renderer does per pixel.
-        const bool opaque = std::all_of(vertices.begin(), vertices.end(),
-                                        [](const Vertex& v) { return v.color.a == 255; });
-        SDL_SetRenderDrawBlendMode(native_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(native_,
+                                   opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    } else if (texture->isOpaque()) {
+        SDL_SetTextureBlendMode(native, opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     countDrawCall();
+    if (!native && software_ && fillAsRect(vertices)) return;
     SDL_RenderGeometry(native_, native, scratch_.data(), static_cast<int>(scratch_.size()),
                        order.empty() ? nullptr : order.data(), static_cast<int>(order.size()));
+}
+
+bool SdlRenderer::fillAsRect(std::span<const Vertex> vertices) {
+    // The software renderer fills triangles texel by texel, but a rectangle with a plain fill,
+    // several times faster; both cover the same whole pixels once the corners are snapped.
+    if (scratch_.size() != 4) return false;
+    float x0 = scratch_[0].position.x, x1 = x0, y0 = scratch_[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : scratch_) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        const SDL_Vertex& v = scratch_[i];
+        const bool corner = (v.position.x == x0 || v.position.x == x1) &&
+                            (v.position.y == y0 || v.position.y == y1);
+        const Color4B& c = vertices[i].color;
+        const Color4B& first = vertices[0].color;
+        if (!corner || c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a) {
+            return false;
+        }
+    }
+    // Four corners of a rectangle: no two vertices may share both coordinates.
+    for (size_t i = 0; i < 4; ++i) {
+        for (size_t j = i + 1; j < 4; ++j) {
+            if (scratch_[i].position.x == scratch_[j].position.x &&
+                scratch_[i].position.y == scratch_[j].position.y) {
+                return false;
+            }
+        }
+    }
+    const Color4B& c = vertices[0].color;
+    SDL_SetRenderDrawColor(native_, c.r, c.g, c.b, c.a);
+    const SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRectF(native_, &rect);
+    return true;
 }
 
 void SdlRenderer::setClipRect(std::optional<Rect> designRect) {

@@ -13,6 +13,7 @@
 #include "engine/renderer.h"
 #include "engine/sdl/quad_clip.h"
 #include "engine/sdl/view_mapping.h"
+#include "engine/texture.h"
 
 namespace engine {
 
@@ -48,6 +49,12 @@ class SdlRenderer : public Renderer {
     SDL_Texture* textureFor(const Texture& texture);
     SDL_Texture* upload(const Texture& texture);
     SDL_Texture* decodeInPlace(const Texture& texture);
+    SDL_Texture* createCanvas(const Texture& texture);
+    void applyPatches(const Texture& texture, SDL_Texture* native);
+    // Copies the patch (turned into the texture's byte order in place) into the texture.
+    static void applyPatch(Texture::Patch& patch, SDL_Texture* native);
+    // Draws the four snapped vertices as a filled rectangle when they are one; false otherwise.
+    bool fillAsRect(std::span<const Vertex> vertices);
     void applyClip();
     void dropDeadTextures();
 

@@ -1,5 +1,5 @@
-// BoardView: builds the board's sprites once and afterwards only swaps their frames; clips the
-// board to the cell area at rest.
+// BoardView: builds the board's sprites once and afterwards only swaps their frames, which the
+// board's cache repaints; clips the board to the cell area at rest.
 #include "game/board/BoardView.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
+#include "game/board/BoardCache.h"
 #include "game/board/GameScene.h"
 
 namespace {
@@ -47,6 +48,7 @@ void BoardView::build() {
 
     std::unique_ptr<engine::Node> batch =
         engine::SpriteBatchNode::create("main.png", kBatchCapacity);
+    const bool atlas = batch != nullptr;
     if (!batch) batch = std::make_unique<engine::Node>();
     engine::Node* cells = board_.addChild(std::move(batch));
 
@@ -60,6 +62,15 @@ void BoardView::build() {
             sprite->setScale(scale);
             sprites_.push_back(cells->addChild(std::move(sprite)));
         }
+    }
+    cache_ = nullptr;
+    if (atlas) {
+        // The sprites keep the faces (and the cells' boxes); the cache draws them.
+        cells->setVisible(false);
+        cache_ = board_.addChild(std::make_unique<BoardCache>(
+            sprites_, board_.getColumns(), board_.getRows(), cellSize(),
+            engine::Vec2{static_cast<float>(board_.getMarginX()),
+                         static_cast<float>(board_.getMarginY())}));
     }
     shownFrames_.assign(board_.cells().size(), NEW_CELL_FRAME);
     pressed_.assign(board_.cells().size(), 0);
@@ -78,6 +89,7 @@ void BoardView::refresh() {
         if (frame == shownFrames_[i]) continue;
         shownFrames_[i] = frame;
         sprites_[i]->setSpriteFrame(frame);
+        if (cache_) cache_->cellChanged(i);
     }
 }
 

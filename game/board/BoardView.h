@@ -1,5 +1,6 @@
 // BoardView: the drawing of the board: the white backdrop, one batch of cell sprites whose frames
-// follow the cells' state, and the fixed clipping window the board is seen through.
+// follow the cells' state (drawn through a cache of their picture), and the fixed clipping
+// window the board is seen through.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@ class Renderer;
 class Sprite;
 }  // namespace engine
 
+class BoardCache;
 class GameScene;
 class MineCell;
 
@@ -43,6 +45,9 @@ class BoardView {
     void setPressed(const MineCell& cell, bool pressed);
     // Every cell loses its pressed look.
     void clearPressed();
+    // What draws the cells (the sprites' batch itself is hidden); nullptr without the atlas,
+    // when the plain squares are drawn as they are.
+    const BoardCache* cache() const { return cache_; }
 
     // Side of one cell in board-layer units, and the height of the cell area.
     float cellSize() const;
@@ -65,6 +70,7 @@ class BoardView {
     GameScene& board_;
     // One per cell, in the cells' order.
     std::vector<engine::Sprite*> sprites_;
+    BoardCache* cache_ = nullptr;
     std::vector<unsigned char> pressed_;
     // The frame each sprite was last given, in the cells' order. Faces are string constants, so
     // comparing pointers finds the cells that changed.

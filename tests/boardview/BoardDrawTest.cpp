@@ -1,4 +1,4 @@
-// Drawing the board: every cell in one batched call, everything inside the fixed window of the
+// Drawing the board: every cell in one call, everything inside the fixed window of the
 // cell area at rest, and faces that follow the state on the next frame.
 #include <gtest/gtest.h>
 
@@ -26,10 +26,13 @@ TEST_F(RoundTest, TheWholeBoardIsThreeCallsInsideTheCellArea) {
         RecordingRenderer renderer;
         shown.visit(renderer, hud().getNodeToWorldTransform(), 255);
 
-        // Inside the window: the board colour, the white backdrop, and one call for all cells.
+        // Inside the window: the board colour, the white backdrop, and one quad of the picture
+        // of all cells.
         EXPECT_EQ(renderer.order, "cdddc");
         ASSERT_EQ(renderer.draws.size(), 3u);
-        EXPECT_EQ(renderer.draws[2].indices.size(), shown.cells().size() * 6);
+        EXPECT_EQ(renderer.draws[2].indices.size(), 6u);
+        ASSERT_NE(renderer.draws[2].texture, nullptr);
+        EXPECT_TRUE(renderer.draws[2].texture->isCanvas());
 
         const auto& clips = renderer.clips;
         ASSERT_EQ(clips.size(), 2u);

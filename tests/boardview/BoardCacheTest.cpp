@@ -1,0 +1,82 @@
+// The board's cached picture: repainting only the changed cells gives what painting every cell
+// gives, the picture is as fine as the zoom needs, and past its finest size only the cells in
+// view are drawn, from the atlas.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/board/BoardCache.h"
+#include "tests/boardview/RoundFixture.h"
+#include "tests/render/RecordingRenderer.h"
+
+namespace {
+
+using roundtest::RoundTest;
+
+// The cell area of board 13 at rest, in the pixels of the 480 x 800 headless screen (y down).
+std::vector<engine::Color4B> cellArea(engine::HeadlessDriver& driver) {
+    std::vector<engine::Color4B> pixels;
+    for (int y = 85; y < 654; ++y) {
+        for (int x = 21; x < 459; ++x) pixels.push_back(driver.readPixel(x, y));
+    }
+    return pixels;
+}
+
+TEST_F(RoundTest, RepaintingChangedCellsMatchesPaintingEveryCell) {
+    GameScene& board = timeAttack(13);
+    driver->drawFrame();
+    // A dig lays the mines and opens a region: a patch of the picture is repainted.
+    board.tapCell(30, 39);
+    driver->step();
+    driver->drawFrame();
+    const std::vector<engine::Color4B> repainted = cellArea(*driver);
+
+    // Another zoom starts a new picture, painted whole; back at rest, once more.
+    board.setScale(2.f);
+    driver->drawFrame();
+    board.setScale(1.f);
+    driver->drawFrame();
+    EXPECT_EQ(board.getView().cache()->getCellTexels(), 8);
+    const std::vector<engine::Color4B> whole = cellArea(*driver);
+    ASSERT_EQ(repainted.size(), whole.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differing += repainted[i] == whole[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(RoundTest, ThePictureIsAsFineAsTheZoomNeeds) {
+    struct Case {
+        float zoom;
+        float pixelScale;
+        int texels;  // 0: drawn from the atlas
+    };
+    // Board 13 has 7.3-unit cells: 8 texels at rest, doubled while the picture stays small.
+    const Case cases[] = {
+        {1.f, 1.f, 8}, {1.5f, 1.f, 16}, {2.19f, 1.f, 16}, {2.3f, 1.f, 0}, {1.f, 2.f, 15},
+    };
+    GameScene& board = timeAttack(13);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", pixel scale " << c.pixelScale);
+        board.setScale(c.zoom);
+        RecordingRenderer renderer;
+        renderer.pixelScale = c.pixelScale;
+        board.visit(renderer, hud().getNodeToWorldTransform(), 255);
+        EXPECT_EQ(board.getView().cache()->getCellTexels(), c.texels);
+    }
+}
+
+TEST_F(RoundTest, ZoomedInPastThePictureOnlyTheCellsInViewAreDrawn) {
+    GameScene& board = timeAttack(13);
+    board.setScale(8.f);
+    RecordingRenderer renderer;
+    board.visit(renderer, hud().getNodeToWorldTransform(), 255);
+    ASSERT_EQ(renderer.draws.size(), 3u);
+    const DrawCall& cells = renderer.draws[2];
+    ASSERT_NE(cells.texture, nullptr);
+    EXPECT_FALSE(cells.texture->isCanvas());
+    // 438 x 569.4 units seen through cells of 58.4: at most 9 columns and 11 rows touch it.
+    EXPECT_GT(cells.indices.size(), 0u);
+    EXPECT_LE(cells.indices.size(), 9u * 11u * 6u);
+}
+
+}  // namespace
