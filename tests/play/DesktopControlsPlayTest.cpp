@@ -83,7 +83,9 @@ TEST_F(DesktopControlsTest, ClicksAndKeysClearAStage) {
         if (layout.isMine(k)) click(MouseButton::Right, k);
     }
     for (int k = 0; k < cells; ++k) {
-        if (layout.isMine(k)) ASSERT_EQ(cell(k).state, CellState::Flagged) << k;
+        if (layout.isMine(k)) {
+            ASSERT_EQ(cell(k).state, CellState::Flagged) << k;
+        }
     }
     // A second right click takes the flag off, a third puts it back.
     const int firstMine = [&] {

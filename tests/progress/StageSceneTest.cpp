@@ -79,7 +79,9 @@ TEST_F(StageSceneTest, OpensAtTheFirstStageNotYetCleared) {
     // At the end no box above stage 1000 is shown, and stage 1000 is at its highest place.
     for (int slot = 0; slot < StageScene::kSlotCount; ++slot) {
         const StageScene::Item& item = list().getItem(slot);
-        if (item.stage > PlayerInfo::kMaxLevel) EXPECT_FALSE(item.box->isVisible()) << item.stage;
+        if (item.stage > PlayerInfo::kMaxLevel) {
+            EXPECT_FALSE(item.box->isVisible()) << item.stage;
+        }
     }
     EXPECT_EQ(box(1000).getPositionY(), 610.f);
     EXPECT_FALSE(list().getTutorialMarker()->isVisible());
@@ -119,7 +121,9 @@ TEST_F(StageSceneTest, MarksClearedOpenAndLockedStages) {
         if (item.stage >= 1) continue;
         EXPECT_FALSE(item.box->isVisible());
         for (engine::Sprite* line : item.lines) {
-            if (line) EXPECT_TRUE(!line->isVisible() || line->getPositionY() >= 70.f);
+            if (line) {
+                EXPECT_TRUE(!line->isVisible() || line->getPositionY() >= 70.f);
+            }
         }
     }
 }
