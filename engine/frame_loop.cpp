@@ -15,6 +15,7 @@
 #include "engine/director.h"
 #include "engine/idle_closing_audio.h"
 #include "engine/image_prefetch.h"
+#include "engine/partial_redraw.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"
 
@@ -69,8 +70,18 @@ IdleClosingAudio* FrameLoop::ownAudio() const {
 void FrameLoop::drawAndPresent() {
     Director* director = Director::getInstance();
     Renderer& renderer = window_.getRenderer();
-    drawRunningScene(renderer);
-    renderer.present();
+    if (renderer.keepsFrame()) {
+        // What did not change since the last frame is still on the screen.
+        const auto areas = partial_.draw(renderer, {0, 0, 0, 255}, windowChanged_);
+        if (areas) {
+            renderer.presentAreas(*areas);
+        } else {
+            renderer.present();
+        }
+    } else {
+        drawRunningScene(renderer);
+        renderer.present();
+    }
     director->clearRedraw();
     windowChanged_ = false;
     if (presentedOnce_) return;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/partial_redraw.h"
 #include "engine/renderer.h"
 #include "engine/types.h"
 
@@ -72,6 +73,7 @@ class FrameLoop {
     double secondsToWait() const;
 
     LoopWindow& window_;
+    PartialRedraw partial_;
     IdleClosingAudio* audio_ = nullptr;
     std::function<void()> onFirstPresent_;
     std::function<void()> onBackground_;

@@ -1,6 +1,7 @@
 // Texture: image files measured at once and decoded when first needed, or pixels in memory.
 #include "engine/texture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -49,25 +50,48 @@ std::shared_ptr<Texture> Texture::createFromPixels(Pixels pixels, std::string* e
 
 std::shared_ptr<Texture> Texture::createCanvas(int width, int height) {
     if (width < 1 || height < 1) return nullptr;
-    std::shared_ptr<Texture> texture(new Texture(width, height, {}));
+    Pixels clear{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
+    std::shared_ptr<Texture> texture(new Texture(std::move(clear), {}));
     texture->canvas_ = true;
     return texture;
 }
 
-bool Texture::writePixels(Patch patch) {
+bool Texture::writePixels(const Patch& patch) {
     const Pixels& p = patch.pixels;
-    if (!canvas_ || patch.x < 0 || patch.y < 0 || p.width < 1 || p.height < 1) return false;
+    if (!canvas_ || !pixels_ || patch.x < 0 || patch.y < 0 || p.width < 1 || p.height < 1) {
+        return false;
+    }
     if (patch.x + p.width > width_ || patch.y + p.height > height_) return false;
     if (p.rgba.size() != static_cast<size_t>(p.width) * p.height * 4) return false;
-    // A rectangle that covers the whole canvas makes every earlier one moot.
-    if (patch.x == 0 && patch.y == 0 && p.width == width_ && p.height == height_) patches_.clear();
-    patches_.push_back(std::move(patch));
+    const size_t rowBytes = static_cast<size_t>(p.width) * 4;
+    for (int y = 0; y < p.height; ++y) {
+        std::memcpy(
+            pixels_->rgba.data() + (static_cast<size_t>(patch.y + y) * width_ + patch.x) * 4,
+            p.rgba.data() + y * rowBytes, rowBytes);
+    }
+    ++version_;
+    // A backend further behind than the log reaches copies everything.
+    if (changes_.size() == kChangeLog) changes_.erase(changes_.begin());
+    changes_.emplace_back(version_, TexelRect{patch.x, patch.y, p.width, p.height});
     return true;
+}
+
+std::optional<Texture::TexelRect> Texture::changedSince(uint64_t version) const {
+    if (version >= version_) return TexelRect{};
+    if (changes_.empty() || changes_.front().first > version + 1) return std::nullopt;
+    int x0 = width_, y0 = height_, x1 = 0, y1 = 0;
+    for (const auto& [made, r] : changes_) {
+        if (made <= version) continue;
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.width);
+        y1 = std::max(y1, r.y + r.height);
+    }
+    return TexelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 const Texture::Pixels* Texture::pixelsForUpload() const {
     if (pixels_) return pixels_.get();
-    if (canvas_) return nullptr;
     auto reloaded = std::make_unique<Pixels>();
     if (auto prefetched = ImagePrefetch::getInstance()->take(path_, ByteOrder::Rgba);
         prefetched && prefetched->width == width_ && prefetched->height == height_) {

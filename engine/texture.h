@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,8 +31,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
                                                    std::string* error = nullptr);
     // Takes the pixels; empty handle when the sizes do not match the data.
     static std::shared_ptr<Texture> createFromPixels(Pixels pixels, std::string* error = nullptr);
-    // A picture the program paints in rectangles (writePixels), kept only by the backend: no
-    // memory copy is held here. Transparent until written. Empty handle for a size below 1.
+    // A picture the program paints in rectangles (writePixels), kept in memory so that every
+    // backend can copy what changed since it last looked. Transparent until written. Empty
+    // handle for a size below 1.
     static std::shared_ptr<Texture> createCanvas(int width, int height);
 
     uint64_t getId() const { return id_; }
@@ -65,18 +67,28 @@ class Texture : public std::enable_shared_from_this<Texture> {
         Pixels pixels;
     };
     bool isCanvas() const { return canvas_; }
+    // Changes with every writePixels, so the look of a canvas can be compared between frames.
+    uint64_t getVersion() const { return version_; }
     // Every texel is opaque, so a backend may copy the texture instead of blending it.
     void setOpaque(bool on) { opaque_ = on; }
     bool isOpaque() const { return opaque_; }
-    // Replaces a rectangle of a canvas; the backend copies it when it next draws or prepares the
-    // texture. False (nothing kept) for a texture that is no canvas or a rectangle not wholly
+    // Replaces a rectangle of a canvas; a backend copies it when it next draws or prepares the
+    // texture. False (nothing changed) for a texture that is no canvas or a rectangle not wholly
     // inside it.
-    bool writePixels(Patch patch);
-    // For backends: the rectangles written since the last call, oldest first.
-    std::vector<Patch> takePatches() const { return std::exchange(patches_, {}); }
-    bool hasPatches() const { return !patches_.empty(); }
+    bool writePixels(const Patch& patch);
+    // For backends: the texels written since `version` (a value getVersion() gave), as one
+    // rectangle, empty when none; nullopt when that is no longer known (copy them all).
+    struct TexelRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<TexelRect> changedSince(uint64_t version) const;
 
   private:
+    static constexpr size_t kChangeLog = 64;
+
     Texture(Pixels pixels, std::string path);
     Texture(int width, int height, std::string path);
 
@@ -87,8 +99,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
     bool smooth_ = true;
     mutable std::unique_ptr<Pixels> pixels_;
     bool canvas_ = false;
+    uint64_t version_ = 0;
     bool opaque_ = false;
-    mutable std::vector<Patch> patches_;
+    // The rectangles of the latest writes, by the version each made.
+    std::vector<std::pair<uint64_t, TexelRect>> changes_;
 };
 
 }  // namespace engine

@@ -47,8 +47,11 @@ Rect SdlRenderer::getViewRect() const {
 
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (auto it = textures_.find(texture.getId()); it != textures_.end()) {
-        if (texture.hasPatches()) applyPatches(texture, it->second.native);
-        return it->second.native;
+        Uploaded& uploaded = it->second;
+        if (texture.isCanvas() && uploaded.version != texture.getVersion()) {
+            copyChanges(texture, uploaded);
+        }
+        return uploaded.native;
     }
     SDL_Texture* native = software_ && texture.isOnlyInFile() ? decodeInPlace(texture) : nullptr;
     if (!native) native = texture.isCanvas() ? createCanvas(texture) : upload(texture);
@@ -56,7 +59,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native,
                             texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    textures_[texture.getId()] = {texture.weak_from_this(), native};
+    textures_[texture.getId()] = {texture.weak_from_this(), native, texture.getVersion()};
     return native;
 }
 
@@ -72,38 +75,44 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
 }
 
 SDL_Texture* SdlRenderer::createCanvas(const Texture& texture) {
-    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     // In the window's byte order on the software renderer, which then copies rows unconverted.
     const bool bgra = software_ && outputIsBgra_;
-    SDL_Texture* native =
-        SDL_CreateTexture(native_, bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
-                          SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* native = SDL_CreateTexture(
+        native_, bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        texture.getPixelsWide(), texture.getPixelsHigh());
     if (!native) return nullptr;
-    std::vector<Texture::Patch> patches = texture.takePatches();
-    const bool covered = !patches.empty() && patches.front().x == 0 && patches.front().y == 0 &&
-                         patches.front().pixels.width == w && patches.front().pixels.height == h;
-    if (!covered) {
-        // A new texture's pixels are undefined; a canvas starts transparent.
-        const std::vector<uint8_t> clear(static_cast<size_t>(w) * h * 4, 0);
-        SDL_UpdateTexture(native, nullptr, clear.data(), w * 4);
-    }
-    for (Texture::Patch& patch : patches) applyPatch(patch, native);
+    copyTexels(texture, native, {0, 0, texture.getPixelsWide(), texture.getPixelsHigh()});
     return native;
 }
 
-void SdlRenderer::applyPatches(const Texture& texture, SDL_Texture* native) {
-    for (Texture::Patch& patch : texture.takePatches()) applyPatch(patch, native);
+void SdlRenderer::copyChanges(const Texture& texture, Uploaded& uploaded) {
+    const auto changed = texture.changedSince(uploaded.version);
+    copyTexels(texture, uploaded.native,
+               changed.value_or(
+                   Texture::TexelRect{0, 0, texture.getPixelsWide(), texture.getPixelsHigh()}));
+    uploaded.version = texture.getVersion();
 }
 
-void SdlRenderer::applyPatch(Texture::Patch& patch, SDL_Texture* native) {
+void SdlRenderer::copyTexels(const Texture& texture, SDL_Texture* native,
+                             const Texture::TexelRect& r) {
+    const Texture::Pixels* pixels = texture.pixelsForUpload();
+    if (!pixels || r.width < 1 || r.height < 1) return;
     Uint32 format = 0;
     SDL_QueryTexture(native, &format, nullptr, nullptr, nullptr);
-    std::vector<uint8_t>& bytes = patch.pixels.rgba;
-    if (format == SDL_PIXELFORMAT_BGRA32) {
-        for (size_t i = 0; i + 3 < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
+    const size_t rowBytes = static_cast<size_t>(r.width) * 4;
+    scratchTexels_.resize(rowBytes * r.height);
+    for (int y = 0; y < r.height; ++y) {
+        const uint8_t* from =
+            pixels->rgba.data() + (static_cast<size_t>(r.y + y) * pixels->width + r.x) * 4;
+        std::copy_n(from, rowBytes, scratchTexels_.data() + y * rowBytes);
     }
-    const SDL_Rect rect{patch.x, patch.y, patch.pixels.width, patch.pixels.height};
-    SDL_UpdateTexture(native, &rect, bytes.data(), patch.pixels.width * 4);
+    if (format == SDL_PIXELFORMAT_BGRA32) {
+        for (size_t i = 0; i + 3 < scratchTexels_.size(); i += 4) {
+            std::swap(scratchTexels_[i], scratchTexels_[i + 2]);
+        }
+    }
+    const SDL_Rect rect{r.x, r.y, r.width, r.height};
+    SDL_UpdateTexture(native, &rect, scratchTexels_.data(), static_cast<int>(rowBytes));
 }
 
 SDL_Texture* SdlRenderer::decodeInPlace(const Texture& texture) {
@@ -266,6 +275,59 @@ void SdlRenderer::clear(Color4B color) {
 
 void SdlRenderer::present() {
     SDL_RenderPresent(native_);
+    dropDeadTextures();
+}
+
+bool SdlRenderer::clipsExactly(const Texture* texture, std::span<const Vertex> vertices) const {
+    if (!software_ || !texture) return true;
+    // Quad by quad: exact only where each lands on as many whole pixels as it has texels, so
+    // the software renderer copies it without scaling.
+    if (vertices.size() % 4 != 0) return false;
+    const float sx = mapping_.scaleX(), sy = mapping_.scaleY();
+    const float tw = static_cast<float>(texture->getPixelsWide());
+    const float th = static_cast<float>(texture->getPixelsHigh());
+    for (size_t q = 0; q < vertices.size(); q += 4) {
+        float x0 = vertices[q].position.x, x1 = x0, y0 = vertices[q].position.y, y1 = y0;
+        float u0 = vertices[q].uv.x, u1 = u0, v0 = vertices[q].uv.y, v1 = v0;
+        for (size_t i = q; i < q + 4; ++i) {
+            x0 = std::min(x0, vertices[i].position.x);
+            x1 = std::max(x1, vertices[i].position.x);
+            y0 = std::min(y0, vertices[i].position.y);
+            y1 = std::max(y1, vertices[i].position.y);
+            u0 = std::min(u0, vertices[i].uv.x);
+            u1 = std::max(u1, vertices[i].uv.x);
+            v0 = std::min(v0, vertices[i].uv.y);
+            v1 = std::max(v1, vertices[i].uv.y);
+        }
+        const float pixelsWide = std::round(x1 * sx) - std::round(x0 * sx);
+        const float pixelsHigh = std::round(y1 * sy) - std::round(y0 * sy);
+        if (std::fabs(pixelsWide - std::round((u1 - u0) * tw)) > 0.01f) return false;
+        if (std::fabs(pixelsHigh - std::round((v1 - v0) * th)) > 0.01f) return false;
+    }
+    return true;
+}
+
+void SdlRenderer::presentAreas(std::span<const Rect> areas) {
+    SDL_Window* window = SDL_RenderGetWindow(native_);
+    if (!software_ || !window) {
+        present();
+        return;
+    }
+    // The software renderer draws into the window's own surface, which keeps its pixels between
+    // frames: only the changed parts need to reach the screen.
+    SDL_RenderFlush(native_);
+    std::vector<SDL_Rect> rects;
+    for (const Rect& area : areas) {
+        const Rect px = mapping_.toPixels(area);
+        const int x0 = static_cast<int>(std::floor(px.getMinX()));
+        const int y0 = static_cast<int>(std::floor(px.getMinY()));
+        const int x1 = static_cast<int>(std::ceil(px.getMaxX()));
+        const int y1 = static_cast<int>(std::ceil(px.getMaxY()));
+        if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    }
     dropDeadTextures();
 }
 

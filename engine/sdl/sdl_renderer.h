@@ -34,6 +34,10 @@ class SdlRenderer : public Renderer {
     void clear(Color4B color) override;
     void prepare(const Texture& texture) override;
     void present() override;
+    bool clipsExactly(const Texture* texture, std::span<const Vertex> vertices) const override;
+    void presentAreas(std::span<const Rect> areas) override;
+    // The software renderer draws into a surface that is never swapped.
+    bool keepsFrame() const override { return software_; }
 
     // Re-reads the output size after the window changed; the design space keeps its shape.
     void updateOutputSize();
@@ -50,9 +54,11 @@ class SdlRenderer : public Renderer {
     SDL_Texture* upload(const Texture& texture);
     SDL_Texture* decodeInPlace(const Texture& texture);
     SDL_Texture* createCanvas(const Texture& texture);
-    void applyPatches(const Texture& texture, SDL_Texture* native);
-    // Copies the patch (turned into the texture's byte order in place) into the texture.
-    static void applyPatch(Texture::Patch& patch, SDL_Texture* native);
+    struct Uploaded;
+    // Brings the copy of a canvas up to its version.
+    void copyChanges(const Texture& texture, Uploaded& uploaded);
+    // Copies a rectangle of the texture's pixels, in the byte order of `native`.
+    void copyTexels(const Texture& texture, SDL_Texture* native, const Texture::TexelRect& r);
     // Draws the four snapped vertices as a filled rectangle when they are one; false otherwise.
     bool fillAsRect(std::span<const Vertex> vertices);
     void applyClip();
@@ -61,6 +67,7 @@ class SdlRenderer : public Renderer {
     struct Uploaded {
         std::weak_ptr<const Texture> owner;
         SDL_Texture* native = nullptr;
+        uint64_t version = 0;  // of a canvas, when it was last copied
     };
 
     SDL_Renderer* native_;
@@ -73,6 +80,7 @@ class SdlRenderer : public Renderer {
     std::map<uint64_t, Uploaded> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> scratchIndices_;
+    std::vector<uint8_t> scratchTexels_;
 };
 
 }  // namespace engine

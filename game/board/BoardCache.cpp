@@ -219,7 +219,7 @@ void BoardCache::paintCells(int column0, int row0, int column1, int row1) {
             }
         }
     }
-    picture_->writePixels(std::move(patch));
+    picture_->writePixels(patch);
 }
 
 const std::vector<uint8_t>* BoardCache::tileFor(const engine::Sprite& sprite) {

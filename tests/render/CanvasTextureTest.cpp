@@ -1,5 +1,6 @@
 // A canvas texture: rectangles written by the program reach the screen at the next draw, before
-// and after its first upload; rectangles outside it are refused; untouched texels stay clear.
+// and after its first upload, on every renderer that draws it; rectangles outside it are
+// refused; untouched texels stay clear.
 #include <gtest/gtest.h>
 
 #include "engine/headless.h"
@@ -27,8 +28,8 @@ TEST(CanvasTexture, RefusesRectanglesOutsideItAndTexturesThatAreNoCanvas) {
     EXPECT_FALSE(canvas->writePixels(solid(-1, 0, 1, 1, red)));
     Texture::Patch short_ = solid(0, 0, 2, 2, red);
     short_.pixels.rgba.pop_back();
-    EXPECT_FALSE(canvas->writePixels(std::move(short_)));
-    EXPECT_FALSE(canvas->hasPatches());
+    EXPECT_FALSE(canvas->writePixels(short_));
+    EXPECT_EQ(canvas->getVersion(), 0u);
     auto image = Texture::createFromPixels({1, 1, {0, 0, 0, 255}});
     EXPECT_FALSE(image->writePixels(solid(0, 0, 1, 1, red)));
 }
@@ -57,7 +58,25 @@ TEST(CanvasTexture, WrittenRectanglesShowAtTheNextDraw) {
     EXPECT_EQ(driver->readPixel(2, 2), blue);
     EXPECT_EQ(driver->readPixel(3, 2), black);
     EXPECT_EQ(driver->readPixel(1, 1), red);
-    EXPECT_FALSE(canvas->hasPatches());
+}
+
+TEST(CanvasTexture, TellsEachBackendWhatChangedSinceItLooked) {
+    auto canvas = Texture::createCanvas(8, 8);
+    const Color4B red{255, 0, 0, 255};
+    canvas->writePixels(solid(1, 2, 2, 2, red));
+    const uint64_t seen = canvas->getVersion();
+    canvas->writePixels(solid(5, 0, 1, 1, red));
+    canvas->writePixels(solid(4, 6, 1, 1, red));
+    const auto changed = canvas->changedSince(seen);
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->x, 4);
+    EXPECT_EQ(changed->y, 0);
+    EXPECT_EQ(changed->width, 2);
+    EXPECT_EQ(changed->height, 7);
+    EXPECT_EQ(canvas->changedSince(canvas->getVersion())->width, 0);
+    // Far behind the log of writes: everything.
+    for (int i = 0; i < 100; ++i) canvas->writePixels(solid(0, 0, 1, 1, red));
+    EXPECT_FALSE(canvas->changedSince(seen).has_value());
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// PartialRedraw: the frame is recorded through a stand-in renderer, compared call by call with
+// the frame before, and replayed inside each changed rectangle. A call the backend cannot clip
+// without changing its pixels (a scaled image) is never cut by a rectangle: the rectangle grows
+// to hold it whole, so every pixel comes out as a whole frame would draw it.
+#include "engine/partial_redraw.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/director.h"
+#include "engine/frame_loop.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+bool sameVertex(const Vertex& a, const Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x &&
+           a.uv.y == b.uv.y && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a;
+}
+
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+Rect hull(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+    const float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool isEmpty(const Rect& r) {
+    return !(r.size.width > 0) || !(r.size.height > 0);
+}
+
+// Overlapping (not merely touching) rectangles.
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+// Records the calls of one frame; answers what the target would.
+class Recorder : public Renderer {
+  public:
+    explicit Recorder(Renderer& target) : target_(target) {}
+
+    void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices) override {
+        if (vertices.empty()) return;
+        PartialRedraw::Command command;
+        command.texture = texture;
+        command.textureId = texture ? texture->getId() : 0;
+        command.textureVersion = texture ? texture->getVersion() : 0;
+        command.vertices.assign(vertices.begin(), vertices.end());
+        command.indices.assign(indices.begin(), indices.end());
+        command.clip = clip_;
+        Rect box{vertices[0].position.x, vertices[0].position.y, 0, 0};
+        for (const Vertex& v : vertices) box = hull(box, {v.position.x, v.position.y, 0, 0});
+        command.bounds = intersection(box, visibleArea(*this));
+        if (isEmpty(command.bounds)) return;
+        command.clipsExactly = target_.clipsExactly(texture, vertices);
+        commands.push_back(std::move(command));
+    }
+    void setClipRect(std::optional<Rect> rect) override { clip_ = rect; }
+    std::optional<Rect> getClipRect() const override { return clip_; }
+    Rect getViewRect() const override { return target_.getViewRect(); }
+    float getPixelScale() const override { return target_.getPixelScale(); }
+    void prepare(const Texture& texture) override { target_.prepare(texture); }
+    void clear(Color4B colour) override {
+        PartialRedraw::Command command;
+        command.clear = true;
+        command.colour = colour;
+        command.bounds = getViewRect();
+        commands.push_back(std::move(command));
+    }
+    void present() override {}
+
+    std::vector<PartialRedraw::Command> commands;
+
+  private:
+    Renderer& target_;
+    std::optional<Rect> clip_;
+};
+
+}  // namespace
+
+bool PartialRedraw::Command::sameLook(const Command& other) const {
+    if (clear != other.clear || textureId != other.textureId ||
+        textureVersion != other.textureVersion || clip.has_value() != other.clip.has_value()) {
+        return false;
+    }
+    if (clear) {
+        return colour.r == other.colour.r && colour.g == other.colour.g &&
+               colour.b == other.colour.b && colour.a == other.colour.a;
+    }
+    if (clip && !sameRect(*clip, *other.clip)) return false;
+    return vertices.size() == other.vertices.size() && indices == other.indices &&
+           std::equal(vertices.begin(), vertices.end(), other.vertices.begin(), sameVertex);
+}
+
+std::optional<std::vector<Rect>> PartialRedraw::draw(Renderer& target, Color4B background,
+                                                     bool full) {
+    Recorder recorder(target);
+    drawRunningScene(recorder, background);
+    const Rect view = target.getViewRect();
+    std::optional<std::vector<Rect>> areas;
+    if (!full && !previous_.empty()) areas = damage(recorder.commands, view);
+    if (areas) {
+        float area = 0;
+        for (const Rect& r : *areas) area += r.size.width * r.size.height;
+        if (area > kFullFrameShare * view.size.width * view.size.height) areas.reset();
+    }
+    target.resetDrawCalls();
+    if (!areas) {
+        replay(target, recorder.commands, std::nullopt);
+    } else {
+        for (const Rect& r : *areas) replay(target, recorder.commands, r);
+    }
+    target.setClipRect(std::nullopt);
+    previous_ = std::move(recorder.commands);
+    return areas;
+}
+
+std::vector<Rect> PartialRedraw::damage(const std::vector<Command>& now, const Rect& view) const {
+    std::vector<Rect> areas;
+    const auto add = [&areas](const Rect& r) {
+        if (!isEmpty(r)) areas.push_back(r);
+    };
+    const size_t common = std::min(now.size(), previous_.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (now[i].sameLook(previous_[i])) continue;
+        add(previous_[i].bounds);
+        add(now[i].bounds);
+    }
+    for (size_t i = common; i < now.size(); ++i) add(now[i].bounds);
+    for (size_t i = common; i < previous_.size(); ++i) add(previous_[i].bounds);
+    // Grow to whole pixels' worth of margin, hold every call that may not be cut, and merge what
+    // overlaps, until nothing changes.
+    for (Rect& r : areas) {
+        r = intersection({r.origin.x - 1, r.origin.y - 1, r.size.width + 2, r.size.height + 2},
+                         view);
+    }
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (Rect& r : areas) {
+            for (const Command& command : now) {
+                if (command.clipsExactly || !overlaps(command.bounds, r)) continue;
+                const Rect grown = hull(r, command.bounds);
+                if (sameRect(grown, r)) continue;
+                r = grown;
+                changed = true;
+            }
+        }
+        for (size_t i = 0; i < areas.size(); ++i) {
+            for (size_t j = i + 1; j < areas.size();) {
+                if (!overlaps(areas[i], areas[j])) {
+                    ++j;
+                    continue;
+                }
+                areas[i] = hull(areas[i], areas[j]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                changed = true;
+            }
+        }
+    }
+    return areas;
+}
+
+void PartialRedraw::replay(Renderer& target, const std::vector<Command>& commands,
+                           std::optional<Rect> only) {
+    for (const Command& command : commands) {
+        if (!only) {
+            // The whole frame, call for call as it was recorded.
+            if (command.clear) {
+                target.setClipRect(std::nullopt);
+                target.clear(command.colour);
+                continue;
+            }
+            target.setClipRect(command.clip);
+            target.drawTriangles(command.texture, command.vertices, command.indices);
+            continue;
+        }
+        const Rect& area = *only;
+        if (!overlaps(command.bounds, area)) continue;
+        if (command.clear) {
+            target.setClipRect(area);
+            const Vec2 lo = area.origin, hi{area.getMaxX(), area.getMaxY()};
+            const Vertex corners[4] = {{lo, {0, 0}, command.colour},
+                                       {{hi.x, lo.y}, {0, 0}, command.colour},
+                                       {{lo.x, hi.y}, {0, 0}, command.colour},
+                                       {hi, {0, 0}, command.colour}};
+            static constexpr int kIndices[6] = {0, 1, 2, 2, 1, 3};
+            target.drawTriangles(nullptr, corners, kIndices);
+            continue;
+        }
+        target.setClipRect(command.clip ? intersection(*command.clip, area) : area);
+        target.drawTriangles(command.texture, command.vertices, command.indices);
+    }
+}
+
+}  // namespace engine

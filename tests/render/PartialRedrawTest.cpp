@@ -1,0 +1,124 @@
+// A frame redrawn only inside its changed rectangles shows what the whole frame shows, pixel for
+// pixel, when things move, fade, change colour, appear and go away, also over and under a
+// scaled image (which the software renderer cannot cut), and a still frame redraws nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/frame_loop.h"
+#include "engine/headless.h"
+#include "engine/layer_color.h"
+#include "engine/partial_redraw.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<Texture> stripes() {
+    Texture::Pixels pixels{4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)};
+    for (int i = 0; i < 16; ++i) pixels.rgba[static_cast<size_t>(i) * 4 + (i % 3)] = 40;
+    return Texture::createFromPixels(std::move(pixels));
+}
+
+struct Stage {
+    Sprite* box = nullptr;
+    Sprite* image = nullptr;
+    Node* root = nullptr;
+};
+
+class PartialRedrawTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        driver = HeadlessDriver::create();
+        ASSERT_NE(driver, nullptr);
+        std::string error;
+        partial = Platform::get()->createOffscreenTarget({480, 800}, &error);
+        whole = Platform::get()->createOffscreenTarget({480, 800}, &error);
+        ASSERT_NE(partial, nullptr) << error;
+        ASSERT_NE(whole, nullptr) << error;
+        auto scene = std::make_unique<Scene>();
+        scene->addChild(LayerColor::create({30, 60, 90, 255}, 480, 800));
+        // A small image stretched over a large part of the screen, smoothly scaled.
+        auto image = Sprite::createWithTexture(stripes());
+        image->setPosition(200, 420);
+        image->setScale(41.3f);
+        stage.image = scene->addChild(std::move(image));
+        auto box = Sprite::createWithColor({250, 200, 20}, {37, 23});
+        box->setPosition(60, 90);
+        stage.box = scene->addChild(std::move(box));
+        stage.root = scene.get();
+        driver->runScene(std::move(scene));
+    }
+
+    // Draws a frame both ways; returns whether it was drawn in parts.
+    bool frame(const std::string& where) {
+        const auto areas = redraw.draw(partial->getRenderer(), {0, 0, 0, 255}, false);
+        drawRunningScene(whole->getRenderer());
+        const Texture::Pixels a = partial->readPixels(), b = whole->readPixels();
+        size_t differing = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4) {
+            differing +=
+                std::equal(a.rgba.begin() + i, a.rgba.begin() + i + 4, b.rgba.begin() + i) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0u) << where;
+        if (areas) lastAreas = *areas;
+        return areas.has_value();
+    }
+
+    std::unique_ptr<HeadlessDriver> driver;
+    std::unique_ptr<OffscreenTarget> partial;
+    std::unique_ptr<OffscreenTarget> whole;
+    PartialRedraw redraw;
+    Stage stage;
+    std::vector<Rect> lastAreas;
+};
+
+TEST_F(PartialRedrawTest, MatchesTheWholeFrameWhateverChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(Stage&, int)> change;
+    };
+    const Case cases[] = {
+        {"a box moving far each frame",
+         [](Stage& s, int f) { s.box->setPosition(60 + 23.f * f, 90 + 11.f * f); }},
+        {"a box fading",
+         [](Stage& s, int f) { s.box->setOpacity(static_cast<uint8_t>(250 - 30 * f)); }},
+        {"a box changing colour",
+         [](Stage& s, int f) {
+             s.box->setColor({static_cast<uint8_t>(20 * f), 90, 200});
+         }},
+        {"a box moving over the scaled image",
+         [](Stage& s, int f) { s.box->setPosition(120 + 9.f * f, 380 + 3.f * f); }},
+        {"the scaled image moving",
+         [](Stage& s, int f) { s.image->setPosition(200 + 2.5f * f, 420); }},
+        {"a box going away", [](Stage& s, int f) { s.box->setVisible(f % 2 == 0); }},
+    };
+    ASSERT_FALSE(frame("first"));
+    for (const Case& c : cases) {
+        for (int f = 1; f <= 8; ++f) {
+            c.change(stage, f);
+            frame(std::string(c.what) + ", frame " + std::to_string(f));
+        }
+    }
+}
+
+TEST_F(PartialRedrawTest, AStillFrameRedrawsNothingAndASmallChangeOnlyItsPlace) {
+    frame("first");
+    ASSERT_TRUE(frame("still"));
+    EXPECT_TRUE(lastAreas.empty());
+    stage.box->setPosition(70, 90);
+    ASSERT_TRUE(frame("moved"));
+    ASSERT_EQ(lastAreas.size(), 1u);
+    // The box at both places, with a margin of a unit on each side.
+    EXPECT_NEAR(lastAreas[0].size.width, 37 + 10 + 2, 1.f);
+    EXPECT_NEAR(lastAreas[0].size.height, 23 + 2, 1.f);
+}
+
+}  // namespace
