@@ -61,10 +61,14 @@ const std::string& faceOf(const GameScene& board, const MineCell& cell) {
 }  // namespace
 
 void PlayTest::SetUp() {
-    dir = fs::temp_directory_path() /
-          ("play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of this run's own: the same test may run at once in another build tree.
+    std::string pattern =
+        (fs::temp_directory_path() /
+         ("play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+          "-XXXXXX"))
+            .string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot create " << pattern;
+    dir = pattern;
     engine::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
     engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
     auto audio = std::make_unique<engine::RecordingAudioBackend>();
@@ -86,7 +90,8 @@ void PlayTest::TearDown() {
     Adapter::getInstance()->setHostLink(nullptr);
     GdprManager::setHost(nullptr);
     engine::Audio::getInstance()->setBackend(nullptr);
-    fs::remove_all(dir);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
 }
 
 void PlayTest::seedFreshProfile(int clearedStages, int tipsSeen) {
