@@ -172,9 +172,10 @@ leave"
   await_line "$work/cleo.out" 20 "Match code: " || fail "invite: no match code"
   local code
   code="$(grep -o 'Match code: [A-Z0-9]*' "$work/cleo.out" | head -1 | cut -d' ' -f3)"
+  # Only the side bar's invitations button (15) is sent: the game drops its own invitation
+  # dialog while an online game is set up, so the look-up itself has to join the match.
   player dan "$(server_address)" "send 15
 await-notice 10 Invitation from cleo
-send 17
 await-round
 await-end 60
 expect lost

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/director.h"
 #include "game/host/GameManager.h"
 #include "host/desktop/online/GameInbox.h"
 #include "host/desktop/online/OnlineMessages.h"
@@ -378,10 +379,16 @@ void MatchClient::onReply(const Json::Value& reply) {
         return OnlineNotice::show("Match code: " + wire::text(reply, "code"), 0);
     }
     if (op == "invited") {
+        // Only the player's own look-up (message 15, the side bar's invitations) finds an
+        // invitation, so it is taken at once, as picking it in an invitation list would. The
+        // game's own invitation dialog would not open: the side bar has already set up an online
+        // game, and the game drops invitations then. The accept goes through the main thread,
+        // where every other request starts.
         acceptedCode_ = wire::text(reply, "code");
         const std::string name = wire::text(reply, "name");
-        game_.receiveDataString(kMsgInvitedBy, wire::validName(name) ? name : "Player");
-        return OnlineNotice::show("Invitation from " + (wire::validName(name) ? name : "Player"));
+        engine::Director::getInstance()->runOnMainThread([this] { send(kMsgAcceptInvitation); });
+        return OnlineNotice::show("Invitation from " + (wire::validName(name) ? name : "Player") +
+                                  ": joining the match");
     }
     if (op == "nocode") {
         return OnlineNotice::show("No invitation has the match code " + wire::text(reply, "code"));

@@ -21,7 +21,6 @@ inline constexpr int kMsgInvitations = host_out::kShowInvitations;
 inline constexpr int kMsgAcceptInvitation = host_out::kAcceptInvitation;
 inline constexpr int kMsgLeave = host_out::kLeaveMatch;
 // Sent by the host to the game as texts.
-inline constexpr int kMsgInvitedBy = host_in::kInvitation;
 inline constexpr int kMsgOpponentName = host_in::kOpponentName;
 inline constexpr int kMsgOpponentCountry = host_in::kOpponentCountry;
 // Lives of each player at the start of a round.
