@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Whole-program measurements of the game under Xvfb, each the median of several runs and set
-# against an empty SDL2 window measured in the same run: CPU per 10 s on still screens, time from
-# launch to the first painted frame (on a first start and on a later one), and peak resident
-# memory (VmHWM) on the largest board. The main menu is reached the way a player reaches it, from
-# the tips screen with the back key; its only motion is its two looping pictures, which turn
-# every 0.5 s.
+# against an empty SDL2 window measured in the same run: CPU per 10 s on still and animated
+# screens and in a running round (on the software renderer and on GL ES 2 through Mesa), time
+# from launch to the first painted frame (on a first start and on a later one), time from a
+# window-close request to the process's exit, peak resident memory (VmHWM) on the largest board,
+# and the frame of the largest board from bench_round_frame. The main menu is reached the way a
+# player reaches it, from the tips screen with the back key; its only motion is its two looping
+# pictures, which turn every 0.5 s.
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,11 +18,14 @@ for tool in Xvfb:xvfb xdotool:xdotool; do
         $sudo apt-get update -qq && $sudo apt-get install -y -qq "${tool#*:}" >/dev/null
     fi
 done
-"$root/scripts/build.sh" release minegrid >/dev/null
+"$root/scripts/build.sh" release minegrid bench_round_frame >/dev/null
 game="$root/build/minegrid"
 ref="$root/build/bench/empty_window"
 mkdir -p "$(dirname "$ref")"
 cc -O2 -o "$ref" "$root/bench/ref/empty_window.c" $(pkg-config --cflags --libs sdl2)
+closer="$root/build/bench/close_window"
+cc -O2 -o "$closer" "$root/bench/ref/close_window.c" $(pkg-config --cflags --libs x11)
+roundframe="$root/build/bench/bench_round_frame"
 
 work="$(mktemp -d)"
 # Xvfb picks a free display itself and writes its number once it is ready.
@@ -37,6 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY="$display"
+# GL ES 2 through Mesa's software GL, the phone's renderer.
+gles=(env MINEGRID_RENDERER=gl SDL_RENDER_DRIVER=opengles2)
 
 # CPU time of all the process's threads in seconds, to the nanosecond.
 cpu() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%.6f", ns / 1e9}'; }
@@ -82,13 +89,24 @@ press() {
 
 record() { echo "$2" >>"$work/$1"; }
 
+# Asks the window to close as a window manager does; prints the seconds until the process is gone.
+close_to_exit() {
+    local window a
+    window="$(xdotool search --sync --pid "$pid" | head -1)"
+    a="$(now)"
+    "$closer" "$window"
+    wait "$pid" 2>/dev/null || true
+    pid=""
+    calc "$(now) - $a"
+}
+
 run_empty() {
     launch "$ref"
     record empty_first "$(first_frame)"
     sleep 1
     record empty_idle "$(cpu_per_10s 10)"
     record empty_hwm "$(hwm_mib)"
-    stop
+    record empty_close "$(close_to_exit)"
 }
 
 # The splash shows 2 s from its first frame; its stillness is measured over 1.5 s of that. A
@@ -101,6 +119,15 @@ run_start() {
     record splash_idle "$(cpu_per_10s 1.5)"
     sleep 1
     record tips_cpu "$(cpu_per_10s 10)"
+    record tips_close "$(close_to_exit)"
+}
+
+# The tips screen again, on GL ES 2 (a fresh profile shows it on the first five starts).
+run_start_gles() {
+    launch "${gles[@]}" "$game"
+    first_frame >/dev/null
+    sleep 3.2
+    record tips_cpu_gles "$(cpu_per_10s 10)"
     stop
 }
 
@@ -138,6 +165,15 @@ run_paused() {
     stop
 }
 
+# A round of stage 4 under way: its clock ticks once a second.
+run_round() {
+    launch "$@" "$game" --play stage:4
+    first_frame >/dev/null
+    sleep 2.5
+    record "$round_key" "$(cpu_per_10s 10)"
+    stop
+}
+
 run_largest() {
     launch "$game" --play time:master
     first_frame >/dev/null
@@ -152,8 +188,18 @@ for _ in $(seq "$runs"); do
     run_restart
     run_menu
     run_paused
+    round_key=round_cpu run_round
+    round_key=round_cpu_gles run_round "${gles[@]}"
+    run_start_gles
     run_largest
 done
+# The frame of the largest board (update and draw on the software renderer, 480 x 800), in ms.
+"$roundframe" --benchmark_filter=BM_RoundFrame --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, -v dir="$work" '$1 ~ /_median"?$/ {
+        name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/.*zoom:/, "", name)
+        print $3 > (dir "/frame_zoom" name) }'
+echo 16.667 >"$work/frame_budget"
 
 median() { sort -g "$work/$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 row() {
@@ -169,6 +215,14 @@ row "first frame of the splash, later start (s)" restart_first empty_first "<= 2
 row "CPU per 10 s, splash (s)" splash_idle empty_idle "<= 0.100"
 row "CPU per 10 s, main menu (s)" menu_idle empty_idle "<= 0.100"
 row "CPU per 10 s, attendance popup (animated) (s)" attendance_cpu empty_idle "-"
-row "CPU per 10 s, tips screen (animated) (s)" tips_cpu empty_idle "-"
+row "CPU per 10 s, tips screen (animated) (s)" tips_cpu empty_idle "<= 0.200"
+row "  the same on GL ES 2 (s)" tips_cpu_gles empty_idle "-"
+row "CPU per 10 s, running round, stage 4 (s)" round_cpu empty_idle "<= 0.030"
+row "  the same on GL ES 2 (s)" round_cpu_gles empty_idle "-"
 row "CPU per 10 s, paused round (s)" paused_idle empty_idle "<= 0.100"
+row "window close to exit, tips screen (s)" tips_close empty_close "<= 0.2"
+for zoom in 1 2 3 8; do
+    [[ -e "$work/frame_zoom$zoom" ]] || continue
+    row "board 13 frame, zoom $zoom, ms (ratio: of 16.7 ms)" "frame_zoom$zoom" frame_budget "<= 1.0"
+done
 row "VmHWM, time:master round (MiB)" master_hwm empty_hwm "<= 40"
