@@ -85,7 +85,7 @@ std::unique_ptr<Scene> stretchedImageScene(float zoom) {
 }
 
 void runFrames(benchmark::State& state, std::unique_ptr<Scene> scene) {
-    auto driver = HeadlessDriver::create();
+    std::unique_ptr<HeadlessDriver> driver = HeadlessDriver::create();
     if (!driver) {
         state.SkipWithError("no offscreen renderer");
         return;

@@ -31,9 +31,9 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool fail(std::string* error, std::string_view what) {
-    if (error) *error = std::string(what) + ": " + std::strerror(errno);
-    return false;
+// The failure of a system call, with what errno says.
+Failure failedCall(std::string_view what) {
+    return fail(std::string(what) + ": " + std::strerror(errno));
 }
 
 std::string utcStamp() {
@@ -62,38 +62,38 @@ bool renameNoReplace(const std::string& path, const std::string& aside) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
-                         Sync sync, const std::function<bool()>& beforeRename) {
+Status writeFileAtomically(const std::string& path, std::string_view bytes, Sync sync,
+                           const std::function<bool()>& beforeRename) {
     const std::string temp = path + std::string(kTempSuffix);
     // Whatever lies at the temporary name is a leftover of ours; O_EXCL then refuses to follow a
     // link or open a FIFO put there.
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(error, "cannot create " + temp);
+    if (fd < 0) return failedCall("cannot create " + temp);
     const bool written = writeAll(fd, bytes) && (sync == Sync::None || ::fsync(fd) == 0);
     const int savedErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         if (!written) errno = savedErrno;
-        fail(error, "cannot write " + temp);
+        Failure failure = failedCall("cannot write " + temp);
         ::unlink(temp.c_str());
-        return false;
+        return failure;
     }
-    if (beforeRename && !beforeRename()) return false;
+    if (beforeRename && !beforeRename()) return fail("the write of " + path + " was abandoned");
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        fail(error, "cannot replace " + path);
+        Failure failure = failedCall("cannot replace " + path);
         ::unlink(temp.c_str());
-        return false;
+        return failure;
     }
     if (sync == Sync::FileAndDirectory) syncParentDirectory(path);
-    return true;
+    return {};
 }
 
 void removeLeftoverTemp(const std::string& path) {
     ::unlink((path + std::string(kTempSuffix)).c_str());
 }
 
-std::string keepAside(const std::string& path, std::string* error) {
+Result<std::string> keepAside(const std::string& path) {
     const std::string base = path + ".damaged-" + utcStamp();
     for (int attempt = 1; attempt < 100; ++attempt) {
         const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
@@ -105,8 +105,7 @@ std::string keepAside(const std::string& path, std::string* error) {
         }
         if (errno != EEXIST) break;
     }
-    fail(error, "cannot keep " + path);
-    return {};
+    return failedCall("cannot keep " + path);
 }
 
 void syncParentDirectory(const std::string& path) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result.h"
+
 namespace engine {
 
 // Appended to a file's path for the temporary file that replaces it.
@@ -20,21 +22,21 @@ enum class Sync {
 };
 
 // Replaces the file at path with the bytes: writes path + ".tmp", forces it to the disk as sync
-// says and renames it over path. On failure the temporary file is removed and *error says why.
-// beforeRename (tests) runs right before the rename; returning false abandons the write there and
-// leaves the temporary file, as a process dying at that moment would.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
-                         Sync sync = Sync::FileAndDirectory,
-                         const std::function<bool()>& beforeRename = {});
+// says and renames it over path. On failure the temporary file is removed. beforeRename (tests)
+// runs right before the rename; returning false abandons the write there (a failure) and leaves
+// the temporary file, as a process dying at that moment would.
+Status writeFileAtomically(const std::string& path, std::string_view bytes,
+                           Sync sync = Sync::FileAndDirectory,
+                           const std::function<bool()>& beforeRename = {});
 
 // Removes path + ".tmp" left behind by a process that died while writing path.
 void removeLeftoverTemp(const std::string& path);
 
 // Keeps the file (or whatever else) at path under path + ".damaged-YYYYMMDD-HHMMSS" (UTC; "-2",
 // "-3", ... appended when that name is taken), never replacing anything. A regular file stays at
-// path too, so a process dying before path is replaced loses nothing. Returns the new path, or
-// empty (and *error) when nothing could be kept.
-std::string keepAside(const std::string& path, std::string* error);
+// path too, so a process dying before path is replaced loses nothing. Gives the new path; fails
+// when nothing could be kept.
+Result<std::string> keepAside(const std::string& path);
 
 // Forces a rename in the directory holding path to the disk.
 void syncParentDirectory(const std::string& path);

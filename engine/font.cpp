@@ -100,31 +100,22 @@ FontBackend* FontCache::backend() {
     return backend_.get();
 }
 
-std::shared_ptr<Font> FontCache::open(const std::string& path, int pixelSize) {
-    if (pixelSize <= 0) {
-        lastError_ = "font size must be positive";
-        return nullptr;
-    }
+Result<std::shared_ptr<Font>> FontCache::open(const std::string& path, int pixelSize) {
+    if (pixelSize <= 0) return fail("font size must be positive");
     const auto key = std::make_pair(path, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     FontBackend* fonts = backend();
-    if (!fonts) {
-        lastError_ = "no font backend installed";
-        return nullptr;
-    }
-    std::unique_ptr<FontFace> face = fonts->openFace(path, pixelSize, &lastError_);
-    if (!face) return nullptr;
-    auto font = std::make_shared<Font>(std::move(face));
+    if (!fonts) return fail("no font backend installed");
+    Result<std::unique_ptr<FontFace>> face = fonts->openFace(path, pixelSize);
+    if (!face) return fail(face.error());
+    auto font = std::make_shared<Font>(std::move(face).value());
     fonts_.emplace(key, font);
     return font;
 }
 
-std::shared_ptr<Font> FontCache::getFont(std::string_view file, int pixelSize) {
+Result<std::shared_ptr<Font>> FontCache::getFont(std::string_view file, int pixelSize) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty()) {
-        lastError_ = "font not found: " + std::string(file);
-        return nullptr;
-    }
+    if (path.empty()) return fail("font not found: " + std::string(file));
     return open(path, pixelSize);
 }
 
@@ -137,13 +128,10 @@ std::string FontCache::systemFontPath(std::string_view family, Script script) {
     return path;
 }
 
-std::shared_ptr<Font> FontCache::getSystemFont(std::string_view text, std::string_view family,
-                                               int pixelSize) {
+Result<std::shared_ptr<Font>> FontCache::getSystemFont(std::string_view text,
+                                                       std::string_view family, int pixelSize) {
     const std::string path = systemFontPath(family, dominantScript(text));
-    if (path.empty()) {
-        lastError_ = "no system font installed";
-        return nullptr;
-    }
+    if (path.empty()) return fail("no system font installed");
     return open(path, pixelSize);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/font_backend.h"
+#include "engine/result.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -42,15 +43,13 @@ class FontCache {
   public:
     static FontCache* getInstance();
 
-    // A font file (packaged name or full path) at a pixel size; empty handle when it cannot be
-    // opened, with the reason in getLastError().
-    std::shared_ptr<Font> getFont(std::string_view file, int pixelSize);
+    // A font file (packaged name or full path) at a pixel size; fails when it cannot be opened.
+    Result<std::shared_ptr<Font>> getFont(std::string_view file, int pixelSize);
     // The system font for this text (family may be empty or a family name), at a pixel size.
-    std::shared_ptr<Font> getSystemFont(std::string_view text, std::string_view family,
-                                        int pixelSize);
+    Result<std::shared_ptr<Font>> getSystemFont(std::string_view text, std::string_view family,
+                                                int pixelSize);
     // The file the backend picks for a family and script; empty when no font is installed.
     std::string systemFontPath(std::string_view family, Script script);
-    const std::string& getLastError() const { return lastError_; }
 
     // Replaces the backend (the installed platform's is taken at the first font asked for) and
     // forgets every face and system-font choice made through the old one. Null leaves no backend:
@@ -60,12 +59,11 @@ class FontCache {
   private:
     FontCache();
     ~FontCache();
-    std::shared_ptr<Font> open(const std::string& path, int pixelSize);
+    Result<std::shared_ptr<Font>> open(const std::string& path, int pixelSize);
     FontBackend* backend();
 
     std::map<std::pair<std::string, int>, std::shared_ptr<Font>> fonts_;
     std::map<std::pair<std::string, Script>, std::string> systemPaths_;
-    std::string lastError_;
     std::unique_ptr<FontBackend> backend_;
     bool backendChosen_ = false;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -28,10 +29,8 @@ class FontFace {
 class FontBackend {
   public:
     virtual ~FontBackend() = default;
-    // A face of the file (a full path) at a positive pixel size; null, with the reason in
-    // *error, when it cannot be opened.
-    virtual std::unique_ptr<FontFace> openFace(const std::string& path, int pixelSize,
-                                               std::string* error) = 0;
+    // A face of the file (a full path) at a positive pixel size; fails when it cannot be opened.
+    virtual Result<std::unique_ptr<FontFace>> openFace(const std::string& path, int pixelSize) = 0;
     // The installed file that serves a family (empty: the default sans-serif face) in a
     // script; empty when no installed font does.
     virtual std::string findSystemFont(std::string_view family, Script script) = 0;

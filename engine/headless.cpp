@@ -29,19 +29,14 @@ struct HeadlessDriver::Impl {
 HeadlessDriver::HeadlessDriver(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HeadlessDriver::~HeadlessDriver() = default;
 
-std::unique_ptr<HeadlessDriver> HeadlessDriver::create(Size design, std::string* error) {
-    if (design.width < 1 || design.height < 1) {
-        if (error) *error = "the design size must be positive";
-        return nullptr;
-    }
+Result<std::unique_ptr<HeadlessDriver>> HeadlessDriver::create(Size design) {
+    if (design.width < 1 || design.height < 1) return fail("the design size must be positive");
     Platform* platform = Platform::get();
-    if (!platform) {
-        if (error) *error = "no platform installed";
-        return nullptr;
-    }
+    if (!platform) return fail("no platform installed");
     auto impl = std::make_unique<Impl>();
-    impl->target = platform->createOffscreenTarget(design, error);
-    if (!impl->target) return nullptr;
+    Result<std::unique_ptr<OffscreenTarget>> target = platform->createOffscreenTarget(design);
+    if (!target) return fail(target.error());
+    impl->target = std::move(target).value();
     // The driver's thread steps the frames, so it is the main thread.
     Director::getInstance()->bindMainThread();
     Director::getInstance()->setDesignResolutionSize(design);
@@ -170,13 +165,10 @@ void HeadlessDriver::drawFrame() {
     Director::getInstance()->clearRedraw();
 }
 
-bool HeadlessDriver::screenshot(const std::string& path, std::string* error) {
-    if (path.empty()) {
-        if (error) *error = "empty screenshot path";
-        return false;
-    }
+Status HeadlessDriver::screenshot(const std::string& path) {
+    if (path.empty()) return fail("empty screenshot path");
     drawFrame();
-    return writePng(impl_->target->readPixels(), path, error);
+    return writePng(impl_->target->readPixels(), path);
 }
 
 Renderer& HeadlessDriver::getRenderer() {

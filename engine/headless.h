@@ -9,6 +9,7 @@
 
 #include "engine/event.h"
 #include "engine/renderer.h"
+#include "engine/result.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -20,10 +21,8 @@ class HeadlessDriver {
   public:
     static constexpr float kFrame = 1.f / 60.f;
 
-    // Empty handle (and *error) when no platform is installed or its offscreen target cannot be
-    // made.
-    static std::unique_ptr<HeadlessDriver> create(Size design = {480, 800},
-                                                  std::string* error = nullptr);
+    // Fails when no platform is installed or its offscreen target cannot be made.
+    static Result<std::unique_ptr<HeadlessDriver>> create(Size design = {480, 800});
     // Ends the run: the director is purged (scenes, listeners, callbacks).
     ~HeadlessDriver();
     HeadlessDriver(const HeadlessDriver&) = delete;
@@ -62,8 +61,8 @@ class HeadlessDriver {
 
     // Draws the running scene now.
     void drawFrame();
-    // Draws, then writes the image as a PNG. False (and *error) when it cannot be written.
-    bool screenshot(const std::string& path, std::string* error = nullptr);
+    // Draws, then writes the image as a PNG; fails when it cannot be written.
+    Status screenshot(const std::string& path);
     Renderer& getRenderer();
     // The colour of one design-space pixel of the last drawn frame (for tests).
     Color4B readPixel(int x, int y) const;

@@ -59,38 +59,31 @@ bool isHeadlessCommand(std::string_view word) {
     return false;
 }
 
-bool parseHeadlessCommand(std::string_view word, std::string_view argument,
-                          std::vector<HeadlessCommand>& out, std::string* error) {
-    const auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+Result<HeadlessCommand> parseHeadlessCommand(std::string_view word, std::string_view argument) {
     word = stripDashes(word);
     HeadlessCommand command;
-    const auto numbers = [&](HeadlessCommand::Kind kind, size_t count, const char* form) {
+    const auto numbers = [&](HeadlessCommand::Kind kind, size_t count,
+                             const char* form) -> Result<HeadlessCommand> {
         command.kind = kind;
         if (!parseNumbers(argument, count, command.numbers)) {
             return fail(std::string(word) + " wants " + form + ", got '" + std::string(argument) +
                         "'");
         }
-        out.push_back(command);
-        return true;
+        return command;
     };
     if (word == "tap") return numbers(HeadlessCommand::Kind::Tap, 2, "X,Y");
     if (word == "drag") return numbers(HeadlessCommand::Kind::Drag, 4, "X1,Y1,X2,Y2");
     if (word == "pinch") return numbers(HeadlessCommand::Kind::Pinch, 4, "X,Y,D1,D2");
     if (word == "wait") {
-        if (!numbers(HeadlessCommand::Kind::Wait, 1, "SECONDS")) return false;
-        if (out.back().numbers[0] < 0 || out.back().numbers[0] > 3600) {
-            out.pop_back();
+        Result<HeadlessCommand> wait = numbers(HeadlessCommand::Kind::Wait, 1, "SECONDS");
+        if (wait && (wait->numbers[0] < 0 || wait->numbers[0] > 3600)) {
             return fail("wait wants 0 to 3600 seconds");
         }
-        return true;
+        return wait;
     }
     if (word == "back") {
         command.kind = HeadlessCommand::Kind::Back;
-        out.push_back(command);
-        return true;
+        return command;
     }
     if (word == "shot") {
         std::string name(argument);
@@ -98,14 +91,13 @@ bool parseHeadlessCommand(std::string_view word, std::string_view argument,
         if (!validShotName(name)) return fail("shot wants a plain file name, got '" + name + "'");
         command.kind = HeadlessCommand::Kind::Shot;
         command.name = name;
-        out.push_back(command);
-        return true;
+        return command;
     }
     return fail("unknown command '" + std::string(word) + "'");
 }
 
-bool parseHeadlessScript(std::string_view text, std::vector<HeadlessCommand>& out,
-                         std::string* error) {
+Result<std::vector<HeadlessCommand>> parseHeadlessScript(std::string_view text) {
+    std::vector<HeadlessCommand> commands;
     int lineNumber = 0;
     while (!text.empty()) {
         const size_t end = text.find('\n');
@@ -123,17 +115,15 @@ bool parseHeadlessScript(std::string_view text, std::vector<HeadlessCommand>& ou
         const std::string_view word = line.substr(0, space);
         const std::string_view argument =
             space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
-        std::string why;
-        if (!parseHeadlessCommand(word, argument, out, &why)) {
-            if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
-            return false;
-        }
+        Result<HeadlessCommand> command = parseHeadlessCommand(word, argument);
+        if (!command) return fail("line " + std::to_string(lineNumber) + ": " + command.error());
+        commands.push_back(std::move(command).value());
     }
-    return true;
+    return commands;
 }
 
-bool runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessCommand>& commands,
-                         const std::string& outDir, std::string* error) {
+Status runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessCommand>& commands,
+                           const std::string& outDir) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     for (const HeadlessCommand& c : commands) {
@@ -157,13 +147,13 @@ bool runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessComma
             case HeadlessCommand::Kind::Shot: {
                 const std::string path =
                     (std::filesystem::absolute(outDir, ec) / (c.name + ".png")).string();
-                if (!driver.screenshot(path, error)) return false;
+                if (Status shot = driver.screenshot(path); !shot) return shot;
                 std::printf("wrote %s\n", path.c_str());
                 break;
             }
         }
     }
-    return true;
+    return {};
 }
 
 const char* headlessCommandHelp() {

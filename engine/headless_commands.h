@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/result.h"
+
 namespace engine {
 
 class HeadlessDriver;
@@ -18,20 +20,19 @@ struct HeadlessCommand {
 };
 
 // One command from its word ("tap", "wait", ...; a leading "--" is allowed) and its argument.
-// False (and *error) for an unknown word or a malformed argument.
-bool parseHeadlessCommand(std::string_view word, std::string_view argument,
-                          std::vector<HeadlessCommand>& out, std::string* error);
+// Fails for an unknown word or a malformed argument.
+Result<HeadlessCommand> parseHeadlessCommand(std::string_view word, std::string_view argument);
 // Words that take no argument.
 bool headlessCommandTakesArgument(std::string_view word);
 // Whether the word (a leading "--" is allowed) names a command.
 bool isHeadlessCommand(std::string_view word);
-// A script: one command per line ("tap 240,400"), blank lines and '#' comments ignored.
-bool parseHeadlessScript(std::string_view text, std::vector<HeadlessCommand>& out,
-                         std::string* error);
+// A script: one command per line ("tap 240,400"), blank lines and '#' comments ignored. Fails
+// at the first bad line, naming it.
+Result<std::vector<HeadlessCommand>> parseHeadlessScript(std::string_view text);
 // Runs the commands; shots go to outDir/NAME.png and each written path is printed as
-// "wrote PATH". False (and *error) when a screenshot cannot be written.
-bool runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessCommand>& commands,
-                         const std::string& outDir, std::string* error);
+// "wrote PATH". Fails when a screenshot cannot be written.
+Status runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessCommand>& commands,
+                           const std::string& outDir);
 // The flags, for --help.
 const char* headlessCommandHelp();
 

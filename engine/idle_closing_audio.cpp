@@ -17,11 +17,14 @@ void IdleClosingAudio::allowOpening() {
 
 AudioBackend* IdleClosingAudio::device() {
     if (device_ || !allowed_ || failed_) return device_.get();
-    std::string error;
-    device_ = opener_ ? opener_(&error) : nullptr;
-    if (!device_) {
+    Result<std::unique_ptr<AudioBackend>> opened =
+        opener_ ? opener_() : Result<std::unique_ptr<AudioBackend>>(fail("no audio device"));
+    if (opened) {
+        device_ = std::move(opened).value();
+    } else {
+        // Sound fails inside playback, where no caller could be told: it is said once here.
         failed_ = true;
-        std::fprintf(stderr, "minegrid: %s; playing without sound\n", error.c_str());
+        std::fprintf(stderr, "minegrid: %s; playing without sound\n", opened.error().c_str());
     }
     silentSince_.reset();
     return device_.get();

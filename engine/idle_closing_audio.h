@@ -12,13 +12,14 @@
 #include <utility>
 
 #include "engine/audio.h"
+#include "engine/result.h"
 
 namespace engine {
 
 class IdleClosingAudio : public AudioBackend {
   public:
-    // Opens the device backend; null, with the reason in *error, when there is no device.
-    using Opener = std::function<std::unique_ptr<AudioBackend>(std::string* error)>;
+    // Opens the device backend; fails when there is no device.
+    using Opener = std::function<Result<std::unique_ptr<AudioBackend>>()>;
     static constexpr double kCloseAfterSeconds = 30.0;
     // How often an open device is looked at, so that effects that ended are noticed.
     static constexpr double kCheckEverySeconds = 1.0;

@@ -9,13 +9,12 @@ namespace engine {
 namespace {
 
 std::optional<Texture::Pixels> decodeBgra(const std::string& path) {
-    int width = 0, height = 0;
-    Texture::Pixels pixels;
-    if (!readPngSize(path, width, height) ||
-        !decodePngFile(path, width, height, Texture::ByteOrder::Bgra, pixels)) {
-        return std::nullopt;
-    }
-    return pixels;
+    const Result<PixelSize> size = readPngSize(path);
+    if (!size) return std::nullopt;
+    Result<Texture::Pixels> pixels =
+        decodePngFile(path, size->width, size->height, Texture::ByteOrder::Bgra);
+    if (!pixels) return std::nullopt;
+    return std::move(pixels).value();
 }
 
 }  // namespace

@@ -175,12 +175,8 @@ void Label::setTextColor(Color4B color) {
 std::shared_ptr<Font> Label::pickFont(int pixelSize) {
     FontCache* fonts = FontCache::getInstance();
     std::shared_ptr<Font> font;
-    if (!fontFile_.empty()) {
-        font = fonts->getFont(fontFile_, pixelSize);
-        if (!font) fontError_ = fonts->getLastError();
-    }
+    if (!fontFile_.empty()) font = fonts->getFont(fontFile_, pixelSize);
     if (!font) font = fonts->getSystemFont(text_, family_, pixelSize);
-    if (!font) fontError_ = fonts->getLastError();
     return font;
 }
 
@@ -189,7 +185,6 @@ void Label::relayout() {
     texture_.reset();
     lines_.clear();
     lineRects_.clear();
-    fontError_.clear();
     const std::shared_ptr<Font> font = pickFont(std::max(1, static_cast<int>(std::lround(size_))));
     if (!font) {
         setContentSize(box_);

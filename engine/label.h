@@ -34,7 +34,8 @@ class Label : public Node {
                                                        Size dimensions = {},
                                                        TextHAlignment h = TextHAlignment::Left,
                                                        TextVAlignment v = TextVAlignment::Top);
-    // A font file that cannot be opened falls back to the system font; getFontError() says why.
+    // A font file that cannot be opened falls back to the system font (FontCache::getFont says
+    // why it could not be opened); with no font at all the label shows nothing.
     static std::unique_ptr<Label> createWithTTF(std::string_view text, std::string_view fontFile,
                                                 float size, Size dimensions = {},
                                                 TextHAlignment h = TextHAlignment::Left,
@@ -64,7 +65,6 @@ class Label : public Node {
     // The lines as laid out, and the rectangle of each (label coordinates, y up).
     const std::vector<std::string>& getLines() const { return lines_; }
     const std::vector<Rect>& getLineRects() const { return lineRects_; }
-    const std::string& getFontError() const { return fontError_; }
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
 
@@ -92,7 +92,6 @@ class Label : public Node {
     std::shared_ptr<Texture> texture_;
     float textureScale_ = 1.f;
     Rect textureRect_;  // where the texture lies, in label coordinates
-    std::string fontError_;
 };
 
 }  // namespace engine

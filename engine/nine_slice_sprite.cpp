@@ -23,7 +23,7 @@ std::unique_ptr<NineSliceSprite> NineSliceSprite::createWithSpriteFrameName(std:
 }
 
 std::unique_ptr<NineSliceSprite> NineSliceSprite::create(std::string_view file, Rect capInsets) {
-    auto texture = TextureCache::getInstance()->addImage(file);
+    std::shared_ptr<Texture> texture = TextureCache::getInstance()->addImage(file);
     if (!texture) return nullptr;
     return std::make_unique<NineSliceSprite>(SpriteFrame::whole(std::move(texture)), capInsets);
 }

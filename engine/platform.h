@@ -6,10 +6,10 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "engine/font_backend.h"
 #include "engine/renderer.h"
+#include "engine/result.h"
 #include "engine/texture.h"
 #include "engine/types.h"
 
@@ -33,9 +33,8 @@ class Platform {
 
     // Opens font faces and finds system fonts; FontCache asks once, for the first font.
     virtual std::unique_ptr<FontBackend> createFontBackend() = 0;
-    // A design-sized offscreen target; null, with the reason in *error, when none can be made.
-    virtual std::unique_ptr<OffscreenTarget> createOffscreenTarget(Size design,
-                                                                   std::string* error) = 0;
+    // A design-sized offscreen target; fails when none can be made.
+    virtual Result<std::unique_ptr<OffscreenTarget>> createOffscreenTarget(Size design) = 0;
 
     // Installs the program's platform (replacing one installed before).
     static void install(std::unique_ptr<Platform> platform);

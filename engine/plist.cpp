@@ -176,32 +176,31 @@ std::optional<std::pair<float, float>> parsePair(std::string_view text) {
 
 }  // namespace
 
-PlistResult parsePlist(std::string_view xml) {
+Result<PlistValue> parsePlist(std::string_view xml) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed) {
-        return {{},
-                std::string("not well-formed XML: ") + parsed.description() + " at offset " +
-                    std::to_string(parsed.offset)};
+        return fail(std::string("not well-formed XML: ") + parsed.description() + " at offset " +
+                    std::to_string(parsed.offset));
     }
     pugi::xml_node root = doc.document_element();
-    if (!root) return {{}, "no root element"};
+    if (!root) return fail("no root element");
     if (std::string_view(root.name()) == "plist") {
         pugi::xml_node value =
             root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-        if (!value) return {{}, "empty plist"};
+        if (!value) return fail("empty plist");
         root = value;
     }
     Reader reader;
     PlistValue value = reader.read(root, 0);
-    if (!reader.error.empty()) return {{}, reader.error};
-    return {std::move(value), {}};
+    if (!reader.error.empty()) return fail(reader.error);
+    return value;
 }
 
-PlistResult readPlistFile(std::string_view filename) {
+Result<PlistValue> readPlistFile(std::string_view filename) {
     const auto data = FileUtils::getInstance()->getDataFromFile(filename);
-    if (!data) return {{}, "cannot read '" + std::string(filename) + "'"};
+    if (!data) return fail("cannot read '" + std::string(filename) + "'");
     return parsePlist(*data);
 }
 

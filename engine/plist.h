@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/result.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -65,16 +66,10 @@ class PlistValue {
     Array array_;
 };
 
-// The root value, or a None value and the reason it could not be read.
-struct PlistResult {
-    PlistValue value;
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-
-PlistResult parsePlist(std::string_view xml);
+// The root value, or the reason it could not be read.
+Result<PlistValue> parsePlist(std::string_view xml);
 // Reads a packaged file through FileUtils.
-PlistResult readPlistFile(std::string_view filename);
+Result<PlistValue> readPlistFile(std::string_view filename);
 
 // "{x,y}" and "{w,h}" (spaces allowed), "{{x,y},{w,h}}"; nullopt when malformed.
 std::optional<Vec2> parsePlistPoint(std::string_view text);

@@ -134,22 +134,21 @@ void Settings::setBeforeRenameHook(std::function<bool()> hook) {
     beforeRename_ = std::move(hook);
 }
 
-bool Settings::save() {
+Status Settings::save() {
     const std::string path = getFilePath();
     if (!damage_.empty()) {
-        std::string error;
-        const std::string aside = keepAside(path, &error);
+        const Result<std::string> aside = keepAside(path);
         std::error_code ec;
-        if (aside.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-            return false;  // never replaced blindly; the next change tries again
+        if (!aside && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            return fail(aside.error());  // never replaced blindly; the next change tries again
         }
-        if (!aside.empty()) {
+        if (aside) {
             std::fprintf(stderr, "minegrid: %s %s; kept it as %s before saving\n", kFileName,
-                         damage_.c_str(), std::filesystem::path(aside).filename().c_str());
+                         damage_.c_str(), std::filesystem::path(*aside).filename().c_str());
         }
         damage_.clear();
     }
-    return writeFileAtomically(path, encode(), nullptr, Sync::FileAndDirectory, beforeRename_);
+    return writeFileAtomically(path, encode(), Sync::FileAndDirectory, beforeRename_);
 }
 
 std::string Settings::encode() const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result.h"
+
 namespace engine {
 
 class Settings {
@@ -42,7 +44,7 @@ class Settings {
   private:
     Settings();
     // Writes the whole store, so a failed write is retried by the next change.
-    bool save();
+    Status save();
     std::map<std::string, std::string, std::less<>> values_;
     // Why the file found at the last reload must be kept before it is replaced; empty when not.
     std::string damage_;

@@ -5,26 +5,9 @@
 #include "engine/texture_cache.h"
 
 namespace engine {
-namespace {
-
-std::string& lastErrorStorage() {
-    static std::string error;
-    return error;
-}
-
-std::unique_ptr<Sprite> failed(std::string reason) {
-    lastErrorStorage() = std::move(reason);
-    return nullptr;
-}
-
-}  // namespace
 
 Sprite::Sprite() {
     setAnchorPoint({0.5f, 0.5f});
-}
-
-const std::string& Sprite::getLastError() {
-    return lastErrorStorage();
 }
 
 std::unique_ptr<Sprite> Sprite::create() {
@@ -39,14 +22,12 @@ std::unique_ptr<Sprite> Sprite::createWithColor(Color3B color, Size size) {
 }
 
 std::unique_ptr<Sprite> Sprite::create(std::string_view file) {
-    auto texture = TextureCache::getInstance()->addImage(file);
-    if (!texture) return failed(TextureCache::getInstance()->getLastError());
-    return createWithTexture(std::move(texture));
+    return createWithTexture(TextureCache::getInstance()->addImage(file));
 }
 
 std::unique_ptr<Sprite> Sprite::createWithSpriteFrameName(std::string_view name) {
     const SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) return failed("no sprite frame named '" + std::string(name) + "'");
+    if (!frame) return nullptr;
     auto sprite = createWithSpriteFrame(*frame);
     sprite->frameName_ = name;
     return sprite;
@@ -59,20 +40,17 @@ std::unique_ptr<Sprite> Sprite::createWithSpriteFrame(const SpriteFrame& frame) 
 }
 
 std::unique_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> texture) {
-    if (!texture) return failed("no texture");
+    if (!texture) return nullptr;
     return createWithSpriteFrame(SpriteFrame::whole(std::move(texture)));
 }
 
-bool Sprite::setSpriteFrame(std::string_view name) {
+Status Sprite::setSpriteFrame(std::string_view name) {
     const SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) {
-        lastErrorStorage() = "no sprite frame named '" + std::string(name) + "'";
-        return false;
-    }
-    if (frameName_ == name) return true;
+    if (!frame) return fail("no sprite frame named '" + std::string(name) + "'");
+    if (frameName_ == name) return {};
     setSpriteFrame(*frame);
     frameName_ = name;
-    return true;
+    return {};
 }
 
 void Sprite::setSpriteFrame(const SpriteFrame& frame) {

@@ -11,6 +11,7 @@
 #include "engine/action_animate.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
+#include "engine/result.h"
 #include "engine/sprite_frame.h"
 
 namespace engine {
@@ -22,19 +23,18 @@ class Sprite : public Node {
     // Untextured: a rectangle of the node's colour, sized by setContentSize.
     static std::unique_ptr<Sprite> create();
     static std::unique_ptr<Sprite> createWithColor(Color3B color, Size size);
-    // An image file (PNG or WebP, packaged name or full path); empty handle when unreadable.
+    // An image file (PNG or WebP, packaged name or full path); empty handle when unreadable
+    // (TextureCache::addImage says why).
     static std::unique_ptr<Sprite> create(std::string_view file);
     // A frame of the sprite-frame cache; empty handle when no frame has that name.
     static std::unique_ptr<Sprite> createWithSpriteFrameName(std::string_view name);
     static std::unique_ptr<Sprite> createWithSpriteFrame(const SpriteFrame& frame);
     // Empty handle for an empty texture.
     static std::unique_ptr<Sprite> createWithTexture(std::shared_ptr<Texture> texture);
-    // Why the last factory or setSpriteFrame call failed.
-    static const std::string& getLastError();
 
-    // Shows another frame of the cache; returns false and keeps the current one when the name
-    // is unknown.
-    bool setSpriteFrame(std::string_view name);
+    // Shows another frame of the cache; fails, keeping the current one, when the name is
+    // unknown.
+    Status setSpriteFrame(std::string_view name);
     void setSpriteFrame(const SpriteFrame& frame);
     const std::optional<SpriteFrame>& getSpriteFrame() const { return frame_; }
     const std::string& getSpriteFrameName() const { return frameName_; }

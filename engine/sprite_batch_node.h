@@ -19,7 +19,7 @@ class SpriteBatchNode : public Node {
     explicit SpriteBatchNode(std::shared_ptr<Texture> texture, int capacity = 29);
 
     // An image file (packaged name or full path); empty handle when it cannot be read (the
-    // reason is in TextureCache::getLastError()).
+    // reason is what TextureCache::addImage gives).
     static std::unique_ptr<SpriteBatchNode> create(std::string_view file, int capacity = 29);
     // Empty handle for an empty texture.
     static std::unique_ptr<SpriteBatchNode> createWithTexture(std::shared_ptr<Texture> texture,

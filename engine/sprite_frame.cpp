@@ -96,40 +96,36 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return &instance;
 }
 
-bool SpriteFrameCache::fail(std::string reason) {
-    lastError_ = std::move(reason);
-    return false;
-}
-
-bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistFile) {
+Status SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistFile) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(plistFile);
     if (path.empty()) return fail("atlas not found: " + std::string(plistFile));
     const std::optional<std::string> text = files->getDataFromFile(path);
     if (!text) return fail("cannot read atlas " + path);
-    const PlistResult plist = parsePlist(*text);
-    if (!plist.ok()) return fail("atlas " + path + ": " + plist.error);
+    const Result<PlistValue> plist = parsePlist(*text);
+    if (!plist) return fail("atlas " + path + ": " + plist.error());
 
-    std::string image = plist.value["metadata"]["textureFileName"].asString();
+    std::string image = (*plist)["metadata"]["textureFileName"].asString();
     if (image.empty())
         image = std::filesystem::path(path).replace_extension(".png").filename().string();
     // The image is named relative to the atlas.
     const std::string imagePath = (std::filesystem::path(path).parent_path() / image).string();
-    auto texture = TextureCache::getInstance()->addImage(imagePath);
-    if (!texture) return fail("atlas " + path + ": " + TextureCache::getInstance()->getLastError());
-    if (!addFrames(plist.value, std::move(texture)))
-        return fail("atlas " + path + ": " + lastError_);
-    return true;
+    Result<std::shared_ptr<Texture>> texture = TextureCache::getInstance()->addImage(imagePath);
+    if (!texture) return fail("atlas " + path + ": " + texture.error());
+    if (Status added = addFrames(*plist, std::move(texture).value()); !added) {
+        return fail("atlas " + path + ": " + added.error());
+    }
+    return {};
 }
 
-bool SpriteFrameCache::addSpriteFramesWithData(std::string_view plistText,
-                                               std::shared_ptr<Texture> texture) {
-    const PlistResult plist = parsePlist(plistText);
-    if (!plist.ok()) return fail(plist.error);
-    return addFrames(plist.value, std::move(texture));
+Status SpriteFrameCache::addSpriteFramesWithData(std::string_view plistText,
+                                                 std::shared_ptr<Texture> texture) {
+    const Result<PlistValue> plist = parsePlist(plistText);
+    if (!plist) return fail(plist.error());
+    return addFrames(*plist, std::move(texture));
 }
 
-bool SpriteFrameCache::addFrames(const PlistValue& root, std::shared_ptr<Texture> texture) {
+Status SpriteFrameCache::addFrames(const PlistValue& root, std::shared_ptr<Texture> texture) {
     if (!texture) return fail("no texture for the atlas");
     if (!root.isDict()) return fail("no top-level dictionary");
     const PlistValue& frames = root["frames"];
@@ -148,8 +144,7 @@ bool SpriteFrameCache::addFrames(const PlistValue& root, std::shared_ptr<Texture
         read.emplace_back(name, std::move(frame));
     }
     for (auto& [name, frame] : read) frames_.insert_or_assign(name, std::move(frame));
-    lastError_.clear();
-    return true;
+    return {};
 }
 
 void SpriteFrameCache::addSpriteFrame(std::string name, SpriteFrame frame) {

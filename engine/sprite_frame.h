@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result.h"
 #include "engine/texture.h"
 #include "engine/types.h"
 
@@ -39,24 +40,21 @@ class SpriteFrameCache {
     static SpriteFrameCache* getInstance();
 
     // Loads every frame of an atlas (a packaged property list) and its texture, named in the
-    // metadata or else the list's own name with ".png". Returns false and keeps the reason in
-    // getLastError() when the file is missing or malformed; nothing is added then.
-    bool addSpriteFramesWithFile(std::string_view plistFile);
+    // metadata or else the list's own name with ".png". Fails when the file is missing or
+    // malformed; nothing is added then.
+    Status addSpriteFramesWithFile(std::string_view plistFile);
     // The same from the list's text, with the texture given.
-    bool addSpriteFramesWithData(std::string_view plistText, std::shared_ptr<Texture> texture);
+    Status addSpriteFramesWithData(std::string_view plistText, std::shared_ptr<Texture> texture);
     void addSpriteFrame(std::string name, SpriteFrame frame);
     const SpriteFrame* getSpriteFrameByName(std::string_view name) const;
     bool hasSpriteFrame(std::string_view name) const { return getSpriteFrameByName(name); }
     void removeSpriteFrames();
-    const std::string& getLastError() const { return lastError_; }
 
   private:
     SpriteFrameCache() = default;
-    bool fail(std::string reason);
-    bool addFrames(const PlistValue& root, std::shared_ptr<Texture> texture);
+    Status addFrames(const PlistValue& root, std::shared_ptr<Texture> texture);
 
     std::map<std::string, SpriteFrame, std::less<>> frames_;
-    std::string lastError_;
 };
 
 }  // namespace engine

@@ -25,44 +25,42 @@ Texture::Texture(Pixels pixels, std::string path)
 Texture::Texture(int width, int height, std::string path)
     : id_(nextTextureId++), width_(width), height_(height), path_(std::move(path)) {}
 
-std::shared_ptr<Texture> Texture::createFromFile(const std::string& fullPath, std::string* error) {
-    if (fullPath.empty()) {
-        if (error) *error = "empty image path";
-        return nullptr;
+Result<std::shared_ptr<Texture>> Texture::createFromFile(const std::string& fullPath) {
+    if (fullPath.empty()) return fail("empty image path");
+    if (const Result<PixelSize> size = readPngSize(fullPath)) {
+        return std::shared_ptr<Texture>(new Texture(size->width, size->height, fullPath));
     }
-    int width = 0, height = 0;
-    if (readPngSize(fullPath, width, height)) {
-        return std::shared_ptr<Texture>(new Texture(width, height, fullPath));
-    }
-    Pixels pixels;
-    if (!decodeImageFile(fullPath, pixels, error)) return nullptr;
-    return std::shared_ptr<Texture>(new Texture(std::move(pixels), fullPath));
+    Result<Pixels> pixels = decodeImageFile(fullPath);
+    if (!pixels) return fail(pixels.error());
+    return std::shared_ptr<Texture>(new Texture(std::move(pixels).value(), fullPath));
 }
 
-std::shared_ptr<Texture> Texture::createFromPixels(Pixels pixels, std::string* error) {
+Result<std::shared_ptr<Texture>> Texture::createFromPixels(Pixels pixels) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgba.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) {
-        if (error) *error = "pixel buffer does not match its size";
-        return nullptr;
+        return fail("pixel buffer does not match its size");
     }
     return std::shared_ptr<Texture>(new Texture(std::move(pixels), {}));
 }
 
-std::shared_ptr<Texture> Texture::createCanvas(int width, int height) {
-    if (width < 1 || height < 1) return nullptr;
+Result<std::shared_ptr<Texture>> Texture::createCanvas(int width, int height) {
+    if (width < 1 || height < 1) return fail("a canvas must be at least 1 x 1");
     Pixels clear{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
     std::shared_ptr<Texture> texture(new Texture(std::move(clear), {}));
     texture->canvas_ = true;
     return texture;
 }
 
-bool Texture::writePixels(const Patch& patch) {
+Status Texture::writePixels(const Patch& patch) {
     const Pixels& p = patch.pixels;
-    if (!canvas_ || !pixels_ || patch.x < 0 || patch.y < 0 || p.width < 1 || p.height < 1) {
-        return false;
+    if (!canvas_ || !pixels_) return fail("only a canvas takes written pixels");
+    if (patch.x < 0 || patch.y < 0 || p.width < 1 || p.height < 1 || patch.x + p.width > width_ ||
+        patch.y + p.height > height_) {
+        return fail("the rectangle does not lie inside the canvas");
     }
-    if (patch.x + p.width > width_ || patch.y + p.height > height_) return false;
-    if (p.rgba.size() != static_cast<size_t>(p.width) * p.height * 4) return false;
+    if (p.rgba.size() != static_cast<size_t>(p.width) * p.height * 4) {
+        return fail("pixel buffer does not match its size");
+    }
     const size_t rowBytes = static_cast<size_t>(p.width) * 4;
     for (int y = 0; y < p.height; ++y) {
         std::memcpy(
@@ -73,7 +71,7 @@ bool Texture::writePixels(const Patch& patch) {
     // A backend further behind than the log reaches copies everything.
     if (changes_.size() == kChangeLog) changes_.erase(changes_.begin());
     changes_.emplace_back(version_, TexelRect{patch.x, patch.y, p.width, p.height});
-    return true;
+    return {};
 }
 
 std::optional<Texture::TexelRect> Texture::changedSince(uint64_t version) const {
@@ -90,21 +88,23 @@ std::optional<Texture::TexelRect> Texture::changedSince(uint64_t version) const 
     return TexelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-const Texture::Pixels* Texture::pixelsForUpload() const {
+Result<const Texture::Pixels*> Texture::pixelsForUpload() const {
     if (pixels_) return pixels_.get();
     auto reloaded = std::make_unique<Pixels>();
     if (auto prefetched = ImagePrefetch::getInstance()->take(path_, ByteOrder::Rgba);
         prefetched && prefetched->width == width_ && prefetched->height == height_) {
         *reloaded = std::move(*prefetched);
-    } else if (!decodeImageFile(path_, *reloaded, nullptr)) {
-        return nullptr;
+    } else if (Result<Pixels> decoded = decodeImageFile(path_)) {
+        *reloaded = std::move(decoded).value();
+    } else {
+        return fail(decoded.error());
     }
     pixels_ = std::move(reloaded);
     return pixels_.get();
 }
 
-bool Texture::decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order) const {
-    if (!pixels || pitch < width_ * 4) return false;
+Status Texture::decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order) const {
+    if (!pixels || pitch < width_ * 4) return fail("no room for the pixels of '" + path_ + "'");
     if (auto prefetched = ImagePrefetch::getInstance()->take(path_, order);
         prefetched && prefetched->width == width_ && prefetched->height == height_) {
         const size_t rowBytes = static_cast<size_t>(width_) * 4;
@@ -112,7 +112,7 @@ bool Texture::decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order) const 
             std::memcpy(pixels + static_cast<size_t>(y) * pitch,
                         prefetched->rgba.data() + y * rowBytes, rowBytes);
         }
-        return true;
+        return {};
     }
     return decodePngInto(path_, width_, height_, pixels, pitch, order);
 }

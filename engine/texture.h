@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/result.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -25,16 +26,14 @@ class Texture : public std::enable_shared_from_this<Texture> {
     };
 
     // A PNG or WebP file (a full path). A PNG is only checked and measured here and decoded on
-    // first use; a WebP is decoded now. Empty handle when it cannot be read; the reason is left
-    // in *error when given.
-    static std::shared_ptr<Texture> createFromFile(const std::string& fullPath,
-                                                   std::string* error = nullptr);
-    // Takes the pixels; empty handle when the sizes do not match the data.
-    static std::shared_ptr<Texture> createFromPixels(Pixels pixels, std::string* error = nullptr);
+    // first use; a WebP is decoded now. Fails when the file cannot be read.
+    static Result<std::shared_ptr<Texture>> createFromFile(const std::string& fullPath);
+    // Takes the pixels; fails when the sizes do not match the data.
+    static Result<std::shared_ptr<Texture>> createFromPixels(Pixels pixels);
     // A picture the program paints in rectangles (writePixels), kept in memory so that every
-    // backend can copy what changed since it last looked. Transparent until written. Empty
-    // handle for a size below 1.
-    static std::shared_ptr<Texture> createCanvas(int width, int height);
+    // backend can copy what changed since it last looked. Transparent until written. Fails for a
+    // size below 1.
+    static Result<std::shared_ptr<Texture>> createCanvas(int width, int height);
 
     uint64_t getId() const { return id_; }
     int getPixelsWide() const { return width_; }
@@ -48,17 +47,17 @@ class Texture : public std::enable_shared_from_this<Texture> {
     bool isSmooth() const { return smooth_; }
 
     // For backends: the pixels to upload. A texture read from a file may have dropped them after
-    // an upload; they are then decoded again. Null when that fails.
-    const Pixels* pixelsForUpload() const;
+    // an upload; they are then decoded again, which may fail.
+    Result<const Pixels*> pixelsForUpload() const;
     // For backends, after an upload: frees the memory copy when it can be read again from file.
     void releasePixelsIfReloadable() const;
     // For backends: true when no memory copy is held, so the image must come from its file.
     bool isOnlyInFile() const { return !pixels_ && !path_.empty(); }
     enum class ByteOrder { Rgba, Bgra };
     // For backends: decodes a PNG file straight into `pixels` (straight alpha, 4 bytes a pixel in
-    // the given order, rows `pitch` bytes apart), sparing a memory copy. False when the file is
+    // the given order, rows `pitch` bytes apart), sparing a memory copy. Fails when the file is
     // no PNG or cannot be decoded.
-    bool decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order = ByteOrder::Rgba) const;
+    Status decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order = ByteOrder::Rgba) const;
 
     // A rectangle of new pixels for a canvas, in texels from the top left.
     struct Patch {
@@ -73,9 +72,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
     void setOpaque(bool on) { opaque_ = on; }
     bool isOpaque() const { return opaque_; }
     // Replaces a rectangle of a canvas; a backend copies it when it next draws or prepares the
-    // texture. False (nothing changed) for a texture that is no canvas or a rectangle not wholly
+    // texture. Fails (nothing changed) for a texture that is no canvas or a rectangle not wholly
     // inside it.
-    bool writePixels(const Patch& patch);
+    Status writePixels(const Patch& patch);
     // For backends: the texels written since `version` (a value getVersion() gave), as one
     // rectangle, empty when none; nullopt when that is no longer known (copy them all).
     struct TexelRect {

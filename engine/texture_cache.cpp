@@ -22,24 +22,13 @@ std::string TextureCache::resolve(std::string_view file) const {
     return ec ? path : normal.string();
 }
 
-std::shared_ptr<Texture> TextureCache::addImage(std::string_view file) {
-    if (file.empty()) {
-        lastError_ = "empty image name";
-        return nullptr;
-    }
+Result<std::shared_ptr<Texture>> TextureCache::addImage(std::string_view file) {
+    if (file.empty()) return fail("empty image name");
     const std::string path = resolve(file);
-    if (path.empty()) {
-        lastError_ = "image not found: " + std::string(file);
-        return nullptr;
-    }
+    if (path.empty()) return fail("image not found: " + std::string(file));
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    std::string error;
-    auto texture = Texture::createFromFile(path, &error);
-    if (!texture) {
-        lastError_ = error;
-        return nullptr;
-    }
-    textures_.emplace(path, texture);
+    Result<std::shared_ptr<Texture>> texture = Texture::createFromFile(path);
+    if (texture) textures_.emplace(path, texture.value());
     return texture;
 }
 

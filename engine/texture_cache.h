@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/result.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -16,9 +17,8 @@ class TextureCache {
   public:
     static TextureCache* getInstance();
 
-    // A packaged file name or a full path. Empty handle when the file is missing or not an
-    // image; getLastError() then says why.
-    std::shared_ptr<Texture> addImage(std::string_view file);
+    // A packaged file name or a full path. Fails when the file is missing or not an image.
+    Result<std::shared_ptr<Texture>> addImage(std::string_view file);
     // The texture already loaded for this file, or an empty handle.
     std::shared_ptr<Texture> getTextureForKey(std::string_view file) const;
     void removeTextureForKey(std::string_view file);
@@ -30,14 +30,12 @@ class TextureCache {
     // the window system starts.
     void prefetch(const std::vector<std::string>& files);
     void forEachTexture(const std::function<void(const Texture&)>& visit) const;
-    const std::string& getLastError() const { return lastError_; }
 
   private:
     TextureCache() = default;
     std::string resolve(std::string_view file) const;
 
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
-    std::string lastError_;
 };
 
 }  // namespace engine

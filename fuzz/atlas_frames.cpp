@@ -10,13 +10,12 @@
 #include "engine/texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const auto texture =
+    static const std::shared_ptr<engine::Texture> texture =
         engine::Texture::createFromPixels({64, 48, std::vector<uint8_t>(64 * 48 * 4, 0xff)});
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (!cache->addSpriteFramesWithData(text, texture) && cache->getLastError().empty()) {
-        __builtin_trap();
-    }
+    const engine::Status added = cache->addSpriteFramesWithData(text, texture);
+    if (!added && added.error().empty()) __builtin_trap();
     if (const engine::SpriteFrame* frame = cache->getSpriteFrameByName("a.png")) {
         const engine::Rect& r = frame->rect;
         const float wide = frame->rotated ? r.size.height : r.size.width;

@@ -47,11 +47,13 @@ bool runnable(const engine::HeadlessCommand& command) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<engine::HeadlessCommand> commands;
-    std::string error;
-    const bool ok = engine::parseHeadlessScript(text, commands, &error);
-    if (!ok && !error.starts_with("line ")) __builtin_trap();
-    for (const auto& command : commands) {
+    const engine::Result<std::vector<engine::HeadlessCommand>> script =
+        engine::parseHeadlessScript(text);
+    if (!script) {
+        if (!script.error().starts_with("line ")) __builtin_trap();
+        return 0;
+    }
+    for (const auto& command : *script) {
         if (!runnable(command)) __builtin_trap();
     }
     return 0;

@@ -11,12 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ScratchDir scratch;
     const std::string path =
         scratch.write("picture", std::string_view(reinterpret_cast<const char*>(data), size));
-    std::string error;
-    const auto texture = engine::Texture::createFromFile(path, &error);
-    if (!texture) {
-        if (error.empty()) __builtin_trap();
+    const engine::Result<std::shared_ptr<engine::Texture>> made =
+        engine::Texture::createFromFile(path);
+    if (!made) {
+        if (made.error().empty()) __builtin_trap();
         return 0;
     }
+    const std::shared_ptr<engine::Texture>& texture = made.value();
     const engine::Texture::Pixels* pixels = texture->pixelsForUpload();
     if (pixels &&
         (pixels->width != texture->getPixelsWide() || pixels->height != texture->getPixelsHigh() ||

@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const engine::PlistResult result = engine::parsePlist(text);
+    const engine::Result<engine::PlistValue> result = engine::parsePlist(text);
     // Lookups on whatever came out must be safe, present or not.
-    (void)result.value["frames"]["a.png"]["frame"].asString();
+    if (result) (void)(*result)["frames"]["a.png"]["frame"].asString();
     (void)engine::parsePlistPoint(text);
     (void)engine::parsePlistSize(text);
     (void)engine::parsePlistRect(text);

@@ -53,17 +53,20 @@ App::~App() {
     impl_->window.reset();
 }
 
-std::unique_ptr<App> App::create(const AppOptions& options, std::string* error) {
+Result<std::unique_ptr<App>> App::create(const AppOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
-    impl->window = SdlWindow::create(options, error);
-    if (!impl->window) return nullptr;
+    Result<std::unique_ptr<SdlWindow>> window = SdlWindow::create(options);
+    if (!window) return fail(window.error());
+    impl->window = std::move(window).value();
     if (options.audio) {
         // Opens the device right after the first frame (opening it can take a noticeable time)
         // and closes it while the game is silent.
-        auto audio = std::make_unique<IdleClosingAudio>(
-            [](std::string* error) -> std::unique_ptr<AudioBackend> {
-                return MixerAudioBackend::create(error);
+        auto audio =
+            std::make_unique<IdleClosingAudio>([]() -> Result<std::unique_ptr<AudioBackend>> {
+                Result<std::unique_ptr<MixerAudioBackend>> mixer = MixerAudioBackend::create();
+                if (!mixer) return fail(mixer.error());
+                return std::unique_ptr<AudioBackend>(std::move(mixer).value());
             });
         impl->loop.setIdleClosingAudio(audio.get());
         Audio::getInstance()->setBackend(std::move(audio));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/renderer.h"
+#include "engine/result.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -27,8 +28,8 @@ struct AppOptions {
 
 class App {
   public:
-    // Empty handle when no window can be opened; the reason goes to *error.
-    static std::unique_ptr<App> create(const AppOptions& options, std::string* error = nullptr);
+    // Fails when no window can be opened.
+    static Result<std::unique_ptr<App>> create(const AppOptions& options);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;

@@ -36,7 +36,7 @@ bool bindFontconfig(void* object, FontLibrary& l) {
 
 }  // namespace
 
-const FontLibrary* FontLibrary::get(std::string* error) {
+Result<const FontLibrary*> FontLibrary::get() {
     static std::string failure;
     static const FontLibrary* loaded = []() -> const FontLibrary* {
         static FontLibrary library;
@@ -50,7 +50,7 @@ const FontLibrary* FontLibrary::get(std::string* error) {
         if (ttf) SDL_UnloadObject(ttf);
         return nullptr;
     }();
-    if (!loaded && error) *error = failure;
+    if (!loaded) return fail(failure);
     return loaded;
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "engine/result.h"
+
 namespace engine {
 
 struct FontLibrary {
@@ -33,9 +35,9 @@ struct FontLibrary {
     decltype(&FcFontMatch) fontMatch = nullptr;
     decltype(&FcFini) fini = nullptr;
 
-    // Loaded once and kept for the process; null, with the reason in *error, when either
-    // library or one of its functions is missing.
-    static const FontLibrary* get(std::string* error);
+    // Loaded once and kept for the process; fails when either library or one of its functions
+    // is missing.
+    static Result<const FontLibrary*> get();
 };
 
 }  // namespace engine

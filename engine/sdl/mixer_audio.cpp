@@ -32,8 +32,8 @@ struct MixerAudioBackend::Library {
     decltype(&Mix_Playing) playing = nullptr;
     decltype(&Mix_PlayingMusic) playingMusic = nullptr;
 
-    // Loaded once and kept for the process; null (and *error) when it cannot be.
-    static const Library* get(std::string* error);
+    // Loaded once and kept for the process; fails when it cannot be.
+    static Result<const Library*> get();
 };
 
 namespace {
@@ -60,7 +60,7 @@ std::vector<uint8_t> resample(const Mix_Chunk& chunk, int channels, float pitch)
 
 }  // namespace
 
-const MixerAudioBackend::Library* MixerAudioBackend::Library::get(std::string* error) {
+Result<const MixerAudioBackend::Library*> MixerAudioBackend::Library::get() {
     static const Library* loaded = []() -> const Library* {
         void* object = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
         if (!object) return nullptr;
@@ -89,7 +89,7 @@ const MixerAudioBackend::Library* MixerAudioBackend::Library::get(std::string* e
         SDL_UnloadObject(object);
         return nullptr;
     }();
-    if (!loaded && error) *error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
+    if (!loaded) return fail(std::string("cannot load SDL_mixer: ") + SDL_GetError());
     return loaded;
 }
 
@@ -115,21 +115,21 @@ void quietAlsa() {
 
 }  // namespace
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create(std::string* error) {
-    const Library* mix = Library::get(error);
-    if (!mix) return nullptr;
+Result<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::create() {
+    const Result<const Library*> loaded = Library::get();
+    if (!loaded) return fail(loaded.error());
+    const Library* mix = loaded.value();
     quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = std::string("no audio: ") + SDL_GetError();
-        return nullptr;
+        return fail(std::string("no audio: ") + SDL_GetError());
     }
     mix->init(MIX_INIT_OGG);
     // The format is fixed (no changes allowed) so the resampler knows the sample layout.
     if (mix->openAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        if (error) *error = std::string("cannot open the audio device: ") + SDL_GetError();
+        std::string reason = std::string("cannot open the audio device: ") + SDL_GetError();
         mix->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return fail(std::move(reason));
     }
     std::unique_ptr<MixerAudioBackend> self(new MixerAudioBackend(*mix));
     Uint16 format = 0;

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/result.h"
 
 namespace engine {
 
 class MixerAudioBackend : public AudioBackend {
   public:
-    // Opens the audio device; empty handle (and *error) when there is none.
-    static std::unique_ptr<MixerAudioBackend> create(std::string* error = nullptr);
+    // Opens the audio device; fails when there is none.
+    static Result<std::unique_ptr<MixerAudioBackend>> create();
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;

@@ -2,11 +2,13 @@
 // a plain copy of its rows.
 #include "engine/sdl/offscreen_target.h"
 
+#include <string>
+
 #include "engine/sdl/surface_pixels.h"
 
 namespace engine {
 
-std::unique_ptr<SdlOffscreenTarget> SdlOffscreenTarget::create(Size design, std::string* error) {
+Result<std::unique_ptr<SdlOffscreenTarget>> SdlOffscreenTarget::create(Size design) {
     std::unique_ptr<SdlOffscreenTarget> self(new SdlOffscreenTarget());
     self->surface_ =
         SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(design.width),
@@ -14,8 +16,7 @@ std::unique_ptr<SdlOffscreenTarget> SdlOffscreenTarget::create(Size design, std:
     SDL_Renderer* native = self->surface_ ? SDL_CreateSoftwareRenderer(self->surface_) : nullptr;
     self->renderer_ = SdlRenderer::create(native, design);
     if (!self->renderer_) {
-        if (error) *error = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
-        return nullptr;
+        return fail(std::string("cannot create the offscreen renderer: ") + SDL_GetError());
     }
     return self;
 }
@@ -35,7 +36,7 @@ Color4B SdlOffscreenTarget::readPixel(int x, int y) const {
 
 Texture::Pixels SdlOffscreenTarget::readPixels() const {
     Texture::Pixels pixels;
-    copySurfaceAsRgba(surface_, pixels);
+    (void)copySurfaceAsRgba(surface_, pixels);
     return pixels;
 }
 

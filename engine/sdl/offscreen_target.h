@@ -5,17 +5,17 @@
 #include <SDL.h>
 
 #include <memory>
-#include <string>
 
 #include "engine/platform.h"
+#include "engine/result.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace engine {
 
 class SdlOffscreenTarget : public OffscreenTarget {
   public:
-    // Null, with the reason in *error, when the surface or its renderer cannot be made.
-    static std::unique_ptr<SdlOffscreenTarget> create(Size design, std::string* error);
+    // Fails when the surface or its renderer cannot be made.
+    static Result<std::unique_ptr<SdlOffscreenTarget>> create(Size design);
     ~SdlOffscreenTarget() override;
     SdlOffscreenTarget(const SdlOffscreenTarget&) = delete;
     SdlOffscreenTarget& operator=(const SdlOffscreenTarget&) = delete;

@@ -10,9 +10,10 @@ std::unique_ptr<FontBackend> SdlPlatform::createFontBackend() {
     return std::make_unique<TtfFontBackend>();
 }
 
-std::unique_ptr<OffscreenTarget> SdlPlatform::createOffscreenTarget(Size design,
-                                                                    std::string* error) {
-    return SdlOffscreenTarget::create(design, error);
+Result<std::unique_ptr<OffscreenTarget>> SdlPlatform::createOffscreenTarget(Size design) {
+    Result<std::unique_ptr<SdlOffscreenTarget>> target = SdlOffscreenTarget::create(design);
+    if (!target) return fail(target.error());
+    return std::unique_ptr<OffscreenTarget>(std::move(target).value());
 }
 
 void installSdlPlatform() {

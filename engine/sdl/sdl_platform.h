@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "engine/platform.h"
 
@@ -13,8 +12,7 @@ namespace engine {
 class SdlPlatform : public Platform {
   public:
     std::unique_ptr<FontBackend> createFontBackend() override;
-    std::unique_ptr<OffscreenTarget> createOffscreenTarget(Size design,
-                                                           std::string* error) override;
+    Result<std::unique_ptr<OffscreenTarget>> createOffscreenTarget(Size design) override;
 };
 
 // Installs SdlPlatform as the program's platform.

@@ -128,8 +128,10 @@ SDL_Texture* SdlRenderer::decodeInPlace(const Texture& texture) {
     int pitch = 0;
     bool ok = SDL_LockTexture(native, nullptr, &pixels, &pitch) == 0;
     if (ok) {
-        ok = texture.decodeFileInto(static_cast<uint8_t*>(pixels), pitch,
-                                    bgra ? Texture::ByteOrder::Bgra : Texture::ByteOrder::Rgba);
+        ok = texture
+                 .decodeFileInto(static_cast<uint8_t*>(pixels), pitch,
+                                 bgra ? Texture::ByteOrder::Bgra : Texture::ByteOrder::Rgba)
+                 .ok();
         SDL_UnlockTexture(native);
     }
     if (ok) return native;

@@ -2,12 +2,13 @@
 #include "engine/sdl/surface_pixels.h"
 
 #include <cstring>
+#include <string>
 
 namespace engine {
 
-bool copySurfaceAsRgba(SDL_Surface* surface, Texture::Pixels& out) {
+Status copySurfaceAsRgba(SDL_Surface* surface, Texture::Pixels& out) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
+    if (!rgba) return fail(std::string("cannot convert the picture: ") + SDL_GetError());
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
@@ -17,7 +18,7 @@ bool copySurfaceAsRgba(SDL_Surface* surface, Texture::Pixels& out) {
                     static_cast<size_t>(rgba->w) * 4);
     }
     SDL_FreeSurface(rgba);
-    return true;
+    return {};
 }
 
 }  // namespace engine

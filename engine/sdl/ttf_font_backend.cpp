@@ -30,7 +30,7 @@ class TtfFace : public FontFace {
         Texture::Pixels out;
         SDL_Surface* glyphs = lib_.renderUtf8Blended(font_, utf8.c_str(), {255, 255, 255, 255});
         if (!glyphs) return out;
-        copySurfaceAsRgba(glyphs, out);
+        (void)copySurfaceAsRgba(glyphs, out);
         SDL_FreeSurface(glyphs);
         return out;
     }
@@ -116,33 +116,29 @@ std::string fontconfigMatch(const FontLibrary& fc, std::string_view family, Scri
 }  // namespace
 
 TtfFontBackend::~TtfFontBackend() {
-    const FontLibrary* lib = FontLibrary::get(nullptr);
+    const FontLibrary* lib = FontLibrary::get();
     if (lib && ttfReady_) lib->ttfQuit();
     if (lib && fontconfigUsed_) lib->fini();
 }
 
-std::unique_ptr<FontFace> TtfFontBackend::openFace(const std::string& path, int pixelSize,
-                                                   std::string* error) {
-    const FontLibrary* lib = FontLibrary::get(error);
-    if (!lib) return nullptr;
+Result<std::unique_ptr<FontFace>> TtfFontBackend::openFace(const std::string& path, int pixelSize) {
+    const Result<const FontLibrary*> loaded = FontLibrary::get();
+    if (!loaded) return fail(loaded.error());
+    const FontLibrary& lib = *loaded;
     if (!ttfReady_) {
-        if (lib->ttfInit() != 0) {
-            if (error) *error = std::string("cannot start the font renderer: ") + TTF_GetError();
-            return nullptr;
+        if (lib.ttfInit() != 0) {
+            return fail(std::string("cannot start the font renderer: ") + TTF_GetError());
         }
         ttfReady_ = true;
     }
-    TTF_Font* font = lib->openFont(path.c_str(), pixelSize);
-    if (!font) {
-        if (error) *error = "cannot open font '" + path + "': " + TTF_GetError();
-        return nullptr;
-    }
-    return std::make_unique<TtfFace>(*lib, font);
+    TTF_Font* font = lib.openFont(path.c_str(), pixelSize);
+    if (!font) return fail("cannot open font '" + path + "': " + TTF_GetError());
+    return std::unique_ptr<FontFace>(std::make_unique<TtfFace>(lib, font));
 }
 
 std::string TtfFontBackend::findSystemFont(std::string_view family, Script script) {
     std::string path;
-    if (const FontLibrary* lib = FontLibrary::get(nullptr)) {
+    if (const FontLibrary* lib = FontLibrary::get()) {
         fontconfigUsed_ = true;
         path = fontconfigMatch(*lib, family, script);
     }

@@ -18,8 +18,7 @@ class TtfFontBackend : public FontBackend {
     TtfFontBackend(const TtfFontBackend&) = delete;
     TtfFontBackend& operator=(const TtfFontBackend&) = delete;
 
-    std::unique_ptr<FontFace> openFace(const std::string& path, int pixelSize,
-                                       std::string* error) override;
+    Result<std::unique_ptr<FontFace>> openFace(const std::string& path, int pixelSize) override;
     std::string findSystemFont(std::string_view family, Script script) override;
 
   private:

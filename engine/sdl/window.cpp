@@ -54,14 +54,12 @@ Size fitWindowInWholeSteps(Size design, Size usable) {
     return {design.width * steps, design.height * steps};
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::create(const AppOptions& options, std::string* error) {
-    const auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + SDL_GetError();
-        return nullptr;
+Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const AppOptions& options) {
+    const auto sdlFailed = [](const std::string& what) {
+        return fail(what + ": " + SDL_GetError());
     };
     if (options.designSize.width <= 0 || options.designSize.height <= 0) {
-        if (error) *error = "the design size must be positive";
-        return nullptr;
+        return fail("the design size must be positive");
     }
     const bool gpu = machineHasGpu();
     setCommonHints();
@@ -69,7 +67,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const AppOptions& options, std::str
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return sdlFailed("cannot start video");
 
     Size size{static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)};
     if (size.width <= 0 || size.height <= 0) {
@@ -86,14 +85,14 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const AppOptions& options, std::str
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          static_cast<int>(size.width), static_cast<int>(size.height),
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!self->window_) return fail("cannot open the window");
+    if (!self->window_) return sdlFailed("cannot open the window");
     SDL_Renderer* native = nullptr;
     if (gpu) {
         native = SDL_CreateRenderer(self->window_, -1,
                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!native) native = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!native) return fail("cannot create a renderer");
+    if (!native) return sdlFailed("cannot create a renderer");
     self->renderer_ = SdlRenderer::create(native, options.designSize);
     if (self->renderer_) self->renderer_->setBarColor(options.barColor);
     return self;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/result.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/sdl_renderer.h"
 
@@ -15,8 +16,8 @@ namespace engine {
 
 class SdlWindow {
   public:
-    // Starts SDL video; empty handle (and *error) when no window or renderer can be made.
-    static std::unique_ptr<SdlWindow> create(const AppOptions& options, std::string* error);
+    // Starts SDL video; fails when no window or renderer can be made.
+    static Result<std::unique_ptr<SdlWindow>> create(const AppOptions& options);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

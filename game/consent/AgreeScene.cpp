@@ -51,8 +51,8 @@ std::unique_ptr<AgreeScene> AgreeScene::create() {
 
 AgreeScene::AgreeScene() {
     // A missing or unreadable file leaves no texts: the panels show empty labels.
-    engine::PlistResult read = engine::readPlistFile(kTextsFile);
-    if (read.ok() && read.value.isDict()) texts_ = std::move(read.value);
+    engine::Result<engine::PlistValue> read = engine::readPlistFile(kTextsFile);
+    if (read && read->isDict()) texts_ = std::move(read).value();
 }
 
 void AgreeScene::build() {

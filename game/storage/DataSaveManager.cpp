@@ -250,14 +250,13 @@ bool DataSaveManager::keepDamagedFile(Table table, const std::string& path) {
         damage.clear();  // gone since the load: nothing left to keep
         return true;
     }
-    std::string error;
-    const std::string aside = engine::keepAside(path, &error);
-    if (aside.empty()) {
-        report(table, name + " " + damage + " and could not be kept aside (" + error +
+    const engine::Result<std::string> aside = engine::keepAside(path);
+    if (!aside) {
+        report(table, name + " " + damage + " and could not be kept aside (" + aside.error() +
                           "); it is not replaced");
         return false;
     }
-    log_(name + " " + damage + "; kept it as " + std::filesystem::path(aside).filename().string() +
+    log_(name + " " + damage + "; kept it as " + std::filesystem::path(*aside).filename().string() +
          " before saving");
     damage.clear();
     return true;
@@ -267,9 +266,9 @@ bool DataSaveManager::writeFile(Table table, const std::string& path, std::strin
                                 const std::string& bytes, engine::Sync sync) {
     std::function<bool()> hook;
     if (beforeRename_) hook = [this, name] { return !(abandoned_ = !beforeRename_(name)); };
-    std::string error;
-    if (engine::writeFileAtomically(path, bytes, &error, sync, hook)) return true;
-    if (!abandoned_) report(table, "cannot save " + std::string(name) + ": " + error);
+    const engine::Status written = engine::writeFileAtomically(path, bytes, sync, hook);
+    if (written) return true;
+    if (!abandoned_) report(table, "cannot save " + std::string(name) + ": " + written.error());
     return false;
 }
 

@@ -132,7 +132,8 @@ void HelpScene::build() {
 void HelpScene::addPointer() {
     std::vector<engine::SpriteFrame> frames;
     for (std::string_view file : kPointerFiles) {
-        auto texture = engine::TextureCache::getInstance()->addImage(file);
+        std::shared_ptr<engine::Texture> texture =
+            engine::TextureCache::getInstance()->addImage(file);
         if (!texture) return;
         frames.push_back(engine::SpriteFrame::fromRect(texture, kPointerFrame));
     }

@@ -321,7 +321,10 @@ bool HeadlessTour::visitTimeAttack(std::string* error) {
 
 bool HeadlessTour::shot(const std::string& name, std::string* error) {
     const std::string path = outDir_ + "/" + name + ".png";
-    if (!driver_.screenshot(path, error)) return false;
+    if (const engine::Status written = driver_.screenshot(path); !written) {
+        *error = written.error();
+        return false;
+    }
     std::printf("wrote %s\n", path.c_str());
     return true;
 }

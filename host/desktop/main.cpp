@@ -82,7 +82,14 @@ bool readScript(const std::string& path, std::vector<engine::HeadlessCommand>& o
                  "': " + (file.exists() ? file.error : std::string("no such file"));
         return false;
     }
-    return engine::parseHeadlessScript(file.bytes, out, error);
+    engine::Result<std::vector<engine::HeadlessCommand>> script =
+        engine::parseHeadlessScript(file.bytes);
+    if (!script) {
+        *error = script.error();
+        return false;
+    }
+    out.insert(out.end(), script->begin(), script->end());
+    return true;
 }
 
 bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
@@ -132,7 +139,12 @@ bool parse(int argc, char** argv, CommandLine& line, std::string* error) {
                 *error = std::string(arg) + " needs a value";
                 return false;
             }
-            if (!engine::parseHeadlessCommand(arg, v, line.commands, error)) return false;
+            engine::Result<engine::HeadlessCommand> command = engine::parseHeadlessCommand(arg, v);
+            if (!command) {
+                *error = command.error();
+                return false;
+            }
+            line.commands.push_back(std::move(command).value());
             line.scripted = true;
         } else {
             *error = "unexpected argument '" + std::string(arg) + "'";
@@ -219,27 +231,32 @@ int runTour(engine::HeadlessDriver& driver, const CommandLine& line) {
 }
 
 int runHeadless(const CommandLine& line) {
-    std::string error;
-    auto driver = engine::HeadlessDriver::create({480, 800}, &error);
-    if (!driver) return fail(error);
+    engine::Result<std::unique_ptr<engine::HeadlessDriver>> made =
+        engine::HeadlessDriver::create({480, 800});
+    if (!made) return fail(made.error());
+    engine::HeadlessDriver& driver = *made;
     std::vector<engine::HeadlessCommand> commands = line.commands;
+    // The built-in scripts always parse.
+    const auto runBuiltIn = [&commands](std::string_view script) {
+        commands = engine::parseHeadlessScript(script).valueOr({});
+    };
     if (line.demo) {
-        driver->runScene(DemoScene::create());
-        if (!line.scripted) {
-            engine::parseHeadlessScript(DemoScene::kDefaultHeadlessScript, commands, &error);
-        }
+        driver.runScene(DemoScene::create());
+        if (!line.scripted) runBuiltIn(DemoScene::kDefaultHeadlessScript);
     } else if (!line.scripted && !line.play && !line.online) {
-        return runTour(*driver, line);
+        return runTour(driver, line);
     } else {
         AppDelegate app;
-        driver->runScene(startGame(app, line));
+        driver.runScene(startGame(app, line));
         if (!line.onlineScript.empty()) {
-            online::OnlineScript script(*driver, line.outDir);
+            online::OnlineScript script(driver, line.outDir);
+            std::string error;
             return script.runFile(line.onlineScript, &error) ? 0 : fail(error);
         }
-        if (!line.scripted) engine::parseHeadlessScript(kPlayShots, commands, &error);
+        if (!line.scripted) runBuiltIn(kPlayShots);
     }
-    if (!engine::runHeadlessCommands(*driver, commands, line.outDir, &error)) return fail(error);
+    const engine::Status ran = engine::runHeadlessCommands(driver, commands, line.outDir);
+    if (!ran) return fail(ran.error());
     return 0;
 }
 
@@ -268,8 +285,8 @@ int main(int argc, char** argv) {
     engine::AppOptions options;
     // A window of another shape shows the game with bars in its background colour.
     options.barColor = kBackgroundColor;
-    auto app = engine::App::create(options, &error);
-    if (!app) return fail(error);
+    auto app = engine::App::create(options);
+    if (!app) return fail(app.error());
     TextEntry::install();
     if (line.demo) return app->run(DemoScene::create());
     AppDelegate game;

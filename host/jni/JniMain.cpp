@@ -34,10 +34,9 @@ extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char* a
     applyArguments(argc, argv);
     engine::installSdlPlatform();
     engine::TextureCache::getInstance()->prefetch(AppDelegate::firstScreenImages());
-    std::string error;
-    auto app = engine::App::create({}, &error);
+    auto app = engine::App::create({});
     if (!app) {
-        std::fprintf(stderr, "minegrid: %s\n", error.c_str());
+        std::fprintf(stderr, "minegrid: %s\n", app.error().c_str());
         return 1;
     }
     AppDelegate game;

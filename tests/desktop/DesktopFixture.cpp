@@ -75,8 +75,8 @@ engine::Node* DesktopFixture::screenNamed(const std::string& name) const {
 void DesktopFixture::shot(const std::string& name) {
     const char* out = std::getenv("MINEGRID_DESKTOP_SHOTS");
     if (out == nullptr || *out == 0) return;
-    std::string error;
-    EXPECT_TRUE(driver->screenshot(std::string(out) + "/" + name + ".png", &error)) << error;
+    const engine::Status written = driver->screenshot(std::string(out) + "/" + name + ".png");
+    EXPECT_TRUE(written) << written.error();
 }
 
 bool DesktopFixture::told(const std::string& part) const {

@@ -10,7 +10,9 @@
 #include "engine/idle_closing_audio.h"
 
 using engine::AudioBackend;
+using engine::fail;
 using engine::IdleClosingAudio;
+using engine::Result;
 
 namespace {
 
@@ -42,7 +44,9 @@ class FakeDevice : public AudioBackend {
 };
 
 IdleClosingAudio::Opener openerFor(DeviceLog& log) {
-    return [&log](std::string*) { return std::make_unique<FakeDevice>(log); };
+    return [&log]() -> Result<std::unique_ptr<AudioBackend>> {
+        return std::unique_ptr<AudioBackend>(std::make_unique<FakeDevice>(log));
+    };
 }
 
 TEST(IdleClosingAudio, KeepsTheMusicAskedForBeforeOpeningIsAllowed) {
@@ -97,10 +101,9 @@ TEST(IdleClosingAudio, ClosesAfterASilenceAndReopensToPlay) {
 
 TEST(IdleClosingAudio, PlaysSilentlyWhenNoDeviceOpens) {
     int attempts = 0;
-    IdleClosingAudio audio([&attempts](std::string* error) -> std::unique_ptr<AudioBackend> {
+    IdleClosingAudio audio([&attempts]() -> Result<std::unique_ptr<AudioBackend>> {
         ++attempts;
-        *error = "no sound card";
-        return nullptr;
+        return fail("no sound card");
     });
     audio.allowOpening();
     audio.playMusic("menu.ogg", true);

@@ -15,9 +15,9 @@ namespace {
 const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
 
 TEST(PlistTest, ReadsEveryValueTypeOfTheFixture) {
-    const engine::PlistResult result = engine::readPlistFile(kFixtures + "/sample.plist");
-    ASSERT_TRUE(result.ok()) << result.error;
-    const PlistValue& root = result.value;
+    const engine::Result<PlistValue> result = engine::readPlistFile(kFixtures + "/sample.plist");
+    ASSERT_TRUE(result.ok()) << result.error();
+    const PlistValue& root = *result;
     ASSERT_TRUE(root.isDict());
 
     const PlistValue& frames = root["frames"];
@@ -83,15 +83,12 @@ TEST(PlistTest, RefusesMalformedDocumentsWithAReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const engine::PlistResult result = engine::parsePlist(c.xml);
+        const engine::Result<PlistValue> result = engine::parsePlist(c.xml);
         EXPECT_FALSE(result.ok());
-        EXPECT_TRUE(result.value.isNone());
-        EXPECT_NE(result.error.find(c.reasonPart), std::string::npos) << result.error;
+        EXPECT_NE(result.error().find(c.reasonPart), std::string::npos) << result.error();
     }
 
-    const engine::PlistResult truncated = engine::readPlistFile(kFixtures + "/malformed.plist");
-    EXPECT_FALSE(truncated.ok());
-    EXPECT_TRUE(truncated.value.isNone());
+    EXPECT_FALSE(engine::readPlistFile(kFixtures + "/malformed.plist").ok());
     EXPECT_FALSE(engine::readPlistFile(kFixtures + "/missing.plist").ok());
 }
 

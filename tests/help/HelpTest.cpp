@@ -188,7 +188,7 @@ TEST_F(HelpTest, TipsButtonsShowTheirPressedPictureAndAct) {
     driver->runScene(HelpScene::scene());
     auto* more = dynamic_cast<Sprite*>(driver->findByName("moreButton"));
     auto texture = [](const char* file) {
-        return engine::TextureCache::getInstance()->addImage(file).get();
+        return engine::TextureCache::getInstance()->addImage(file).value().get();
     };
     link.clear();
     takeButtonSounds();
@@ -236,7 +236,7 @@ TEST_F(HelpTest, StartButtonPulsesAndThePointerPointsAtIt) {
         driver->stepSeconds(0.1f);
     }
     auto file = [](const char* name) {
-        return engine::TextureCache::getInstance()->addImage(name).get();
+        return engine::TextureCache::getInstance()->addImage(name).value().get();
     };
     const std::vector<const engine::Texture*> expected = {
         file("more/button000.png"), file("more/button001.png"), file("more/button002.png"),

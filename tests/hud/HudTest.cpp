@@ -16,7 +16,8 @@ void HudTest::SetUp() {
     engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
     auto* frames = engine::SpriteFrameCache::getInstance();
     if (!frames->hasSpriteFrame("top_single.png")) {
-        ASSERT_TRUE(frames->addSpriteFramesWithFile("main.plist")) << frames->getLastError();
+        const engine::Status added = frames->addSpriteFramesWithFile("main.plist");
+        ASSERT_TRUE(added) << added.error();
     }
     auto audio = std::make_unique<engine::RecordingAudioBackend>();
     audio_ = audio.get();

@@ -48,8 +48,9 @@ class GlesMatchPlayTest : public PlayTest {
         options.audio = false;
         options.windowWidth = 480;
         options.windowHeight = 800;
-        std::string error;
-        window_ = engine::SdlWindow::create(options, &error);
+        auto made = engine::SdlWindow::create(options);
+        const std::string error = made.error();
+        window_ = std::move(made);
         SDL_RendererInfo info{};
         if (window_) SDL_GetRendererInfo(window_->getRenderer().getNative(), &info);
         if (!window_ || std::string(info.name) != "opengles2") {

@@ -21,11 +21,12 @@ class PartialRedrawPlayTest : public PlayTest {
   protected:
     void SetUp() override {
         PlayTest::SetUp();
-        std::string error;
-        partial_ = engine::Platform::get()->createOffscreenTarget({480, 800}, &error);
-        whole_ = engine::Platform::get()->createOffscreenTarget({480, 800}, &error);
-        ASSERT_NE(partial_, nullptr) << error;
-        ASSERT_NE(whole_, nullptr) << error;
+        auto partial = engine::Platform::get()->createOffscreenTarget({480, 800});
+        auto whole = engine::Platform::get()->createOffscreenTarget({480, 800});
+        ASSERT_TRUE(partial) << partial.error();
+        ASSERT_TRUE(whole) << whole.error();
+        partial_ = std::move(partial).value();
+        whole_ = std::move(whole).value();
     }
 
     // Steps the game frame by frame, drawing each frame both ways.

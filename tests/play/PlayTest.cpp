@@ -80,7 +80,8 @@ void PlayTest::SetUp() {
     ASSERT_NE(driver, nullptr);
     auto* frames = engine::SpriteFrameCache::getInstance();
     if (!frames->hasSpriteFrame("block000.png")) {
-        ASSERT_TRUE(frames->addSpriteFramesWithFile("main.plist")) << frames->getLastError();
+        const engine::Status added = frames->addSpriteFramesWithFile("main.plist");
+        ASSERT_TRUE(added) << added.error();
     }
     seedFreshProfile(0);
 }
@@ -282,8 +283,8 @@ bool PlayTest::recorded(engine::RecordingAudioBackend::Call::Kind kind) const {
 void PlayTest::shot(const std::string& name) {
     const char* out = std::getenv("MINEGRID_PLAY_SHOTS");
     if (!out || !*out) return;
-    std::string error;
-    EXPECT_TRUE(driver->screenshot(std::string(out) + "/" + name + ".png", &error)) << error;
+    const engine::Status written = driver->screenshot(std::string(out) + "/" + name + ".png");
+    EXPECT_TRUE(written) << written.error();
 }
 
 int countFaces(const GameScene& board, const std::string& frame) {

@@ -26,7 +26,8 @@ void ModeScreenTest::SetUp() {
     ASSERT_NE(driver, nullptr);
     auto* frames = engine::SpriteFrameCache::getInstance();
     if (!frames->hasSpriteFrame("box_gray.png")) {
-        ASSERT_TRUE(frames->addSpriteFramesWithFile("main.plist")) << frames->getLastError();
+        const engine::Status added = frames->addSpriteFramesWithFile("main.plist");
+        ASSERT_TRUE(added) << added.error();
     }
     seedProgress(0);
 }

@@ -16,9 +16,9 @@ TEST(AppLoopTest, PaintsFirstThenRunsScheduledWorkAndEnds) {
     options.audio = false;
     options.windowWidth = 240;
     options.windowHeight = 400;
-    std::string error;
-    auto app = App::create(options, &error);
-    if (!app) GTEST_SKIP() << "no video driver: " << error;
+    Result<std::unique_ptr<App>> made = App::create(options);
+    if (!made) GTEST_SKIP() << "no video driver: " << made.error();
+    App* app = made.value().get();
 
     std::vector<std::string> order;
     app->setOnFirstPresent([&] { order.push_back("painted"); });

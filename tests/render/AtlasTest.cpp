@@ -12,6 +12,7 @@
 #include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
+#include "engine/texture_cache.h"
 
 using namespace engine;
 
@@ -27,8 +28,8 @@ class AtlasTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(AtlasTest, ReadsFramesOfEitherFormat) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/" + GetParam()))
-        << cache->getLastError();
+    const Status added = cache->addSpriteFramesWithFile(kFixtures + "/" + GetParam());
+    ASSERT_TRUE(added) << added.error();
 
     const SpriteFrame* red = cache->getSpriteFrameByName("red.png");
     ASSERT_NE(red, nullptr);
@@ -65,9 +66,10 @@ TEST_P(MalformedAtlasTest, FailsWithAReasonAndAddsNothing) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     cache->removeSpriteFrames();
     Texture::Pixels pixels{2, 2, std::vector<uint8_t>(16, 255)};
-    auto texture = Texture::createFromPixels(std::move(pixels));
-    EXPECT_FALSE(cache->addSpriteFramesWithData(GetParam().text, texture));
-    EXPECT_FALSE(cache->getLastError().empty());
+    std::shared_ptr<Texture> texture = Texture::createFromPixels(std::move(pixels));
+    const Status added = cache->addSpriteFramesWithData(GetParam().text, texture);
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(added.error().empty());
     EXPECT_FALSE(cache->hasSpriteFrame("a.png"));
     EXPECT_FALSE(cache->hasSpriteFrame("good.png"));
 }
@@ -97,7 +99,8 @@ TEST(AtlasFileTest, ABatchByImageNameSharesTheFramesTexture) {
     const std::vector<std::string> saved = files->getSearchPaths();
     files->setSearchPaths({kFixtures + "//"});
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist")) << cache->getLastError();
+    const Status added = cache->addSpriteFramesWithFile("atlas.plist");
+    ASSERT_TRUE(added) << added.error();
     auto batch = SpriteBatchNode::create("atlas.png");
     ASSERT_NE(batch, nullptr);
     EXPECT_EQ(batch->getTexture(), cache->getSpriteFrameByName("red.png")->texture.get());
@@ -107,10 +110,15 @@ TEST(AtlasFileTest, ABatchByImageNameSharesTheFramesTexture) {
 
 TEST(AtlasFileTest, MissingFilesGiveAReason) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    EXPECT_FALSE(cache->addSpriteFramesWithFile(kFixtures + "/missing.plist"));
-    EXPECT_NE(cache->getLastError().find("missing.plist"), std::string::npos);
+    const Status atlas = cache->addSpriteFramesWithFile(kFixtures + "/missing.plist");
+    EXPECT_FALSE(atlas);
+    EXPECT_NE(atlas.error().find("missing.plist"), std::string::npos);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("nowhere.png"), nullptr);
-    EXPECT_NE(Sprite::getLastError().find("nowhere.png"), std::string::npos);
+    EXPECT_NE(Sprite::create()->setSpriteFrame("nowhere.png").error().find("nowhere.png"),
+              std::string::npos);
+    EXPECT_EQ(Sprite::create("nowhere.png"), nullptr);
+    EXPECT_NE(TextureCache::getInstance()->addImage("nowhere.png").error().find("nowhere.png"),
+              std::string::npos);
 }
 
 // Drawn large, the rotated frame's left half (blue) must be on the left and the trimmed
@@ -119,7 +127,7 @@ TEST(AtlasDrawTest, RotatedAndTrimmedFramesLandTheRightWayRound) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     cache->removeSpriteFrames();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/atlas.plist"));
-    auto driver = HeadlessDriver::create();
+    std::unique_ptr<HeadlessDriver> driver = HeadlessDriver::create();
     ASSERT_NE(driver, nullptr);
     auto scene = std::make_unique<Scene>();
     auto turned = Sprite::createWithSpriteFrameName("turned.png");
@@ -144,7 +152,7 @@ TEST(AtlasDrawTest, RotatedAndTrimmedFramesLandTheRightWayRound) {
 TEST(AtlasDrawTest, ChangingTheFrameAsksForARedrawAndAnimates) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(kFixtures + "/atlas.plist"));
-    auto driver = HeadlessDriver::create();
+    std::unique_ptr<HeadlessDriver> driver = HeadlessDriver::create();
     auto scene = std::make_unique<Scene>();
     Sprite* sprite = scene->addChild(Sprite::createWithSpriteFrameName("red.png"));
     driver->runScene(std::move(scene));

@@ -16,12 +16,10 @@ struct CommandCase {
 class CommandParseTest : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandParseTest, AcceptsOnlyWellFormedArguments) {
-    std::vector<HeadlessCommand> out;
-    std::string error;
-    EXPECT_EQ(parseHeadlessCommand(GetParam().word, GetParam().argument, out, &error),
-              GetParam().ok);
-    EXPECT_EQ(out.size(), GetParam().ok ? 1u : 0u);
-    EXPECT_EQ(error.empty(), GetParam().ok);
+    const Result<HeadlessCommand> command =
+        parseHeadlessCommand(GetParam().word, GetParam().argument);
+    EXPECT_EQ(command.ok(), GetParam().ok);
+    EXPECT_EQ(command.error().empty(), GetParam().ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,18 +34,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CommandScriptTest, ReadsLinesSkipsCommentsAndNamesTheBadLine) {
-    std::vector<HeadlessCommand> out;
-    std::string error;
-    ASSERT_TRUE(parseHeadlessScript("# start\ntap 1,2\n\n  wait 1  # settle\nshot a.png\nback\n",
-                                    out, &error))
-        << error;
+    const Result<std::vector<HeadlessCommand>> script =
+        parseHeadlessScript("# start\ntap 1,2\n\n  wait 1  # settle\nshot a.png\nback\n");
+    ASSERT_TRUE(script) << script.error();
+    const std::vector<HeadlessCommand>& out = *script;
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].numbers, (std::vector<float>{1, 2}));
     EXPECT_EQ(out[2].name, "a");
     EXPECT_EQ(out[3].kind, HeadlessCommand::Kind::Back);
 
-    EXPECT_FALSE(parseHeadlessScript("tap 1,2\nfly 3\n", out, &error));
-    EXPECT_NE(error.find("line 2"), std::string::npos);
+    const Result<std::vector<HeadlessCommand>> bad = parseHeadlessScript("tap 1,2\nfly 3\n");
+    EXPECT_FALSE(bad);
+    EXPECT_NE(bad.error().find("line 2"), std::string::npos);
 }
 
 }  // namespace

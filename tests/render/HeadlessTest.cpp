@@ -77,18 +77,19 @@ TEST_F(HeadlessTest, BackKeyAndNodeSearch) {
 TEST_F(HeadlessTest, ScreenshotIsADesignSizedPngOfTheScene) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "minegrid_headless_shot.png").string();
-    std::string error;
-    ASSERT_TRUE(driver->screenshot(path, &error)) << error;
-    engine::Texture::Pixels image;
-    ASSERT_TRUE(engine::decodeImageFile(path, image, &error)) << error;
-    EXPECT_EQ(image.width, 480);
-    EXPECT_EQ(image.height, 800);
+    const Status written = driver->screenshot(path);
+    ASSERT_TRUE(written) << written.error();
+    const Result<engine::Texture::Pixels> image = engine::decodeImageFile(path);
+    ASSERT_TRUE(image) << image.error();
+    EXPECT_EQ(image->width, 480);
+    EXPECT_EQ(image->height, 800);
     std::filesystem::remove(path);
     // The layer covers the top-left corner; the rest is the black background.
     EXPECT_EQ(driver->readPixel(50, 750), (Color4B{0, 128, 255, 255}));
     EXPECT_EQ(driver->readPixel(240, 400), (Color4B{0, 0, 0, 255}));
-    EXPECT_FALSE(driver->screenshot("/no/such/dir/x.png", &error));
-    EXPECT_FALSE(error.empty());
+    const Status refused = driver->screenshot("/no/such/dir/x.png");
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.error().empty());
 }
 
 }  // namespace

@@ -45,8 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelTest, WithoutABoxTheContentIsTheText) {
+    const Result<std::shared_ptr<Font>> font =
+        FontCache::getInstance()->getSystemFont("Hello", "", 20);
+    ASSERT_TRUE(font) << font.error();
     auto label = Label::createWithSystemFont("Hello", "", 20);
-    ASSERT_TRUE(label->getFontError().empty()) << label->getFontError();
     EXPECT_GT(label->getContentSize().width, 20);
     EXPECT_GT(label->getContentSize().height, 15);
     EXPECT_EQ(label->getAnchorPoint(), (Vec2{0.5f, 0.5f}));
@@ -130,8 +132,11 @@ TEST(LabelTest, HangulAndKanaGetFontsThatHaveThem) {
 
 TEST(LabelTest, AMissingFontFileFallsBackWithAReason) {
     auto label = Label::createWithTTF("Hi", "no/such/font.ttf", 20);
-    EXPECT_FALSE(label->getFontError().empty());
     EXPECT_EQ(label->getLines().size(), 1u);
+    const Result<std::shared_ptr<Font>> font =
+        FontCache::getInstance()->getFont("no/such/font.ttf", 20);
+    EXPECT_FALSE(font);
+    EXPECT_NE(font.error().find("no/such/font.ttf"), std::string::npos);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ const std::string kSounds = std::string(MINEGRID_ASSET_DIR) + "/sound/ogg/";
 class MixerAudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        backend = MixerAudioBackend::create(&error);
-        if (!backend) GTEST_SKIP() << "no audio device: " << error;
+        Result<std::unique_ptr<MixerAudioBackend>> opened = MixerAudioBackend::create();
+        if (!opened) GTEST_SKIP() << "no audio device: " << opened.error();
+        backend = std::move(opened).value();
     }
     std::unique_ptr<MixerAudioBackend> backend;
 };
@@ -56,9 +56,9 @@ TEST_F(MixerAudioTest, MusicPlaysUntilStopped) {
 TEST_F(MixerAudioTest, PlaysAgainAfterTheDeviceWasClosed) {
     ASSERT_GE(backend->playEffect(kSounds + "button.ogg", false, 1.5f, 0, 1), 0);
     backend.reset();
-    std::string error;
-    backend = MixerAudioBackend::create(&error);
-    ASSERT_NE(backend, nullptr) << error;
+    Result<std::unique_ptr<MixerAudioBackend>> reopened = MixerAudioBackend::create();
+    ASSERT_TRUE(reopened) << reopened.error();
+    backend = std::move(reopened).value();
     EXPECT_GE(backend->playEffect(kSounds + "button.ogg", false, 1.5f, 0, 1), 0);
     backend->playMusic(kSounds + "bgm.ogg", true);
     EXPECT_TRUE(backend->isPlaying());

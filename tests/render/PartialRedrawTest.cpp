@@ -38,11 +38,12 @@ class PartialRedrawTest : public ::testing::Test {
     void SetUp() override {
         driver = HeadlessDriver::create();
         ASSERT_NE(driver, nullptr);
-        std::string error;
-        partial = Platform::get()->createOffscreenTarget({480, 800}, &error);
-        whole = Platform::get()->createOffscreenTarget({480, 800}, &error);
-        ASSERT_NE(partial, nullptr) << error;
-        ASSERT_NE(whole, nullptr) << error;
+        auto madePartial = Platform::get()->createOffscreenTarget({480, 800});
+        auto madeWhole = Platform::get()->createOffscreenTarget({480, 800});
+        ASSERT_TRUE(madePartial) << madePartial.error();
+        ASSERT_TRUE(madeWhole) << madeWhole.error();
+        partial = std::move(madePartial).value();
+        whole = std::move(madeWhole).value();
         auto scene = std::make_unique<Scene>();
         scene->addChild(LayerColor::create({30, 60, 90, 255}, 480, 800));
         // A small image stretched over a large part of the screen, smoothly scaled.

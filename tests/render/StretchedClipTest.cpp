@@ -33,7 +33,7 @@ std::shared_ptr<Texture> checkTexture() {
             p[3] = c.a;
         }
     }
-    auto texture = Texture::createFromPixels(std::move(pixels));
+    std::shared_ptr<Texture> texture = Texture::createFromPixels(std::move(pixels));
     texture->setSmooth(false);
     return texture;
 }

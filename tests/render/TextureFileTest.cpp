@@ -55,7 +55,7 @@ class TextureFileTest : public ::testing::Test {
 
     std::string writeHalves() {
         const std::string path = (dir / "halves.png").string();
-        EXPECT_TRUE(engine::writePng(makeHalves(), path, nullptr));
+        EXPECT_TRUE(engine::writePng(makeHalves(), path));
         return path;
     }
 
@@ -77,7 +77,7 @@ class TextureFileTest : public ::testing::Test {
 };
 
 TEST_F(TextureFileTest, KnowsItsSizeBeforeDecodingAndShowsTheFile) {
-    auto texture = Texture::createFromFile(writeHalves());
+    std::shared_ptr<Texture> texture = Texture::createFromFile(writeHalves());
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 6);
     EXPECT_EQ(texture->getPixelsHigh(), 3);
@@ -89,7 +89,7 @@ TEST_F(TextureFileTest, KnowsItsSizeBeforeDecodingAndShowsTheFile) {
 }
 
 TEST_F(TextureFileTest, ReadsTheFileAgainForACopyMadeFromMemory) {
-    auto texture = Texture::createFromFile(writeHalves());
+    std::shared_ptr<Texture> texture = Texture::createFromFile(writeHalves());
     ASSERT_NE(texture, nullptr);
     const Texture::Pixels* pixels = texture->pixelsForUpload();
     ASSERT_NE(pixels, nullptr);
@@ -109,7 +109,7 @@ TEST_F(TextureFileTest, DecodesWebpFilesWhenLoaded) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(encoded), static_cast<std::streamsize>(size));
     WebPFree(encoded);
-    auto texture = Texture::createFromFile(path);
+    std::shared_ptr<Texture> texture = Texture::createFromFile(path);
     ASSERT_NE(texture, nullptr);
     EXPECT_FALSE(texture->isOnlyInFile());
     const Texture::Pixels* pixels = texture->pixelsForUpload();
@@ -125,7 +125,7 @@ TEST_F(TextureFileTest, DecodesWebpFilesWhenLoaded) {
 }
 
 TEST_F(TextureFileTest, DecodesStraightIntoABufferWithWiderRows) {
-    auto texture = Texture::createFromFile(writeHalves());
+    std::shared_ptr<Texture> texture = Texture::createFromFile(writeHalves());
     ASSERT_NE(texture, nullptr);
     std::vector<uint8_t> rows(3 * 40, 7);
     ASSERT_TRUE(texture->decodeFileInto(rows.data(), 40));
@@ -136,7 +136,7 @@ TEST_F(TextureFileTest, DecodesStraightIntoABufferWithWiderRows) {
 }
 
 TEST_F(TextureFileTest, DecodesInEitherByteOrder) {
-    auto texture = Texture::createFromFile(writeHalves());
+    std::shared_ptr<Texture> texture = Texture::createFromFile(writeHalves());
     ASSERT_NE(texture, nullptr);
     std::vector<uint8_t> pixels(6 * 3 * 4);
     ASSERT_TRUE(texture->decodeFileInto(pixels.data(), 24, Texture::ByteOrder::Bgra));
@@ -154,11 +154,11 @@ TEST_F(TextureFileTest, ADamagedFileDrawsNothing) {
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     const std::string damaged = (dir / "damaged.png").string();
     std::ofstream(damaged, std::ios::binary) << bytes.substr(0, 40);
-    auto texture = Texture::createFromFile(damaged);
+    std::shared_ptr<Texture> texture = Texture::createFromFile(damaged);
     ASSERT_NE(texture, nullptr) << "the header alone is read when loading";
     show(texture);
     EXPECT_EQ(driver->readPixel(80, 100), kBackground);
-    EXPECT_EQ(texture->pixelsForUpload(), nullptr);
+    EXPECT_FALSE(texture->pixelsForUpload());
 }
 
 TEST_F(TextureFileTest, RefusesFilesThatAreNoImageWeRead) {
@@ -172,16 +172,16 @@ TEST_F(TextureFileTest, RefusesFilesThatAreNoImageWeRead) {
     EXPECT_EQ(SDL_SaveBMP(s, bitmap.c_str()), 0);
     SDL_FreeSurface(s);
     for (const std::string& path : {note, bitmap, (dir / "missing.webp").string()}) {
-        std::string error;
-        EXPECT_EQ(Texture::createFromFile(path, &error), nullptr) << path;
-        EXPECT_NE(error.find(path), std::string::npos) << error;
+        const Result<std::shared_ptr<Texture>> texture = Texture::createFromFile(path);
+        EXPECT_FALSE(texture) << path;
+        EXPECT_NE(texture.error().find(path), std::string::npos) << texture.error();
     }
 }
 
 TEST_F(TextureFileTest, APrefetchedFileGivesTheDecodedPixelsOnce) {
     const std::string path = writeHalves();
     for (const auto order : {Texture::ByteOrder::Rgba, Texture::ByteOrder::Bgra}) {
-        auto texture = Texture::createFromFile(path);
+        std::shared_ptr<Texture> texture = Texture::createFromFile(path);
         ASSERT_NE(texture, nullptr);
         std::vector<uint8_t> decoded(6 * 3 * 4);
         ASSERT_TRUE(texture->decodeFileInto(decoded.data(), 24, order));
@@ -198,11 +198,11 @@ TEST_F(TextureFileTest, APrefetchedFileGivesTheDecodedPixelsOnce) {
 
 TEST_F(TextureFileTest, APrefetchOfAnotherSizeIsRefused) {
     const std::string path = writeHalves();
-    auto texture = Texture::createFromFile(path);
+    std::shared_ptr<Texture> texture = Texture::createFromFile(path);
     ASSERT_NE(texture, nullptr);
     // The file changes after the texture measured it, and the prefetch decodes the new one.
     const Texture::Pixels narrow{5, 3, std::vector<uint8_t>(5 * 3 * 4, 0)};
-    ASSERT_TRUE(engine::writePng(narrow, path, nullptr));
+    ASSERT_TRUE(engine::writePng(narrow, path));
     ImagePrefetch::getInstance()->start({path});
     std::vector<uint8_t> rows(3 * 40, 7);
     EXPECT_FALSE(texture->decodeFileInto(rows.data(), 40)) << "another size is refused";
@@ -212,7 +212,7 @@ TEST_F(TextureFileTest, APrefetchOfAnotherSizeIsRefused) {
 TEST_F(TextureFileTest, ATexturePrefetchedByTheCacheShowsTheFile) {
     const std::string path = writeHalves();
     TextureCache::getInstance()->prefetch({path, (dir / "missing.png").string()});
-    auto texture = TextureCache::getInstance()->addImage(path);
+    std::shared_ptr<Texture> texture = TextureCache::getInstance()->addImage(path);
     ASSERT_NE(texture, nullptr);
     show(texture);
     EXPECT_EQ(driver->readPixel(80, 100), kLeft);

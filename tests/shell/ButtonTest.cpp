@@ -21,7 +21,7 @@ std::string writeSquarePng(const std::string& name, int w, int h) {
     const auto path = std::filesystem::temp_directory_path() / ("minegrid_shell_" + name + ".png");
     engine::Texture::Pixels pixels{w, h, {}};
     for (int i = 0; i < w * h; ++i) pixels.rgba.insert(pixels.rgba.end(), {200, 50, 50, 255});
-    engine::writePng(pixels, path.string(), nullptr);
+    (void)engine::writePng(pixels, path.string());
     return path.string();
 }
 

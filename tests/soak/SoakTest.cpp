@@ -250,7 +250,8 @@ TEST(Soak, RandomInputOverEveryScene) {
         auto driver = engine::HeadlessDriver::create();
         ASSERT_NE(driver, nullptr);
         auto* frames = engine::SpriteFrameCache::getInstance();
-        ASSERT_TRUE(frames->addSpriteFramesWithFile("main.plist")) << frames->getLastError();
+        const engine::Status added = frames->addSpriteFramesWithFile("main.plist");
+        ASSERT_TRUE(added) << added.error();
         Soak(*driver, seed).run();
     }
     Adapter::getInstance()->setHostLink(nullptr);

@@ -25,15 +25,15 @@ int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : MINEGRID_ICON_FILE;
     engine::installSdlPlatform();
     engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
-    std::string error;
-    auto driver = engine::HeadlessDriver::create({kSide, kSide}, &error);
+    auto driver = engine::HeadlessDriver::create({kSide, kSide});
     if (!driver) {
-        std::fprintf(stderr, "appicon: %s\n", error.c_str());
+        std::fprintf(stderr, "appicon: %s\n", driver.error().c_str());
         return 1;
     }
-    auto* frames = engine::SpriteFrameCache::getInstance();
-    if (!frames->addSpriteFramesWithFile("main.plist")) {
-        std::fprintf(stderr, "appicon: %s\n", frames->getLastError().c_str());
+    if (const engine::Status atlas =
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist");
+        !atlas) {
+        std::fprintf(stderr, "appicon: %s\n", atlas.error().c_str());
         return 1;
     }
     auto scene = std::make_unique<engine::Scene>();
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
         scene->addChild(std::move(cell));
     }
     driver->runScene(std::move(scene));
-    if (!driver->screenshot(out, &error)) {
-        std::fprintf(stderr, "appicon: %s\n", error.c_str());
+    if (const engine::Status written = driver->screenshot(out); !written) {
+        std::fprintf(stderr, "appicon: %s\n", written.error().c_str());
         return 1;
     }
     std::printf("wrote %s\n", out.c_str());

@@ -160,10 +160,16 @@ bool OnlineScript::runLine(std::string_view line, std::string* error) {
         driver_.step();
         return true;
     }
-    std::vector<engine::HeadlessCommand> commands;
     const std::string argument = words.size() > 1 ? words[1] : "";
-    if (!engine::parseHeadlessCommand(word, argument, commands, error)) return false;
-    return engine::runHeadlessCommands(driver_, commands, outDir_, error);
+    engine::Result<engine::HeadlessCommand> command = engine::parseHeadlessCommand(word, argument);
+    if (!command) {
+        *error = command.error();
+        return false;
+    }
+    const engine::Status ran =
+        engine::runHeadlessCommands(driver_, {std::move(command).value()}, outDir_);
+    if (!ran) *error = ran.error();
+    return ran.ok();
 }
 
 bool OnlineScript::isOldRound(GameScene* board) {
