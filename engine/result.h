@@ -56,7 +56,7 @@ class Result {
     auto operator->() const requires Handle<T> {
         return value_ ? std::to_address(*value_) : nullptr;
     }
-    auto& operator*() const requires Handle<T> { return **value_; }
+    auto& operator*() const& requires Handle<T> { return **value_; }
     friend bool operator==(const Result& result, std::nullptr_t) requires Handle<T> {
         return !result.value_ || *result.value_ == nullptr;
     }
