@@ -1,13 +1,11 @@
 // FacebookLikePopup: the offer's layout, the reward and the HUD's clock.
 #include "game/hud/FacebookLikePopup.h"
 
-#include "engine/event.h"
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
-#include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/Popup.h"
 
@@ -19,10 +17,6 @@ constexpr int kPictureZOrder = 10;
 constexpr int kMarkZOrder = 15;
 constexpr engine::Size kBoxSize{390, 470};
 constexpr engine::Vec2 kBoxAt{240, 310};
-
-GameUILayer* hudOf(const engine::Node& popup) {
-    return dynamic_cast<GameUILayer*>(popup.getParent());
-}
 
 engine::Sprite* addFrame(engine::Node& batch, const char* frame, engine::Vec2 at, int z,
                          int tag = -1) {
@@ -81,31 +75,5 @@ void FacebookLikePopup::callback_btn(int code) {
             return;
         default:
             return;
-    }
-}
-
-void FacebookLikePopup::closePopup() {
-    removeFromParent();
-}
-
-void FacebookLikePopup::onEnter() {
-    if (GameUILayer* hud = hudOf(*this)) hud->pauseGame();
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int code, engine::Node*) { callback_btn(code); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) closePopup();
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
-}
-
-void FacebookLikePopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
-    if (GameUILayer* hud = hudOf(*this)) {
-        hud->resumeGame();
-        hud->refreshItemCount();
     }
 }

@@ -4,16 +4,14 @@
 
 #include <memory>
 
-#include "engine/scene.h"
-#include "game/shell/ButtonMap.h"
+#include "game/hud/RoundPausingPopup.h"
 
 namespace engine {
-class EventListener;
 class Sprite;
 }  // namespace engine
 
 // A child of the HUD at z-order 100, tag 115. While it is open the round's clock stands still.
-class FacebookLikePopup : public engine::Layer {
+class FacebookLikePopup : public RoundPausingPopup {
   public:
     static constexpr int kCodeAccept = 2;
     static constexpr int kCodeClose = 3;
@@ -25,23 +23,15 @@ class FacebookLikePopup : public engine::Layer {
     static std::unique_ptr<FacebookLikePopup> create();
 
     // 2 opens the social page, grants the reward and closes; 3 closes; other codes do nothing.
-    void callback_btn(int code);
-    void closePopup();
+    void callback_btn(int code) override;
 
     engine::Sprite* getAcceptButton() const { return accept_; }
     engine::Sprite* getCloseButton() const { return close_; }
 
-    // Entering stops the HUD's clock; leaving starts it again and shows the hint count anew.
-    void onEnter() override;
-    void onExit() override;
-
   private:
-    FacebookLikePopup() = default;
+    FacebookLikePopup() : RoundPausingPopup(ButtonMap::Variant::A) {}
     void build();
 
-    ButtonMap buttons_{ButtonMap::Variant::A, *this};
     engine::Sprite* accept_ = nullptr;
     engine::Sprite* close_ = nullptr;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

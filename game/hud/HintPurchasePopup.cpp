@@ -1,7 +1,6 @@
 // HintPurchasePopup: the shop's layout, the purchase requests and the HUD's clock.
 #include "game/hud/HintPurchasePopup.h"
 
-#include "engine/event.h"
 #include "engine/label.h"
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
@@ -9,7 +8,6 @@
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
-#include "game/hud/GameUILayer.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
 
@@ -25,10 +23,6 @@ constexpr engine::Vec2 kSmallPackAt{150, 300};
 constexpr engine::Vec2 kLargePackAt{330, 300};
 constexpr engine::Vec2 kPriceAt{83, 40};
 constexpr float kPriceSize = 30;
-
-GameUILayer* hudOf(const engine::Node& popup) {
-    return dynamic_cast<GameUILayer*>(popup.getParent());
-}
 
 std::unique_ptr<engine::Sprite> frameSprite(const char* frame, engine::Vec2 at) {
     auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
@@ -115,31 +109,5 @@ void HintPurchasePopup::callback_btn(int code) {
             return;
         default:
             return;
-    }
-}
-
-void HintPurchasePopup::closePopup() {
-    removeFromParent();
-}
-
-void HintPurchasePopup::onEnter() {
-    if (GameUILayer* hud = hudOf(*this)) hud->pauseGame();
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int code, engine::Node*) { callback_btn(code); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) closePopup();
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
-}
-
-void HintPurchasePopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
-    if (GameUILayer* hud = hudOf(*this)) {
-        hud->resumeGame();
-        hud->refreshItemCount();
     }
 }

@@ -5,17 +5,15 @@
 
 #include <memory>
 
-#include "engine/scene.h"
-#include "game/shell/ButtonMap.h"
+#include "game/hud/RoundPausingPopup.h"
 
 namespace engine {
-class EventListener;
 class Label;
 class Sprite;
 }  // namespace engine
 
 // A child of the HUD at z-order 100, tag 120. While it is open the round's clock stands still.
-class HintPurchasePopup : public engine::Layer {
+class HintPurchasePopup : public RoundPausingPopup {
   public:
     // Map codes.
     static constexpr int kCodeSmallPack = 2;
@@ -28,29 +26,21 @@ class HintPurchasePopup : public engine::Layer {
     static std::unique_ptr<HintPurchasePopup> create();
 
     // 2 and 3 ask the host for their pack and close, 4 closes; other codes do nothing.
-    void callback_btn(int code);
-    void closePopup();
+    void callback_btn(int code) override;
 
     engine::Sprite* getPack(int code) const;
     engine::Sprite* getCloseButton() const { return close_; }
     engine::Label* getPrice(int code) const;
 
-    // Entering stops the HUD's clock; leaving starts it again and shows the hint count anew.
-    void onEnter() override;
-    void onExit() override;
-
   private:
-    HintPurchasePopup() = default;
+    HintPurchasePopup() : RoundPausingPopup(ButtonMap::Variant::AScreen) {}
     void build();
     engine::Sprite* addPack(const char* frame, engine::Vec2 at, int z, int priceIndex,
                             engine::Label*& price);
 
-    ButtonMap buttons_{ButtonMap::Variant::AScreen, *this};
     engine::Sprite* close_ = nullptr;
     engine::Sprite* smallPack_ = nullptr;
     engine::Sprite* largePack_ = nullptr;
     engine::Label* smallPrice_ = nullptr;
     engine::Label* largePrice_ = nullptr;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };
