@@ -1,9 +1,8 @@
-// FontLibrary: SDL_ttf and fontconfig, opened at the first text drawn rather than at start-up
-// (together they pull in a dozen libraries whose loading would delay the first frame).
+// FontLibrary: SDL_ttf, opened at the first text drawn rather than at start-up (with the font
+// matching it pulls in a dozen libraries whose loading would delay the first frame).
 #pragma once
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <string>
 
@@ -19,24 +18,10 @@ struct FontLibrary {
     decltype(&TTF_FontLineSkip) lineSkip = nullptr;
     decltype(&TTF_SizeUTF8) sizeUtf8 = nullptr;
     decltype(&TTF_RenderUTF8_Blended) renderUtf8Blended = nullptr;
+    decltype(&TTF_GlyphIsProvided32) glyphIsProvided = nullptr;
 
-    decltype(&FcPatternCreate) patternCreate = nullptr;
-    decltype(&FcPatternAddString) patternAddString = nullptr;
-    decltype(&FcPatternAddCharSet) patternAddCharSet = nullptr;
-    decltype(&FcPatternGetString) patternGetString = nullptr;
-    decltype(&FcPatternGetCharSet) patternGetCharSet = nullptr;
-    decltype(&FcPatternDestroy) patternDestroy = nullptr;
-    decltype(&FcCharSetCreate) charSetCreate = nullptr;
-    decltype(&FcCharSetAddChar) charSetAddChar = nullptr;
-    decltype(&FcCharSetHasChar) charSetHasChar = nullptr;
-    decltype(&FcCharSetDestroy) charSetDestroy = nullptr;
-    decltype(&FcConfigSubstitute) configSubstitute = nullptr;
-    decltype(&FcDefaultSubstitute) defaultSubstitute = nullptr;
-    decltype(&FcFontMatch) fontMatch = nullptr;
-    decltype(&FcFini) fini = nullptr;
-
-    // Loaded once and kept for the process; fails when either library or one of its functions
-    // is missing.
+    // Loaded once and kept for the process; fails when SDL_ttf or one of its functions is
+    // missing.
     static Result<const FontLibrary*> get();
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/sdl/runtime_libraries.h"
 #include "engine/sdl/shared_library.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ std::vector<uint8_t> resample(const Mix_Chunk& chunk, int channels, float pitch)
 
 Result<const MixerAudioBackend::Library*> MixerAudioBackend::Library::get() {
     static const Library* loaded = []() -> const Library* {
-        void* object = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        void* object = SDL_LoadObject(runtime_library::kMixer);
         if (!object) return nullptr;
         static Library library;
         Library& l = library;
@@ -101,7 +102,8 @@ void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // the caller turns into one line. Its handler is set in the library SDL itself loads.
 void quietAlsa() {
     static const bool done = [] {
-        void* alsa = SDL_LoadObject("libasound.so.2");
+        if (!runtime_library::kAlsa) return true;
+        void* alsa = SDL_LoadObject(runtime_library::kAlsa);
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         int (*setHandler)(Handler) = nullptr;
         if (alsa && bindFunction(alsa, "snd_lib_error_set_handler", setHandler)) {
