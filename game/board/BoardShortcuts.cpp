@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/layer_color.h"
+#include "game/board/BoardTouch.h"
+#include "game/board/BoardView.h"
 #include "game/board/GameScene.h"
 #include "game/board/MineCell.h"
 #include "game/hud/GameUILayer.h"
@@ -123,21 +125,49 @@ void BoardShortcuts::key(engine::KeyCode key) {
 
 void BoardShortcuts::moveCursor(int columns, int rows) {
     if (!cursorShown_) {
-        // The first arrow shows the cursor in the middle of the board.
-        column_ = board_.getColumns() / 2;
-        row_ = board_.getRows() / 2;
+        // The first arrow shows the cursor in the middle of what is in view: the cell under the
+        // window's centre (the board's middle cell when the board is at rest).
+        const BoardView& view = board_.getView();
+        const engine::Rect window = view.restArea();
+        const engine::Vec2 middle =
+            board_.getNodeToParentTransform().inverse().apply({window.getMidX(), window.getMidY()});
+        const MineCell* cell = view.cellAt(middle);
+        column_ = cell ? static_cast<int>(cell->column) : board_.getColumns() / 2;
+        row_ = cell ? static_cast<int>(cell->row) : board_.getRows() / 2;
         cursorShown_ = true;
     } else {
         column_ = std::clamp(column_ + columns, 0, board_.getColumns() - 1);
         row_ = std::clamp(row_ + rows, 0, board_.getRows() - 1);
     }
     placeCursor();
+    keepCursorInView();
 }
 
 void BoardShortcuts::placeCursor() {
     cursor_->setPosition(board_.getView().cellCentre(column_, row_));
     cursor_->setScale(board_.getView().cellSize());
     cursor_->setVisible(cursorShown_);
+}
+
+void BoardShortcuts::keepCursorInView() {
+    const BoardView& view = board_.getView();
+    // The window and the board's position are both in the HUD's coordinates.
+    const engine::Rect window = view.restArea();
+    const engine::Vec2 centre =
+        board_.getNodeToParentTransform().apply(view.cellCentre(column_, row_));
+    const float half = view.cellSize() * board_.getScale() / 2;
+    const auto shiftInto = [half](float at, float low, float high) {
+        if (at - half < low) return low - (at - half);
+        if (at + half > high) return high - (at + half);
+        return 0.f;
+    };
+    const engine::Vec2 shift{shiftInto(centre.x, window.getMinX(), window.getMaxX()),
+                             shiftInto(centre.y, window.getMinY(), window.getMaxY())};
+    if (shift.x == 0 && shift.y == 0) return;
+    // A snap-back still sliding would carry the board away again.
+    board_.stopAllActions();
+    board_.setPosition(BoardTouch::clampToRest(board_.getPosition() + shift, board_.getScale(),
+                                               view.cellAreaHeight()));
 }
 
 void BoardShortcuts::act(int column, int row, int toolMode) {

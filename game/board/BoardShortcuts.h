@@ -1,9 +1,9 @@
 // BoardShortcuts: the desktop's ways to play besides touch, all through the board's rule
 // operations. A right click (or Ctrl+click) on a closed cell toggles its flag and on an opened
 // number chords, whatever the tool mode; a middle click chords. The arrow keys move a visible cell
-// cursor; Space digs there, F flags, H uses a hint, P pauses, and the new-game key (F2, Ctrl+N)
-// asks the retry question of the pause menu. Nothing acts while a popup is open over the round or
-// once the round is over.
+// cursor, which a zoomed board follows; Space digs there, F flags, H uses a hint, P pauses, and
+// the new-game key (F2, Ctrl+N) asks the retry question of the pause menu. Nothing acts while a
+// popup is open over the round or once the round is over.
 #pragma once
 
 #include <memory>
@@ -46,6 +46,9 @@ class BoardShortcuts : public engine::Node {
     MineCell* cellOnScreen(engine::Vec2 at) const;
     void moveCursor(int columns, int rows);
     void placeCursor();
+    // Pans a zoomed board, within the bounds it may rest in, until the cursor's cell is inside
+    // the board's window.
+    void keepCursorInView();
     // One rule operation on a cell, then the effects handed on, as a tap does.
     void act(int column, int row, int toolMode);
     void askRetry();

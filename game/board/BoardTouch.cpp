@@ -137,14 +137,18 @@ void BoardTouch::scaleLayer(float delta) {
 
 void BoardTouch::rePositionBoard() {
     board_.stopAllActions();
-    const float zoom = board_.getScale() - 1;
-    const engine::Vec2 rest = BoardView::kRestPosition;
-    const float reachX = (kPanHalfWidth + kSnapBorder) * zoom;
-    const float reachY = kSnapBorder * zoom + zoom * view_.cellAreaHeight() / 2;
     const engine::Vec2 at = board_.getPosition();
-    const engine::Vec2 target{std::clamp(at.x, rest.x - reachX, rest.x + reachX),
-                              std::clamp(at.y, rest.y - reachY, rest.y + reachY)};
+    const engine::Vec2 target = clampToRest(at, board_.getScale(), view_.cellAreaHeight());
     if (target == at) return;
     snapTarget_ = target;
     board_.runAction(engine::MoveTo::create(kSnapTime, snapTarget_));
+}
+
+engine::Vec2 BoardTouch::clampToRest(engine::Vec2 at, float scale, float cellAreaHeight) {
+    const float zoom = scale - 1;
+    const engine::Vec2 rest = BoardView::kRestPosition;
+    const float reachX = (kPanHalfWidth + kSnapBorder) * zoom;
+    const float reachY = kSnapBorder * zoom + zoom * cellAreaHeight / 2;
+    return {std::clamp(at.x, rest.x - reachX, rest.x + reachX),
+            std::clamp(at.y, rest.y - reachY, rest.y + reachY)};
 }

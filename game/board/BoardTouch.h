@@ -57,6 +57,9 @@ class BoardTouch {
     void scaleLayer(float delta);
     // Slides the board back into its bounds over kSnapTime; nothing when it is within them.
     void rePositionBoard();
+    // The nearest place to `at` where the board may rest at this zoom (the bounds the snap-back
+    // slides it into), for a cell area `cellAreaHeight` high.
+    static engine::Vec2 clampToRest(engine::Vec2 at, float scale, float cellAreaHeight);
 
     int getTouchCount() const { return touchCount_; }
     engine::Vec2 getSnapTarget() const { return snapTarget_; }

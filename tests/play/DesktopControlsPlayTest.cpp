@@ -7,6 +7,7 @@
 
 #include "engine/event.h"
 #include "game/board/BoardShortcuts.h"
+#include "game/board/BoardTouch.h"
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
@@ -70,6 +71,25 @@ class DesktopControlsTest : public PlayTest {
             }
         }
         return -1;
+    }
+
+    // The cursor's cell lies wholly inside the board's window on the screen.
+    bool cursorCellInView() const {
+        const engine::Vec2 centre =
+            cellOnScreen(shortcuts().getCursorColumn(), shortcuts().getCursorRow());
+        const float half = board().getView().cellSize() * board().getScale() / 2;
+        const engine::Rect window = board().getView().restAreaOnScreen();
+        constexpr float kSlack = 0.01f;
+        return centre.x - half >= window.getMinX() - kSlack &&
+               centre.x + half <= window.getMaxX() + kSlack &&
+               centre.y - half >= window.getMinY() - kSlack &&
+               centre.y + half <= window.getMaxY() + kSlack;
+    }
+    // The board sits where it may rest at its zoom (no snap-back would move it).
+    bool boardAtRest() const {
+        const engine::Vec2 at = board().getPosition();
+        return BoardTouch::clampToRest(at, board().getScale(),
+                                       board().getView().cellAreaHeight()) == at;
     }
 
     solver::Layout layout{{1, 1}};
@@ -141,6 +161,65 @@ TEST_F(DesktopControlsTest, FlagAndHintKeysActOnTheCursorsCell) {
     EXPECT_EQ(cell(safe).state, CellState::Opened);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), hints - 1);
     EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+}
+
+TEST_F(DesktopControlsTest, TheCursorPansAZoomedBoardSoItsCellStaysInView) {
+    const engine::Rect window = board().getView().restAreaOnScreen();
+    const engine::Vec2 middle{window.getMidX(), window.getMidY()};
+    driver->pinch(middle, 60, 460, 40);
+    driver->stepSeconds(BoardTouch::kSnapTime + 0.1f);
+    ASSERT_FLOAT_EQ(board().getScale(), board().getMaxZoom());
+    ASSERT_GT(board().getScale(), 1.5f);
+
+    // Round the board's edge, one arrow at a time, then back across the middle: after every key
+    // the cursor's cell is in view and the board within its bounds.
+    const int lastColumn = board().getColumns() - 1;
+    const int lastRow = board().getRows() - 1;
+    struct Leg {
+        KeyCode key;
+        int column;  // where the leg ends
+        int row;
+    };
+    const Leg legs[] = {{KeyCode::Left, 0, -1},          {KeyCode::Down, 0, 0},
+                        {KeyCode::Right, lastColumn, 0}, {KeyCode::Up, lastColumn, lastRow},
+                        {KeyCode::Left, 0, lastRow},     {KeyCode::Down, 0, 0}};
+    driver->pressKey(KeyCode::Up);
+    ASSERT_TRUE(shortcuts().isCursorShown());
+    EXPECT_TRUE(cursorCellInView());
+    for (const Leg& leg : legs) {
+        const auto arrived = [&] {
+            return shortcuts().getCursorColumn() == leg.column &&
+                   (leg.row < 0 || shortcuts().getCursorRow() == leg.row);
+        };
+        for (int presses = 0; !arrived() && presses <= lastColumn + lastRow; ++presses) {
+            driver->pressKey(leg.key);
+            EXPECT_TRUE(cursorCellInView())
+                << shortcuts().getCursorColumn() << "," << shortcuts().getCursorRow();
+            EXPECT_TRUE(boardAtRest());
+        }
+        ASSERT_TRUE(arrived());
+    }
+    // The corner's cell, now in view, takes the keyboard's dig.
+    driver->pressKey(KeyCode::Space);
+    EXPECT_NE(cell(0).state, CellState::Closed);
+    shot("keyboard-cursor-zoomed");
+}
+
+TEST_F(DesktopControlsTest, TheFirstArrowShowsTheCursorWhereThePlayerLooks) {
+    // Zoomed in and panned to the top right: the cursor appears on a cell in view, not on the
+    // board's middle cell out of sight.
+    const engine::Rect window = board().getView().restAreaOnScreen();
+    const engine::Vec2 middle{window.getMidX(), window.getMidY()};
+    driver->pinch(middle, 60, 460, 40);
+    for (int drags = 0; drags < 3; ++drags) {
+        driver->drag(middle, {middle.x - 150, middle.y - 150}, 15);
+    }
+    driver->stepSeconds(BoardTouch::kSnapTime + 0.1f);
+    driver->pressKey(KeyCode::Right);
+    ASSERT_TRUE(shortcuts().isCursorShown());
+    EXPECT_TRUE(cursorCellInView());
+    EXPECT_GT(shortcuts().getCursorColumn(), board().getColumns() / 2);
+    EXPECT_GT(shortcuts().getCursorRow(), board().getRows() / 2);
 }
 
 TEST_F(DesktopControlsTest, NothingActsUnderThePauseMenuAndTheNewGameKeyAsksToRetry) {
