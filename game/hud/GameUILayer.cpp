@@ -73,6 +73,10 @@ GameUILayer::~GameUILayer() {
     if (GameScene::_UILayer == this) GameScene::_UILayer = nullptr;
 }
 
+GameUILayer* GameUILayer::hudOf(const engine::Node& popup) {
+    return dynamic_cast<GameUILayer*>(popup.getParent());
+}
+
 // --- building ---------------------------------------------------------------------------------
 
 void GameUILayer::build() {

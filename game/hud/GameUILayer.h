@@ -53,6 +53,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     static std::unique_ptr<GameUILayer> create();
     // Clears GameScene::_UILayer when it still points here.
     ~GameUILayer() override;
+    // The HUD a popup was opened on, or null when the popup's parent is no HUD.
+    static GameUILayer* hudOf(const engine::Node& popup);
 
     void setGameScene(GameScene* scene) { gameScene_ = scene; }
     GameScene* getGameScene() const { return gameScene_; }

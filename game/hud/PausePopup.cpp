@@ -10,14 +10,6 @@
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
 
-namespace {
-
-GameUILayer* hudOf(const engine::Node& popup) {
-    return dynamic_cast<GameUILayer*>(popup.getParent());
-}
-
-}  // namespace
-
 std::unique_ptr<PausePopup> PausePopup::create() {
     std::unique_ptr<PausePopup> popup(new PausePopup());
     popup->build();
@@ -84,7 +76,7 @@ void PausePopup::callback_btn(engine::Sprite* button, int code) {
 }
 
 void PausePopup::onEnter() {
-    if (GameUILayer* hud = hudOf(*this)) hud->pauseGame();
+    if (GameUILayer* hud = GameUILayer::hudOf(*this)) hud->pauseGame();
 
     touchListener_ =
         addEventListener(buttonMap_.makeTouchListener([this](int code, engine::Node* node) {
@@ -103,7 +95,7 @@ void PausePopup::onEnter() {
 }
 
 void PausePopup::onExit() {
-    if (GameUILayer* hud = hudOf(*this)) hud->resumeGame();
+    if (GameUILayer* hud = GameUILayer::hudOf(*this)) hud->resumeGame();
     removeEventListener(touchListener_);
     engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
     touchListener_ = nullptr;

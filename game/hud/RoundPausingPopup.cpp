@@ -7,20 +7,12 @@
 #include "game/hud/GameUILayer.h"
 #include "game/shell/Popup.h"
 
-namespace {
-
-GameUILayer* hudOf(const engine::Node& popup) {
-    return dynamic_cast<GameUILayer*>(popup.getParent());
-}
-
-}  // namespace
-
 void RoundPausingPopup::closePopup() {
     removeFromParent();
 }
 
 void RoundPausingPopup::onEnter() {
-    if (GameUILayer* hud = hudOf(*this)) hud->pauseGame();
+    if (GameUILayer* hud = GameUILayer::hudOf(*this)) hud->pauseGame();
     touchListener_ = addEventListener(
         buttons_.makeTouchListener([this](int code, engine::Node*) { callback_btn(code); }));
     auto keys = std::make_unique<engine::EventListenerKeyboard>();
@@ -35,7 +27,7 @@ void RoundPausingPopup::onExit() {
     removeEventListener(touchListener_);
     engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
     touchListener_ = keyListener_ = nullptr;
-    if (GameUILayer* hud = hudOf(*this)) {
+    if (GameUILayer* hud = GameUILayer::hudOf(*this)) {
         hud->resumeGame();
         hud->refreshItemCount();
     }
