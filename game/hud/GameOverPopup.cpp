@@ -42,8 +42,6 @@ constexpr int kLives = 3;
 constexpr float kHeartStep = 21.f;
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kNameColour{117, 108, 99, 255};
-constexpr const char* kLeaveKey = "gotoMain";
-constexpr const char* kNextKey = "nextStage";
 
 GameManager& session() {
     return *GameManager::getInstance();
@@ -382,9 +380,9 @@ void GameOverPopup::callback_btn(int code) {
     play(SOUND_LIST::BUTTON);
     switch (code) {
         case kButtonMenu:
+            if (menuHandOver_.isUnderway()) return;
             if (session().isNetwork()) send(host_out::kLeaveMatch);
-            send(host_out::kToMainMenu);
-            scheduleOnce([this](float dt) { gotoMain(dt); }, kLeaveDelay, kLeaveKey);
+            menuHandOver_.start([this] { gotoMain(0.f); });
             return;
         case kButtonRetry:
             retryGame();
@@ -396,8 +394,7 @@ void GameOverPopup::callback_btn(int code) {
                 engine::Director::getInstance()->replaceScene(GameScene::scene());
                 return;
             }
-            send(host_out::kToMainMenu);
-            scheduleOnce([this](float dt) { nextStage(dt); }, kLeaveDelay, kNextKey);
+            menuHandOver_.start([this] { nextStage(0.f); });
             return;
         }
         case kButtonHow: {

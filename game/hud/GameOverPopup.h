@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene.h"
+#include "game/shell/MenuHandOver.h"
 
 namespace engine {
 class EventListener;
@@ -38,8 +39,6 @@ class GameOverPopup : public engine::Layer {
     static constexpr int kReviewStage = 25;
     // The game-over banner runs this long before the continue offer replaces it.
     static constexpr float kBannerTime = 1.5f;
-    // The scene change after host message 45.
-    static constexpr float kLeaveDelay = 0.4f;
     // Clear times from here on read "99:99".
     static constexpr float kClockLimit = 6000.f;
 
@@ -115,6 +114,8 @@ class GameOverPopup : public engine::Layer {
     GameScene* gameScene_ = nullptr;
     bool rematchRequested_ = false;
     bool continuePending_ = false;
+    // The menu button, and next after every tenth stage, change the scene this way.
+    MenuHandOver menuHandOver_{*this};
 
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;

@@ -19,7 +19,6 @@ constexpr engine::Vec2 kBackButton{39, 691};
 constexpr engine::Vec2 kTitle{275, 710};
 constexpr int kZButtons = 10;
 constexpr int kBatchCapacity = 29;
-constexpr const char* kLeaveKey = "gotoMain";
 
 }  // namespace
 
@@ -63,11 +62,7 @@ void StageUILayer::callback_btn(int tag) {
 }
 
 void StageUILayer::leave() {
-    // The menu follows once; presses while it is on its way change nothing.
-    if (leaving_) return;
-    leaving_ = true;
-    Adapter::getInstance()->send(host_out::kToMainMenu);
-    scheduleOnce([this](float dt) { gotoMain(dt); }, kLeaveDelay, kLeaveKey);
+    menuHandOver_.start([this] { gotoMain(0.f); });
 }
 
 void StageUILayer::gotoMain(float) {

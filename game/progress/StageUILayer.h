@@ -5,6 +5,7 @@
 
 #include "engine/scene.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/MenuHandOver.h"
 
 namespace engine {
 class EventListener;
@@ -13,7 +14,6 @@ class EventListener;
 class StageUILayer : public engine::Layer {
   public:
     static constexpr int kTagBack = 1;
-    static constexpr float kLeaveDelay = 0.4f;
     static constexpr engine::Color3B kBackgroundColor{250, 248, 239};
 
     // Tells the host that a full screen is shown.
@@ -34,7 +34,7 @@ class StageUILayer : public engine::Layer {
 
     ButtonMap buttons_{ButtonMap::Variant::M, *this};
     engine::Node* back_ = nullptr;
-    bool leaving_ = false;
+    MenuHandOver menuHandOver_{*this};
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
 };

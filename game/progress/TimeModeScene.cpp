@@ -35,7 +35,6 @@ constexpr int kZButtons = 10;
 constexpr int kZLock = 10;
 constexpr int kZTime = 15;
 constexpr int kBatchCapacity = 29;
-constexpr const char* kLeaveKey = "gotoMain";
 constexpr int kMasterClass = 3;
 
 struct ClassButton {
@@ -198,8 +197,8 @@ void TimeModeScene::callback_btn(int tag) {
 
 void TimeModeScene::startClass(int level) {
     // The scene changes between frames; a second press before then must not start twice.
-    if (leaving_) return;
-    leaving_ = true;
+    if (isLeaving()) return;
+    starting_ = true;
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
     GameManager* session = GameManager::getInstance();
     session->setNetwork(false);
@@ -214,11 +213,12 @@ void TimeModeScene::showAlertMasterModePopup() {
 }
 
 void TimeModeScene::leave() {
-    // The menu follows once; presses while it is on its way change nothing.
-    if (leaving_) return;
-    leaving_ = true;
-    Adapter::getInstance()->send(host_out::kToMainMenu);
-    scheduleOnce([this](float dt) { gotoMain(dt); }, kLeaveDelay, kLeaveKey);
+    if (starting_) return;
+    menuHandOver_.start([this] { gotoMain(0.f); });
+}
+
+bool TimeModeScene::isLeaving() const {
+    return starting_ || menuHandOver_.isUnderway();
 }
 
 void TimeModeScene::gotoMain(float) {
@@ -232,7 +232,7 @@ void TimeModeScene::onEnter() {
     keys->onKeyReleased = [this](engine::KeyCode key) {
         // An open popup handles the key itself: popups hear keys after the screens.
         if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
-        if (leaving_) return;
+        if (isLeaving()) return;
         SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
         leave();
     };

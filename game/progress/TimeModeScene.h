@@ -8,6 +8,7 @@
 
 #include "engine/scene.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/MenuHandOver.h"
 
 namespace engine {
 class EventListener;
@@ -22,7 +23,6 @@ class TimeModeScene : public engine::Layer {
     static constexpr int kTagClassA = 5;
     static constexpr int kTagMaster = 6;
     static constexpr int kTagAlertPopup = 109;
-    static constexpr float kLeaveDelay = 0.4f;
     // From this best time on the minutes and seconds read 99.
     static constexpr float kLongestShownTime = 6000.f;
 
@@ -57,6 +57,8 @@ class TimeModeScene : public engine::Layer {
     void build();
     void addMasterTime(float seconds);
     void leave();
+    // A class is starting or the menu is on its way: presses change nothing more.
+    bool isLeaving() const;
     void startClass(int level);
 
     // Layer point, bounding box, one pressed button; rest tag 1.
@@ -66,7 +68,9 @@ class TimeModeScene : public engine::Layer {
     engine::Sprite* lock_ = nullptr;
     std::string masterTime_;
     std::array<engine::Sprite*, 8> timeSprites_{};
-    bool leaving_ = false;
+    // A class is starting: the scene changes between frames.
+    bool starting_ = false;
+    MenuHandOver menuHandOver_{*this};
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
 };

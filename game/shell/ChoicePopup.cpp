@@ -38,7 +38,6 @@ constexpr engine::Vec2 kQuitYesAt{400, 80};
 constexpr engine::Vec2 kQuitNoAt{80, 80};
 constexpr engine::Vec2 kMoreGamesAt{240, 80};
 constexpr const char* kMoreGamesFile = "more/moregames.png";
-constexpr const char* kLeaveKey = "gotoMain";
 
 const char* textKeyOf(PopupType type) {
     switch (type) {
@@ -150,8 +149,7 @@ void ChoicePopup::callback_btn(PopupType type, int tag) {
             quitApplication();
             return;
         case kPopupQuitGame:
-            send(host_out::kToMainMenu);
-            scheduleOnce([this](float dt) { gotoMain(dt); }, kLeaveDelay, kLeaveKey);
+            menuHandOver_.start([this] { gotoMain(0.f); });
             return;
         case kPopupRetry:
             retryGame();

@@ -7,6 +7,7 @@
 
 #include "engine/scene.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/MenuHandOver.h"
 #include "game/shell/PopupType.h"
 
 namespace engine {
@@ -26,8 +27,6 @@ class ChoicePopup : public engine::Layer {
 
     // The game's own store page, for the review.
     static constexpr const char* kStorePackage = "com.tellune.dellwick";
-    // The scene change after host message 45.
-    static constexpr float kLeaveDelay = 0.4f;
     // Online games against beginners are for players with fewer wins than this.
     static constexpr int kBeginnerWinLimit = 50;
     // The board an accepted invitation plays.
@@ -75,6 +74,7 @@ class ChoicePopup : public engine::Layer {
     engine::Sprite* yesButton_ = nullptr;
     engine::Sprite* noButton_ = nullptr;
     engine::Sprite* moreGames_ = nullptr;
+    MenuHandOver menuHandOver_{*this};
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageScene.h"
 #include "game/shell/MainLayer.h"
+#include "game/shell/MenuHandOver.h"
 #include "game/shell/PopupType.h"
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/StringUtil.h"
@@ -66,7 +67,7 @@ TEST_F(PlayTest, MenuStageWinResultNextAndBackToTheMenuKeepsTheProgressOnDisk) {
     driver->tap(kPauseMenuButton);
     ASSERT_NE(driver->findByTag(kPopupQuitGame), nullptr);
     driver->tap(kYes);
-    driver->stepSeconds(GameOverPopup::kLeaveDelay + 0.05f);
+    driver->stepSeconds(MenuHandOver::kDelay + 0.05f);
     EXPECT_TRUE(isMainMenu());
 
     // What a later start reads: the stage cleared, nothing else changed.

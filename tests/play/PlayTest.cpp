@@ -25,6 +25,7 @@
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/MainLayer.h"
+#include "game/shell/MenuHandOver.h"
 #include "game/shell/PlayCommand.h"
 #include "game/storage/DataSaveManager.h"
 #include "game/storage/SoundManager.h"
@@ -179,7 +180,7 @@ void PlayTest::nextFromResult() {
     if (!result()) driver->stepSeconds(GameScene::kResultDelay);
     ASSERT_TRUE(tapResultButton(GameOverPopup::kButtonNext));
     // After every tenth stage the next one follows 0.4 s later.
-    driver->stepSeconds(GameOverPopup::kLeaveDelay + 0.05f);
+    driver->stepSeconds(MenuHandOver::kDelay + 0.05f);
 }
 
 engine::Vec2 PlayTest::cellOnScreen(int column, int row) const {
