@@ -232,26 +232,41 @@ void DesktopHost::resumeSession() {
 }
 
 void DesktopHost::signIn() {
+    // The press made again after a sign-in may be one on the sign-in button itself (made again
+    // before the button turns into the sign-out button): the player is signed in already.
+    if (press_.isReplaying()) return;
+    press_.signInAsked();
     if (profile_.hasName()) {
         completeSignIn();
+        press_.signedIn();
         return;
     }
     auto onName = [this](const std::string& name) {
         std::string reason;
-        if (profile_.setName(name, &reason)) completeSignIn();
+        if (!profile_.setName(name, &reason)) {
+            failSignIn();
+            return;
+        }
+        completeSignIn();
+        press_.signedIn();
     };
-    auto onCancel = [] { NativeBridge::receiveData(host_in::kSignedOut); };
+    auto onCancel = [this] { failSignIn(); };
     // Without a screen to ask on (or with another host screen open) the sign-in is refused.
     const bool asked =
         HostScreen::current() == nullptr &&
         HostScreen::show(NameDialog::create(suggestedName(), onName, onCancel)) != nullptr;
-    if (!asked) NativeBridge::receiveData(host_in::kSignedOut);
+    if (!asked) failSignIn();
 }
 
 void DesktopHost::completeSignIn() {
     profile_.setSignedIn(true);
     NativeBridge::receiveData(host_in::kSignedIn);
     deliverCloud();
+}
+
+void DesktopHost::failSignIn() {
+    press_.forget();
+    NativeBridge::receiveData(host_in::kSignedOut);
 }
 
 void DesktopHost::signOut() {

@@ -11,6 +11,7 @@
 
 #include "game/consent/ConsentHost.h"
 #include "game/host/HostLink.h"
+#include "host/desktop/SignInPress.h"
 #include "host/desktop/services/AchievementService.h"
 #include "host/desktop/services/AnalyticsLog.h"
 #include "host/desktop/services/CloudSave.h"
@@ -85,6 +86,8 @@ class DesktopHost : public HostLink, public ConsentHost {
     void resumeSession();
     void signIn();
     void completeSignIn();
+    // The sign-in was cancelled or could not be done: the game hears the player is signed out.
+    void failSignIn();
     void signOut();
     void deliverCloud();
     void openStorePage(const std::string& package);
@@ -102,4 +105,6 @@ class DesktopHost : public HostLink, public ConsentHost {
     AnalyticsLog analytics_;
     Clipboard clipboard_;
     online::OnlineService* online_ = nullptr;
+    // The press that asked for the sign-in in progress, carried on once it succeeds.
+    SignInPress press_;
 };

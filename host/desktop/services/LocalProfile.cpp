@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <utility>
 
 #include "host/desktop/services/SafeFile.h"
 
@@ -94,8 +95,11 @@ std::optional<std::string> LocalProfile::validateName(std::string_view name, std
 bool LocalProfile::setName(std::string_view name, std::string* reason) {
     const std::optional<std::string> valid = validateName(name, reason);
     if (!valid) return false;
-    name_ = *valid;
-    return save();
+    // A name that cannot be kept is not taken: the next sign-in asks again.
+    std::string previous = std::exchange(name_, *valid);
+    if (save()) return true;
+    name_ = std::move(previous);
+    return false;
 }
 
 bool LocalProfile::setSignedIn(bool signedIn) {

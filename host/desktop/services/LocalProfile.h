@@ -25,7 +25,8 @@ class LocalProfile {
     const std::string& name() const { return name_; }
     bool isSignedIn() const { return signedIn_; }
 
-    // Takes a valid name (see validateName) and saves; false for an invalid name.
+    // Takes a valid name (see validateName) and saves; false for an invalid name, and false
+    // (keeping the previous name) when it cannot be saved.
     bool setName(std::string_view name, std::string* reason);
     // Saves the sign-in state; true when it reached the file.
     bool setSignedIn(bool signedIn);
