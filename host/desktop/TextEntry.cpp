@@ -1,38 +1,49 @@
-// TextEntry: the SDL event watch.
+// TextEntry: the SDL event filter.
 #include "host/desktop/TextEntry.h"
 
 #include <SDL.h>
-
-#include <atomic>
 
 #include "host/desktop/screens/HostScreen.h"
 
 namespace {
 
-std::atomic<bool> g_eraseKey{false};
+// A Backspace press taken by a text field: its release goes no further either.
+bool g_eraseTaken = false;
 
-int watch(void*, SDL_Event* event) {
-    if (event->type == SDL_KEYDOWN) {
-        const SDL_Keycode key = event->key.keysym.sym;
-        if (key == SDLK_BACKSPACE) g_eraseKey = true;
-        if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) g_eraseKey = false;
+bool isErase(const SDL_Event& event) {
+    return event.key.keysym.sym == SDLK_BACKSPACE;
+}
+
+// Runs as each event is queued, in the order the events come; 0 keeps an event out of the queue.
+// Only typing, which SDL queues on the main thread, reaches the screens.
+int filter(void*, SDL_Event* event) {
+    if (event->type != SDL_TEXTINPUT && event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) {
+        return 1;
     }
+    if (event->type == SDL_KEYUP && isErase(*event) && g_eraseTaken) {
+        g_eraseTaken = false;
+        return 0;
+    }
+    HostScreen* screen = HostScreen::current();
+    if (screen == nullptr || !screen->takesText()) return 1;
     if (event->type == SDL_TEXTINPUT) {
-        if (HostScreen* screen = HostScreen::current()) screen->onText(event->text.text);
+        screen->onText(event->text.text);
+        return 0;
     }
-    return 0;
+    if (event->type == SDL_KEYDOWN && isErase(*event)) {
+        g_eraseTaken = true;
+        screen->onErase();
+        return 0;
+    }
+    return 1;
 }
 
 }  // namespace
 
 void TextEntry::install() {
     static const bool installed = [] {
-        SDL_AddEventWatch(&watch, nullptr);
+        SDL_SetEventFilter(&filter, nullptr);
         return true;
     }();
     (void)installed;
-}
-
-bool TextEntry::lastBackWasErase() {
-    return g_eraseKey;
 }

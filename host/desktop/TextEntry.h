@@ -1,13 +1,13 @@
-// TextEntry: typed text for the host's screens. SDL's text events are watched as they are
-// queued and handed to the open host screen; the engine's key events carry no text. It also
-// tells whether the last back key was Backspace (which erases in a text field) or Escape.
+// TextEntry: typed text for the host's screens. The engine's key events carry no text, so SDL's
+// text events are taken as SDL queues them and handed to the open host screen that takes text.
+// Backspace is taken there too: it erases in the field, once for every key press and repeat, in
+// the order it was typed among the text (a burst that arrives within one frame included), and
+// goes no further, so it never reaches the screen or the game as the back key.
 #pragma once
 
 class TextEntry {
   public:
-    // Starts watching (once per process; needs SDL's event system).
+    // Starts taking text (once per process; needs SDL's event system). Without it (the headless
+    // driver) the screens get text only through their methods.
     static void install();
-    // True when the most recent back key was Backspace; false before any key or without
-    // install (the headless driver), so the back key then always means "back".
-    static bool lastBackWasErase();
 };

@@ -68,7 +68,7 @@ class SignInPressTest : public DesktopFixture {
     NameDialog* dialog() const { return dynamic_cast<NameDialog*>(screenNamed(NameDialog::kName)); }
     void signInAs(const std::string& name) {
         ASSERT_NE(dialog(), nullptr);
-        while (!dialog()->text().empty()) dialog()->eraseLast();
+        while (!dialog()->text().empty()) dialog()->onErase();
         dialog()->onText(name);
         ASSERT_TRUE(dialog()->pressButton("Sign in"));
     }

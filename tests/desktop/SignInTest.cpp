@@ -20,7 +20,7 @@ class SignInTest : public DesktopFixture {
     NameDialog* dialog() const { return dynamic_cast<NameDialog*>(screenNamed(NameDialog::kName)); }
     // Clears the suggested name and types another.
     void typeName(const std::string& name) {
-        while (!dialog()->text().empty()) dialog()->eraseLast();
+        while (!dialog()->text().empty()) dialog()->onErase();
         dialog()->onText(name);
     }
 };

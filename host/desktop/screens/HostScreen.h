@@ -37,8 +37,10 @@ class HostScreen : public engine::Layer {
     // What the back key (Escape) and the Enter key do; both close the screen unless overridden.
     virtual void onBack() { close(); }
     virtual void onConfirm() { close(); }
-    // Typed text and the erase key, for screens with a text field (see TextEntry).
+    // Typed text and the erase key (Backspace), for screens with a text field (see TextEntry).
+    virtual bool takesText() const { return false; }
     virtual void onText(std::string_view) {}
+    virtual void onErase() {}
     // Presses the button with this text, as a touch on it would. False when there is none.
     bool pressButton(std::string_view text);
 

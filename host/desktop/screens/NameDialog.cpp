@@ -1,7 +1,6 @@
 // NameDialog: the field, the rules' message and the two answers.
 #include "host/desktop/screens/NameDialog.h"
 
-#include "host/desktop/TextEntry.h"
 #include "host/desktop/services/LocalProfile.h"
 
 namespace {
@@ -64,16 +63,12 @@ void NameDialog::onText(std::string_view text) {
     refresh();
 }
 
-void NameDialog::eraseLast() {
+void NameDialog::onErase() {
     dropLastCharacter(text_);
     refresh();
 }
 
 void NameDialog::onBack() {
-    if (TextEntry::lastBackWasErase()) {
-        eraseLast();
-        return;
-    }
     finish(nullptr);
 }
 

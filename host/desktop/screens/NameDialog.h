@@ -17,9 +17,11 @@ class NameDialog : public HostScreen {
                                               std::function<void(const std::string&)> onDone,
                                               std::function<void()> onCancel);
 
+    bool takesText() const override { return true; }
     void onText(std::string_view text) override;
-    void eraseLast();
-    // Backspace erases; Escape (and the back key without a keyboard) cancels.
+    // Erases the last character.
+    void onErase() override;
+    // Escape (the back key) cancels.
     void onBack() override;
     // Signs in with the typed name, or shows why it is refused.
     void onConfirm() override;
