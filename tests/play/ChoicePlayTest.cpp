@@ -17,28 +17,24 @@
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/Popup.h"
 #include "game/storage/StringUtil.h"
-#include "tests/play/PlayTest.h"
+#include "tests/play/ShellPlayTest.h"
 
 namespace {
 
+using playtest::kDialogNo;
+using playtest::kDialogYes;
 using playtest::kPauseButton;
 using playtest::kPausePopup;
-using playtest::PlayTest;
+using playtest::kQuitMoreGames;
+using playtest::kQuitNo;
+using playtest::kQuitYes;
 using ::testing::ElementsAre;
 
-constexpr engine::Vec2 kYes{320.f, 80.f};
-constexpr engine::Vec2 kNo{160.f, 80.f};
-constexpr engine::Vec2 kQuitNo{80.f, 80.f};
-constexpr engine::Vec2 kMoreGames{240.f, 80.f};
 constexpr engine::Vec2 kPauseMenuButton{240.f, 405.f};
 constexpr engine::Vec2 kPauseRetryButton{240.f, 305.f};
 
-class ChoicePlayTest : public PlayTest {
+class ChoicePlayTest : public playtest::ShellPlayTest {
   protected:
-    void SetUp() override {
-        PlayTest::SetUp();
-        StringUtil::Instance()->loadTxt("en");
-    }
     // A dialog of the kind over an empty scene, as its openers add it.
     ChoicePopup& openOnEmptyScene(PopupType type) {
         auto scene = std::make_unique<engine::Scene>();
@@ -48,9 +44,6 @@ class ChoicePlayTest : public PlayTest {
         driver->step();
         link.clear();
         return *dialog;
-    }
-    ChoicePopup* dialog(PopupType type) const {
-        return dynamic_cast<ChoicePopup*>(driver->findByTag(type));
     }
     static std::string text(const char* key) { return *StringUtil::Instance()->getText(key); }
 };
@@ -74,8 +67,8 @@ TEST_F(ChoicePlayTest, EachKindShowsItsTextAndTheQuitDialogAlsoTheMoreGamesPictu
         EXPECT_EQ(shown.getLabel()->getString(), c.key ? text(c.key) : ChoicePopup::kNoText);
         const bool quit = c.type == kPopupQuitApplication;
         EXPECT_EQ(shown.getMoreGamesButton() != nullptr, quit);
-        EXPECT_EQ(shown.getYesButton()->getPosition(), quit ? engine::Vec2(400, 80) : kYes);
-        EXPECT_EQ(shown.getNoButton()->getPosition(), quit ? kQuitNo : kNo);
+        EXPECT_EQ(shown.getYesButton()->getPosition(), quit ? kQuitYes : kDialogYes);
+        EXPECT_EQ(shown.getNoButton()->getPosition(), quit ? kQuitNo : kDialogNo);
         EXPECT_EQ(shown.getLabel()->getPosition(),
                   quit ? engine::Vec2(240, 180) : engine::Vec2(240, 220));
     }
@@ -90,7 +83,7 @@ TEST_F(ChoicePlayTest, NoAndTheBackKeyCloseEveryKindWithItsHostMessages) {
             if (backKey) {
                 driver->pressBack();
             } else {
-                driver->tap(type == kPopupQuitApplication ? kQuitNo : kNo);
+                driver->tap(type == kPopupQuitApplication ? kQuitNo : kDialogNo);
             }
             driver->step();
             EXPECT_EQ(dialog(type), nullptr);
@@ -118,7 +111,7 @@ TEST_F(ChoicePlayTest, OpeningTellsTheHostAndTouchesBelowAreSwallowed) {
 
 TEST_F(ChoicePlayTest, MoreGamesWithoutThePanelAsksTheHostAndTheDialogStays) {
     openOnEmptyScene(kPopupQuitApplication);
-    driver->tap(kMoreGames);
+    driver->tap(kQuitMoreGames);
     ASSERT_NE(dialog(kPopupQuitApplication), nullptr);
     ASSERT_EQ(link.messages().size(), 2u);
     EXPECT_EQ(link.messages()[0].msg, 28);
@@ -128,7 +121,7 @@ TEST_F(ChoicePlayTest, MoreGamesWithoutThePanelAsksTheHostAndTheDialogStays) {
 
 TEST_F(ChoicePlayTest, YesToTheQuitDialogEndsTheApplication) {
     openOnEmptyScene(kPopupQuitApplication);
-    driver->tap(400.f, 80.f);
+    driver->tap(kQuitYes);
     EXPECT_TRUE(engine::Director::getInstance()->isEnded());
 }
 
@@ -146,7 +139,7 @@ TEST_F(ChoicePlayTest, AcceptingAnInvitationSetsUpTheOnlineGameByTheWinCount) {
         GameManager::getInstance()->setNetwork(false);
         GameManager::getInstance()->setReadyForStart(true);
         openOnEmptyScene(kPopupInvitedFriend);
-        driver->tap(kYes);
+        driver->tap(kDialogYes);
         driver->step();
         EXPECT_EQ(dialog(kPopupInvitedFriend), nullptr);
         EXPECT_TRUE(GameManager::getInstance()->isNetwork());
@@ -161,7 +154,7 @@ TEST_F(ChoicePlayTest, AcceptingAnInvitationSetsUpTheOnlineGameByTheWinCount) {
 TEST_F(ChoicePlayTest, TheReviewAnswerOpensTheStorePageOnce) {
     PlayerInfo::getInstance()->setReviewPopup(false);
     openOnEmptyScene(kPopupReview);
-    driver->tap(kYes);
+    driver->tap(kDialogYes);
     ASSERT_FALSE(link.messages().empty());
     EXPECT_EQ(link.messages()[0].msg, 31);
     EXPECT_THAT(link.messages()[0].texts, ElementsAre("com.tellune.dellwick"));
@@ -188,7 +181,7 @@ TEST_F(ChoicePlayTest, ThePauseMenuAsksBeforeLeavingOrRestartingTheRound) {
     GameScene* before = &board();
     driver->tap(kPauseRetryButton);
     ASSERT_NE(dialog(kPopupRetry), nullptr);
-    driver->tap(kYes);
+    driver->tap(kDialogYes);
     driver->step();
     ASSERT_TRUE(inRound());
     EXPECT_NE(&board(), before);
@@ -200,7 +193,7 @@ TEST_F(ChoicePlayTest, ThePauseMenuAsksBeforeLeavingOrRestartingTheRound) {
     driver->tap(kPauseButton);
     driver->tap(kPauseMenuButton);
     link.clear();
-    driver->tap(kYes);
+    driver->tap(kDialogYes);
     EXPECT_THAT(link.numbers(), ElementsAre(45));
     GameUILayer* round = &hud();
     driver->stepSeconds(0.3f);
@@ -219,7 +212,7 @@ TEST_F(ChoicePlayTest, RestartingAnOnlineRoundGivesItUpAndTheBoardEndsItAsLost) 
     driver->tap(kPauseButton);
     driver->tap(kPauseRetryButton);
     link.clear();
-    driver->tap(kYes);
+    driver->tap(kDialogYes);
     ASSERT_FALSE(link.numbers().empty());
     EXPECT_EQ(link.numbers().front(), 2);
     driver->step();

@@ -18,48 +18,32 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/MainLayer.h"
-#include "game/storage/StringUtil.h"
-#include "tests/play/PlayTest.h"
+#include "tests/play/ShellPlayTest.h"
 
 namespace {
 
-using playtest::PlayTest;
+using playtest::kMenuBack;
+using playtest::kQuitNo;
 using ::testing::ElementsAre;
 
-constexpr engine::Vec2 kBack{39.f, 691.f};
 constexpr engine::Vec2 kOnline{240.f, 285.f};
 constexpr engine::Vec2 kLeaderboards{345.f, 205.f};
 constexpr engine::Vec2 kAchievements{135.f, 205.f};
 constexpr engine::Vec2 kMoreIcon{240.f, 120.f};
 constexpr engine::Vec2 kShare{180.f, 30.f};
 constexpr engine::Vec2 kSocial{310.f, 30.f};
-constexpr engine::Vec2 kQuitNo{80.f, 80.f};
 
-class MainMenuPlayTest : public PlayTest {
+class MainMenuPlayTest : public playtest::ShellPlayTest {
   protected:
     void SetUp() override {
-        PlayTest::SetUp();
-        StringUtil::Instance()->loadTxt("en");
-        GameManager::getInstance()->setMyLanguage("en");
+        ShellPlayTest::SetUp();
         GameManager::getInstance()->setGoogleSignIn(false);
     }
     void TearDown() override {
         GameManager::getInstance()->setGoogleSignIn(false);
-        GameManager::getInstance()->setMyLanguage("en");
-        PlayTest::TearDown();
+        ShellPlayTest::TearDown();
     }
-    MainLayer& showMenu() {
-        driver->runScene(MainLayer::createScene());
-        // Its first frame: the achievement check when signed in.
-        driver->step();
-        link.clear();
-        takeEffects();
-        return menu();
-    }
-    static MainLayer& menu() {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        return *dynamic_cast<MainLayer*>(running->getChildren().front());
-    }
+    static MainLayer& menu() { return playtest::shownMenu(); }
     // The frame names shown under `root`, depth first.
     static void frames(const engine::Node& root, std::vector<std::string>& out) {
         for (const engine::Node* child : root.getChildren()) {
@@ -69,9 +53,7 @@ class MainMenuPlayTest : public PlayTest {
             frames(*child, out);
         }
     }
-    ChoicePopup* quitDialog() const {
-        return dynamic_cast<ChoicePopup*>(driver->findByTag(kPopupQuitApplication));
-    }
+    ChoicePopup* quitDialog() const { return dialog(kPopupQuitApplication); }
 };
 
 TEST_F(MainMenuPlayTest, TheLabelsFollowTheLanguageLetter) {
@@ -193,7 +175,7 @@ TEST_F(MainMenuPlayTest, APressDimsTheButtonAndItsLabelAndActsOnlyWhenLiftedOnIt
     MainLayer& shown = showMenu();
     auto* back = dynamic_cast<engine::Sprite*>(shown.getChildByTag(0)->getChildByTag(1));
     ASSERT_NE(back, nullptr);
-    driver->touchDown(0, kBack);
+    driver->touchDown(0, kMenuBack);
     EXPECT_EQ(back->getOpacity(), 100);
     driver->touchMove(0, {200.f, 600.f});
     EXPECT_EQ(back->getOpacity(), 255);
@@ -210,14 +192,14 @@ TEST_F(MainMenuPlayTest, TheBackKeyOpensTheQuitDialogOnceAndTheDialogHandlesTheN
     EXPECT_THAT(link.numbers(), ElementsAre(42, 43));
     // The back button under the dialog is covered; the back key closes the dialog alone.
     link.clear();
-    driver->tap(kBack);
+    driver->tap(kMenuBack);
     EXPECT_NE(quitDialog(), nullptr);
     driver->pressBack();
     driver->step();
     EXPECT_EQ(quitDialog(), nullptr);
     EXPECT_THAT(link.numbers(), ElementsAre(44, 41, 44));
 
-    driver->tap(kBack);
+    driver->tap(kMenuBack);
     ASSERT_NE(quitDialog(), nullptr);
     driver->tap(kQuitNo);
     driver->step();

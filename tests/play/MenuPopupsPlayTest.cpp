@@ -23,12 +23,13 @@
 #include "game/shell/MainLayer.h"
 #include "game/shell/PopupType.h"
 #include "game/shell/SettingPopup.h"
-#include "tests/play/PlayTest.h"
+#include "tests/play/ShellPlayTest.h"
 
 namespace {
 
 using playtest::effect;
-using playtest::PlayTest;
+using playtest::kDialogNo;
+using playtest::kDialogYes;
 using Message = RecordingHostLink::Message;
 using Kind = engine::RecordingAudioBackend::Call::Kind;
 
@@ -39,8 +40,6 @@ constexpr engine::Vec2 kConsentRow{240, 450};
 constexpr engine::Vec2 kIdentifier{240, 175};
 constexpr engine::Vec2 kGet{240, 125};
 constexpr engine::Vec2 kDarkArea{60, 400};
-constexpr engine::Vec2 kYes{320, 80};
-constexpr engine::Vec2 kNo{160, 80};
 constexpr float kBarX = 310;
 
 int today() {
@@ -50,24 +49,15 @@ int today() {
     return MainLayer::attendanceDay(local);
 }
 
-class MenuPopupsPlayTest : public PlayTest {
+class MenuPopupsPlayTest : public playtest::ShellPlayTest {
   protected:
     void TearDown() override {
         GameManager::getInstance()->setGoogleSignIn(false);
         GameManager::getInstance()->setNetwork(false);
         GdprManager::getInstance()->consentApplies = false;
-        PlayTest::TearDown();
+        ShellPlayTest::TearDown();
     }
-    MainLayer& showMenu() {
-        driver->runScene(MainLayer::createScene());
-        link.clear();
-        takeEffects();
-        return menu();
-    }
-    static MainLayer& menu() {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        return *dynamic_cast<MainLayer*>(running->getChildren().front());
-    }
+    static MainLayer& menu() { return playtest::shownMenu(); }
     template <class T>
     static T* popup(int tag) {
         return dynamic_cast<T*>(menu().getChildByTag(tag));
@@ -263,8 +253,8 @@ TEST_F(MenuPopupsPlayTest, AnInvitationIsOfferedOverTheMenuAndAcceptedOrDeclined
         engine::Vec2 tap;  // (0, 0): the back key
         bool accepts;
     };
-    for (const Case c :
-         {Case{"no", kNo, false}, Case{"back key", {0, 0}, false}, Case{"yes", kYes, true}}) {
+    for (const Case c : {Case{"no", kDialogNo, false}, Case{"back key", {0, 0}, false},
+                         Case{"yes", kDialogYes, true}}) {
         SCOPED_TRACE(c.name);
         GameManager::getInstance()->setNetwork(false);
         showMenu();
