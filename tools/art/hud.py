@@ -59,16 +59,18 @@ def pause(ctx, w, h, name):
     pause_bars(ctx, w / 2, (h - 5) / 2, 16)
 
 
+# The corner buttons of the menu, the stage list and the time-attack list sit at y 691; 44 high,
+# they end above the lists' panels, whose top edge is at y 668.
 @paints("button_back.png")
 def back(ctx, w, h, name):
-    plate(ctx, 2, 2, w - 4, h - 4, 16, CORAL, lip=CORAL_DARK, depth=5)
-    arrow_left(ctx, w / 2, (h - 5) / 2, 18)
+    plate(ctx, 2, 2, w - 4, h - 4, 14, CORAL, lip=CORAL_DARK, depth=5)
+    arrow_left(ctx, w / 2, (h - 3) / 2, 16)
 
 
 @paints("button_option.png")
 def option(ctx, w, h, name):
-    plate(ctx, 2, 2, w - 4, h - 4, 16, CORAL, lip=CORAL_DARK, depth=5)
-    gear(ctx, w / 2, (h - 5) / 2, 18)
+    plate(ctx, 2, 2, w - 4, h - 4, 14, CORAL, lip=CORAL_DARK, depth=5)
+    gear(ctx, w / 2, (h - 3) / 2, 14)
 
 
 def shovel(ctx, cx, cy, r, colour=WHITE):

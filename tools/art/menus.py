@@ -33,11 +33,17 @@ def word_frames():
     return names
 
 
+# The online battle button has crossed swords at both ends, 28 units in from its edges: its word
+# stays 20 units clear of them.
+SWORDS_IN, SWORDS_R = 28, 16
+WORD_ROOM = {"main_multi": 400 - 2 * (SWORDS_IN + SWORDS_R + 20)}
+
+
 @paints(*word_frames())
 def word(ctx, w, h, name):
     key, letter = name.split("/")[1][:-6], name[5]
     if key.startswith("main_"):
-        text(ctx, WORDS[key][letter], w / 2, h / 2, h * 0.72, WHITE, lang=letter, max_w=w - 6,
+        text(ctx, WORDS[key][letter], w / 2, h / 2, h * 0.72, WHITE, lang=letter, max_w=WORD_ROOM.get(key, w - 6),
              outline=(shade(LABEL_EDGE[key], 0.8), 2.5))
     else:
         text(ctx, WORDS[key][letter], w / 2, h / 2, h * 0.62, INK, lang=letter, max_w=w - 6)
@@ -114,8 +120,8 @@ def big_orange(ctx, w, h, name):
 @paints("button_orange2.png")
 def wide_orange(ctx, w, h, name):
     plate(ctx, 1, 1, w - 2, h - 2, 22, CORAL, lip=CORAL_DARK, depth=6)
-    swords(ctx, 34, (h - 6) / 2, 16)
-    swords(ctx, w - 34, (h - 6) / 2, 16)
+    swords(ctx, SWORDS_IN, (h - 6) / 2, SWORDS_R)
+    swords(ctx, w - SWORDS_IN, (h - 6) / 2, SWORDS_R)
 
 
 @paints("button_yellow.png")
@@ -211,7 +217,9 @@ def path_h(ctx, w, h, name):
 @paints("stagemode.png", "mastermode.png")
 def screen_title(ctx, w, h, name):
     label = "STAGE SELECT" if name == "stagemode.png" else "TIME ATTACK"
-    text(ctx, label, w / 2, h / 2, 34, CORAL_DARK, max_w=w - 10, outline=(WHITE, 2))
+    # Anchored at its top at y 710, the frame reaches 8 units below the list panel's top edge: the
+    # word sits in its upper part, clear of the panel.
+    text(ctx, label, w / 2, h / 2 - 5, 34, CORAL_DARK, max_w=w - 10, outline=(WHITE, 2))
 
 
 CLASSES = {
