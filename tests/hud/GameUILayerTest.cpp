@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/label.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -272,6 +274,47 @@ TEST_F(GameUILayerTest, HintCountShowsTheStockCappedAndTheBuyFaceWhenEmpty) {
         EXPECT_EQ(layer.getHintCountLabel()->getString(), c.text) << c.items;
         EXPECT_EQ(layer.getHintCountLabel()->getOpacity(), c.labelOpacity) << c.items;
         EXPECT_EQ(layer.getHintButton()->getSpriteFrameName(), c.frame) << c.items;
+    }
+}
+
+TEST_F(GameUILayerTest, HintCountSitsInTheMiddleOfItsSlot) {
+    // The slot is the darkest teal on the button's right half, the count the pure white there (the
+    // magnifier's white is on the left half).
+    struct Box {
+        int left = 1 << 20, right = -1, bottom = 1 << 20, top = -1;
+        void add(int x, int y) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+        float centreX() const { return (left + right) / 2.f; }
+        float centreY() const { return (bottom + top) / 2.f; }
+    };
+    GameUILayer& layer = showHud(Round::Stage);
+    for (const int items : {6, 99}) {
+        SCOPED_TRACE(items);
+        setHints(items);
+        driver->step();
+        driver->drawFrame();
+        const engine::Rect button = layer.getHintButton()->getBoundingBox();
+        Box slot, count;
+        for (int y = static_cast<int>(button.getMinY()); y < button.getMaxY(); ++y) {
+            for (int x = static_cast<int>(button.getMidX()); x < button.getMaxX(); ++x) {
+                const engine::Color4B p = driver->readPixel(x, y);
+                if (p.r > 245 && p.g > 245 && p.b > 245) count.add(x, y);
+                if (p.r < 40 && p.g > 100 && p.g < 120) slot.add(x, y);
+            }
+        }
+        ASSERT_GE(count.right, 0);
+        ASSERT_GE(slot.right, 0);
+        EXPECT_NEAR(count.centreX(), slot.centreX(), 1.5f);
+        EXPECT_NEAR(count.centreY(), slot.centreY(), 1.5f);
+        // Clear of the slot's edges on every side.
+        EXPECT_GE(count.left - slot.left, 3);
+        EXPECT_GE(slot.right - count.right, 3);
+        EXPECT_GE(count.bottom - slot.bottom, 3);
+        EXPECT_GE(slot.top - count.top, 3);
     }
 }
 

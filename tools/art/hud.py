@@ -104,21 +104,30 @@ def tool(ctx, w, h, name):
     text(ctx, "FLAG", 7 + half * 1.5 + 14, cy, 22, WHITE if not dig else (205, 206, 212), max_w=half - 60)
 
 
+# The HUD centres the hint button at (70, 40) and draws the item count, a size-30 label, at
+# (107, 28); the ink of its digits is centred at about (107, 28.5). The count's slot is centred on
+# that ink: low on the button, over its lip, and wide enough for "99".
+HINT_BUTTON_AT, HINT_COUNT_INK = (70, 40), (107, 28.5)
+
+
 @paints("button_hint.png")
 def hint_button(ctx, w, h, name):
     plate(ctx, 1, 1, w - 2, h - 2, 18, TEAL, depth=5)
-    lens(ctx, 33, 24, 18, rim=WHITE, glass=(200, 244, 240))
-    fill_rrect(ctx, 62, 18, 52, 32, 12, shade(TEAL, 0.62))
+    lens(ctx, 36, 24, 18, rim=WHITE, glass=(200, 244, 240))
+    slot_w, slot_h = 46, 28
+    cx = HINT_COUNT_INK[0] - (HINT_BUTTON_AT[0] - w / 2)
+    cy = HINT_BUTTON_AT[1] + h / 2 - HINT_COUNT_INK[1]
+    fill_rrect(ctx, cx - slot_w / 2, cy - slot_h / 2, slot_w, slot_h, slot_h / 2, shade(TEAL, 0.62))
 
 
 @paints("buy_item.png")
 def buy_item(ctx, w, h, name):
     plate(ctx, 1, 1, w - 2, h - 2, 18, ORANGE, depth=5)
-    lens(ctx, 30, 24, 17, rim=WHITE, glass=(255, 226, 180))
-    circle(ctx, 44, 13, 8, RED)
-    line(ctx, [(40, 13), (48, 13)], WHITE, 2.4)
-    line(ctx, [(44, 9), (44, 17)], WHITE, 2.4)
-    text(ctx, "BUY", 86, 25, 20, WHITE, max_w=52, outline=(shade(ORANGE, 0.62), 1.5))
+    lens(ctx, 34, 24, 17, rim=WHITE, glass=(255, 226, 180))
+    circle(ctx, 48, 13, 8, RED)
+    line(ctx, [(44, 13), (52, 13)], WHITE, 2.4)
+    line(ctx, [(48, 9), (48, 17)], WHITE, 2.4)
+    text(ctx, "BUY", 92, 25, 20, WHITE, max_w=52, outline=(shade(ORANGE, 0.62), 1.5))
 
 
 @paints("zoom000.png")
