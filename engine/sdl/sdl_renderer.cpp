@@ -100,19 +100,31 @@ void SdlRenderer::copyTexels(const Texture& texture, SDL_Texture* native,
     Uint32 format = 0;
     SDL_QueryTexture(native, &format, nullptr, nullptr, nullptr);
     const size_t rowBytes = static_cast<size_t>(r.width) * 4;
-    scratchTexels_.resize(rowBytes * r.height);
-    for (int y = 0; y < r.height; ++y) {
-        const uint8_t* from =
-            pixels->rgba.data() + (static_cast<size_t>(r.y + y) * pixels->width + r.x) * 4;
-        std::copy_n(from, rowBytes, scratchTexels_.data() + y * rowBytes);
+    const int pitch = pixels->width * 4;
+    const uint8_t* first =
+        pixels->rgba.data() + (static_cast<size_t>(r.y) * pixels->width + r.x) * 4;
+    if (format != SDL_PIXELFORMAT_BGRA32) {
+        const SDL_Rect rect{r.x, r.y, r.width, r.height};
+        SDL_UpdateTexture(native, &rect, first, pitch);
+        return;
     }
-    if (format == SDL_PIXELFORMAT_BGRA32) {
-        for (size_t i = 0; i + 3 < scratchTexels_.size(); i += 4) {
+    // Swapped to BGRA a band of rows at a time, so the scratch stays small however large the
+    // rectangle (the first copy of a canvas is all of it).
+    const int bandRows = std::clamp(static_cast<int>(kCopyBandBytes / rowBytes), 1, r.height);
+    scratchTexels_.resize(rowBytes * bandRows);
+    for (int y0 = 0; y0 < r.height; y0 += bandRows) {
+        const int rows = std::min(bandRows, r.height - y0);
+        for (int y = 0; y < rows; ++y) {
+            std::copy_n(first + static_cast<size_t>(y0 + y) * pitch, rowBytes,
+                        scratchTexels_.data() + y * rowBytes);
+        }
+        const size_t bytes = rowBytes * rows;
+        for (size_t i = 0; i + 3 < bytes; i += 4) {
             std::swap(scratchTexels_[i], scratchTexels_[i + 2]);
         }
+        const SDL_Rect band{r.x, r.y + y0, r.width, rows};
+        SDL_UpdateTexture(native, &band, scratchTexels_.data(), static_cast<int>(rowBytes));
     }
-    const SDL_Rect rect{r.x, r.y, r.width, r.height};
-    SDL_UpdateTexture(native, &rect, scratchTexels_.data(), static_cast<int>(rowBytes));
 }
 
 SDL_Texture* SdlRenderer::decodeInPlace(const Texture& texture) {

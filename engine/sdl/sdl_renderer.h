@@ -48,6 +48,9 @@ class SdlRenderer : public Renderer {
     bool isSoftware() const { return software_; }
 
   private:
+    // The most bytes of canvas texels swapped to the texture's byte order in one go.
+    static constexpr size_t kCopyBandBytes = 64 * 1024;
+
     SdlRenderer(SDL_Renderer* native, Size design);
     Color4B barColor_{0, 0, 0, 255};
     SDL_Texture* textureFor(const Texture& texture);

@@ -3,8 +3,13 @@
 // refused; untouched texels stay clear.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <vector>
+
 #include "engine/headless.h"
 #include "engine/scene.h"
+#include "engine/sdl/sdl_renderer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 
@@ -77,6 +82,62 @@ TEST(CanvasTexture, TellsEachBackendWhatChangedSinceItLooked) {
     // Far behind the log of writes: everything.
     for (int i = 0; i < 100; ++i) canvas->writePixels(solid(0, 0, 1, 1, red));
     EXPECT_FALSE(canvas->changedSince(seen).has_value());
+}
+
+// A window's software renderer keeps a canvas in the window's BGRA order and copies it a band
+// of rows at a time: a picture many bands tall, and then a rectangle inside it, arrive texel for
+// texel.
+TEST(CanvasTexture, ReachesAWindowsSoftwareRendererTexelForTexel) {
+    constexpr int kWide = 200, kHigh = 300;
+    SDL_Window* window = SDL_CreateWindow("canvas", 0, 0, kWide, kHigh, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr);
+    auto renderer = SdlRenderer::create(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE),
+                                        {float(kWide), float(kHigh)});
+    ASSERT_NE(renderer, nullptr);
+    std::shared_ptr<Texture> canvas = Texture::createCanvas(kWide, kHigh);
+    ASSERT_NE(canvas, nullptr);
+    canvas->setSmooth(false);
+    const auto pattern = [](int x, int y, int width, int height, int seed) {
+        Texture::Patch patch{x, y, {width, height, {}}};
+        for (int v = 0; v < height; ++v) {
+            for (int u = 0; u < width; ++u) {
+                patch.pixels.rgba.insert(
+                    patch.pixels.rgba.end(),
+                    {uint8_t(u + seed), uint8_t(v * 3 + seed), uint8_t(u * 7 + v * 13), 255});
+            }
+        }
+        return patch;
+    };
+    std::vector<uint8_t> expected = pattern(0, 0, kWide, kHigh, 0).pixels.rgba;
+    const auto drawAndCompare = [&](const char* what) {
+        const Color4B white{255, 255, 255, 255};
+        const float w = kWide, h = kHigh;
+        const std::vector<Vertex> quad = {{{0, 0}, {0, 1}, white},
+                                          {{w, 0}, {1, 1}, white},
+                                          {{0, h}, {0, 0}, white},
+                                          {{w, h}, {1, 0}, white}};
+        renderer->clear({0, 0, 0, 255});
+        renderer->drawTriangles(canvas.get(), quad, std::vector<int>{0, 1, 2, 2, 1, 3});
+        std::vector<uint8_t> shown(expected.size());
+        ASSERT_EQ(SDL_RenderReadPixels(renderer->getNative(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                       shown.data(), kWide * 4),
+                  0);
+        size_t wrong = 0;
+        for (size_t i = 0; i < shown.size(); ++i) wrong += shown[i] != expected[i];
+        EXPECT_EQ(wrong, 0u) << what;
+    };
+    canvas->writePixels(pattern(0, 0, kWide, kHigh, 0));
+    drawAndCompare("the whole picture");
+
+    const Texture::Patch inside = pattern(20, 40, 150, 170, 99);
+    canvas->writePixels(inside);
+    for (int v = 0; v < 170; ++v) {
+        std::copy_n(inside.pixels.rgba.data() + v * 150 * 4, 150 * 4,
+                    expected.data() + ((40 + v) * kWide + 20) * 4);
+    }
+    drawAndCompare("a rectangle inside it");
+    renderer.reset();
+    SDL_DestroyWindow(window);
 }
 
 }  // namespace
