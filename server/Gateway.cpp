@@ -1,12 +1,14 @@
-// Gateway: the poll loop over the listening socket, the clients and a wake-up pipe, and the
-// routing of requests by what the connection is allowed to reach.
+// Gateway: an epoll loop over the listening socket, the clients (edge-triggered, read and
+// written until the socket would block) and a wake-up pipe, and the routing of requests by what
+// the connection is allowed to reach. Each turn of the loop touches only the connections that
+// had events or output, so its cost grows with the traffic, not with the number connected.
 #include "server/Gateway.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 namespace server {
 
 struct Gateway::Connection {
+    std::uint64_t id = 0;
     int fd = -1;
     std::string address;
     std::string in;
@@ -31,11 +34,17 @@ struct Gateway::Connection {
     std::string match;  // the match the service put this connection in
     int dropped = 0;
     bool closing = false;
+    bool queued = false;  // listed in queued_
 };
 
 namespace {
 
-constexpr int kPollMs = 100;
+constexpr int kMaxEvents = 256;
+// How often silent connections are looked for.
+constexpr double kSweepSeconds = 1;
+// Event tags of the two descriptors that are not connections (connection ids count from 1).
+constexpr std::uint64_t kListenTag = ~std::uint64_t{0};
+constexpr std::uint64_t kWakeTag = kListenTag - 1;
 // Requests over the rate are dropped; this many drops close the connection.
 constexpr int kDropLimit = 200;
 
@@ -60,22 +69,32 @@ bool validMatchId(std::string_view id) {
            std::all_of(id.begin() + dot + 1, id.end(), hex);
 }
 
+bool watch(int epollFd, int fd, std::uint32_t events, std::uint64_t tag) {
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = tag;
+    return epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
 }  // namespace
 
 Gateway::Gateway(GatewaySettings settings, std::string instance, Publish publish)
     : settings_(std::move(settings)), instance_(std::move(instance)), publish_(std::move(publish)) {
+    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
     int fds[2];
     if (pipe(fds) == 0) {
         wakeRead_ = fds[0];
         wakeWrite_ = fds[1];
         setNonBlocking(wakeRead_);
         setNonBlocking(wakeWrite_);
+        watch(epollFd_, wakeRead_, EPOLLIN, kWakeTag);
     }
 }
 
 Gateway::~Gateway() {
     for (auto& [id, c] : connections_) ::close(c.fd);
     if (listenFd_ >= 0) ::close(listenFd_);
+    if (epollFd_ >= 0) ::close(epollFd_);
     if (wakeRead_ >= 0) ::close(wakeRead_);
     if (wakeWrite_ >= 0) ::close(wakeWrite_);
 }
@@ -101,6 +120,10 @@ bool Gateway::listen(std::string* error) {
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
     setNonBlocking(listenFd_);
+    if (epollFd_ < 0 || !watch(epollFd_, listenFd_, EPOLLIN, kListenTag)) {
+        *error = std::string("cannot watch the listening socket: ") + std::strerror(errno);
+        return false;
+    }
     return true;
 }
 
@@ -110,52 +133,77 @@ std::size_t Gateway::connectionCount() const {
 }
 
 void Gateway::wake() {
+    // One byte per turn of the loop is enough: the loop clears the flag after emptying the pipe
+    // and before it takes the lock and writes everything queued.
+    if (wakePending_.exchange(true)) return;
     const char byte = 0;
     [[maybe_unused]] const ssize_t ignored = write(wakeWrite_, &byte, 1);
 }
 
 void Gateway::run(const std::atomic<bool>& stop) {
-    std::vector<pollfd> fds;
-    std::vector<std::uint64_t> ids;
+    epoll_event events[kMaxEvents];
+    double lastSweep = secondsNow();
+    std::vector<std::uint64_t> closing;
     while (!stop) {
-        fds.clear();
-        ids.clear();
-        fds.push_back({listenFd_, POLLIN, 0});
-        fds.push_back({wakeRead_, POLLIN, 0});
-        {
-            const std::lock_guard lock(mutex_);
-            for (auto& [id, c] : connections_) {
-                fds.push_back(
-                    {c.fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
-                ids.push_back(id);
-            }
-        }
-        poll(fds.data(), fds.size(), kPollMs);
+        const int n = epoll_wait(epollFd_, events, kMaxEvents,
+                                 static_cast<int>(settings_.idleSeconds * 1000));
         const double now = secondsNow();
-        if (fds[1].revents & POLLIN) {
-            char drain[256];
-            while (read(wakeRead_, drain, sizeof drain) > 0) {
+        bool acceptReady = false;
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.u64 == kWakeTag) {
+                // Empty the pipe before clearing the flag: a byte written after the flag is
+                // cleared must stay in the pipe to wake the next turn.
+                char drain[256];
+                while (read(wakeRead_, drain, sizeof drain) > 0) {
+                }
+                wakePending_ = false;
+            } else if (events[i].data.u64 == kListenTag) {
+                acceptReady = true;
             }
         }
-        if (fds[0].revents & POLLIN) accept(now);
-        std::vector<std::uint64_t> closing;
+        if (acceptReady) accept(now);
         {
             const std::lock_guard lock(mutex_);
-            for (size_t i = 0; i < ids.size(); ++i) {
-                const auto found = connections_.find(ids[i]);
+            for (int i = 0; i < n; ++i) {
+                const auto found = connections_.find(events[i].data.u64);
                 if (found == connections_.end()) continue;
                 Connection& c = found->second;
-                const short events = fds[i + 2].revents;
-                if (events & (POLLIN | POLLHUP | POLLERR)) readFrom(c, now);
-                if (!c.closing && !c.out.empty()) writeTo(c);
-                if (now - c.lastHeard > settings_.silenceSeconds) c.closing = true;
+                const std::uint32_t happened = events[i].events;
+                if (happened & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) readFrom(c, now);
+                if (!c.closing && (happened & EPOLLOUT)) writeTo(c);
             }
-            for (auto& [id, c] : connections_) {
-                if (c.closing) closing.push_back(id);
+            flushQueued();
+            if (now - lastSweep >= kSweepSeconds) {
+                sweepSilent(now);
+                lastSweep = now;
             }
+            closing.swap(closing_);
         }
         for (std::uint64_t id : closing) close(id);
+        closing.clear();
     }
+}
+
+void Gateway::flushQueued() {
+    for (std::uint64_t id : queued_) {
+        const auto found = connections_.find(id);
+        if (found == connections_.end()) continue;
+        found->second.queued = false;
+        if (!found->second.closing) writeTo(found->second);
+    }
+    queued_.clear();
+}
+
+void Gateway::sweepSilent(double now) {
+    for (auto& [id, c] : connections_) {
+        if (now - c.lastHeard > settings_.silenceSeconds) markClosing(c);
+    }
+}
+
+void Gateway::markClosing(Connection& c) {
+    if (c.closing) return;
+    c.closing = true;
+    closing_.push_back(c.id);
 }
 
 void Gateway::accept(double now) {
@@ -167,7 +215,12 @@ void Gateway::accept(double now) {
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         const std::lock_guard lock(mutex_);
         const std::uint64_t id = nextId_++;
+        if (!watch(epollFd_, fd, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET, id)) {
+            ::close(fd);
+            continue;
+        }
         Connection& c = connections_[id];
+        c.id = id;
         c.fd = fd;
         c.address = "mg.gw." + instance_ + "." + std::to_string(id);
         c.lastHeard = now;
@@ -180,9 +233,10 @@ void Gateway::readFrom(Connection& c, double now) {
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(c.fd, buffer, sizeof buffer);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
             // The lines that came with the end of the stream (a last result, leaving) still count.
-            c.closing = true;
+            markClosing(c);
             break;
         }
         if (n < 0) break;
@@ -197,18 +251,18 @@ void Gateway::readFrom(Connection& c, double now) {
     }
     c.in.erase(0, start);
     // A line longer than the protocol allows is not a client of ours.
-    if (c.in.size() > wire::kMaxLine) c.closing = true;
+    if (c.in.size() > wire::kMaxLine) markClosing(c);
 }
 
 void Gateway::onLine(Connection& c, std::string_view line, double now) {
     if (line.size() > wire::kMaxLine) {
-        c.closing = true;
+        markClosing(c);
         return;
     }
     c.tokens = std::min(settings_.burst, c.tokens + (now - c.refilledAt) * settings_.ratePerSecond);
     c.refilledAt = now;
     if (c.tokens < 1) {
-        if (++c.dropped > kDropLimit) c.closing = true;
+        if (++c.dropped > kDropLimit) markClosing(c);
         return;
     }
     c.tokens -= 1;
@@ -240,7 +294,8 @@ void Gateway::writeTo(Connection& c) {
     while (!c.out.empty()) {
         const ssize_t n = write(c.fd, c.out.data(), c.out.size());
         if (n < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) c.closing = true;
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) markClosing(c);
             return;
         }
         c.out.erase(0, static_cast<size_t>(n));
@@ -250,7 +305,11 @@ void Gateway::writeTo(Connection& c) {
 void Gateway::queueLine(Connection& c, std::string_view line) {
     c.out.append(line);
     if (c.out.empty() || c.out.back() != '\n') c.out.push_back('\n');
-    if (c.out.size() > settings_.outLimit) c.closing = true;
+    if (c.out.size() > settings_.outLimit) markClosing(c);
+    if (!c.queued) {
+        c.queued = true;
+        queued_.push_back(c.id);
+    }
 }
 
 void Gateway::close(std::uint64_t id) {

@@ -8,10 +8,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace server {
 
@@ -22,6 +23,7 @@ struct GatewaySettings {
     double ratePerSecond = 20;       // requests a client may send on average
     double burst = 40;               // and at once
     std::size_t outLimit = 1 << 16;  // bytes waiting for a slow client before it is dropped
+    double idleSeconds = 0.1;        // longest sleep without events: how soon a stop is seen
 };
 
 class Gateway {
@@ -59,18 +61,29 @@ class Gateway {
     void writeTo(Connection& c);
     void close(std::uint64_t id);
     void queueLine(Connection& c, std::string_view line);
+    void markClosing(Connection& c);
+    // Writes what other threads queued since the last turn of the loop (lock held).
+    void flushQueued();
+    // Marks the connections that stayed silent too long (lock held); run about once a second.
+    void sweepSilent(double now);
     void wake();
 
     GatewaySettings settings_;
     std::string instance_;
     Publish publish_;
     int listenFd_ = -1;
+    int epollFd_ = -1;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
+    std::atomic<bool> wakePending_{false};
     int port_ = 0;
     std::uint64_t nextId_ = 1;
     mutable std::mutex mutex_;
-    std::map<std::uint64_t, Connection> connections_;
+    std::unordered_map<std::uint64_t, Connection> connections_;
+    // Connections with output that the loop has not tried to write yet, and connections to
+    // close at the end of the loop's turn (both under the lock).
+    std::vector<std::uint64_t> queued_;
+    std::vector<std::uint64_t> closing_;
 };
 
 }  // namespace server
