@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@ namespace engine {
 
 namespace {
 constexpr Size kDefaultDesignSize{480, 800};
+constexpr double kDueTolerance = 1e-6;
 }  // namespace
 
 struct Director::Impl {
@@ -35,6 +37,8 @@ struct Director::Impl {
     bool ended = false;
     bool animating = true;
     bool redraw = true;
+    uint64_t redrawRequests = 0;  // counts requestRedraw, to tell whether a step changed a look
+    bool lastStepActive = false;
 
     // The scene leaves the running scene graph; it dies with the graveyard.
     void retire(std::unique_ptr<Scene> scene) {
@@ -154,6 +158,9 @@ Vec2 Director::convertFrameToDesign(Vec2 pixels) const {
 
 void Director::stepFrame(float dt) {
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+    // Work due within this step runs in it; the scheduler allows the same tolerance.
+    const bool due = secondsUntilNextWork() <= static_cast<double>(dt) + kDueTolerance;
+    const uint64_t requestsBefore = impl_->redrawRequests;
     impl_->totalTime += dt;
     impl_->queue.runPending();
     Scheduler::getInstance()->tick(dt);
@@ -169,6 +176,11 @@ void Director::stepFrame(float dt) {
         impl_->retire(std::move(impl_->pending));
     }
     impl_->emptyGraveyard();
+    impl_->lastStepActive = due || impl_->redrawRequests != requestsBefore;
+}
+
+bool Director::wasLastStepActive() const {
+    return impl_->lastStepActive;
 }
 
 double Director::getTotalTime() const {
@@ -208,6 +220,7 @@ void Director::clearRedraw() {
 
 void Director::requestRedraw() {
     impl_->redraw = true;
+    ++impl_->redrawRequests;
 }
 
 double Director::secondsUntilNextWork() const {

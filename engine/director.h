@@ -57,6 +57,11 @@ class Director {
     // actions, (4) a pending scene change, (5) destruction of removed nodes. Drawing is separate
     // (see the renderer / app loop). Negative dt counts as 0.
     void stepFrame(float dt);
+    // True when the last stepFrame ran work that was due (a queued call, a scene change, an
+    // action's change, a callback, an update that paces every frame) or changed a node's look.
+    // Updates that only watch for changes (FramePace::kWhenStepped) may then have something new
+    // to see, so the loop steps once more.
+    bool wasLastStepActive() const;
     // Seconds since start in the director's clock (hand-stepped in tests).
     double getTotalTime() const;
 

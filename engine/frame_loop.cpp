@@ -1,7 +1,9 @@
 // FrameLoop: fixed 1/60 s director ticks while something runs each frame; otherwise the window
-// waits until the next scheduled callback or the next change of a waiting action (a delay, a
-// frame animation between frames). Frames are drawn only when the scene changed or the window
-// did. The audio device is closed while the game is silent.
+// waits until the next scheduled callback, frame request or change of a waiting action (a
+// delay, a frame animation between frames), or until an event. After an event or a step that
+// ran due work or changed a look, one more tick is stepped, for the updates that only watch
+// for changes. Frames are drawn only when the scene changed or the window did. The audio device
+// is closed while the game is silent.
 #include "engine/frame_loop.h"
 
 #include <chrono>
@@ -104,24 +106,30 @@ void FrameLoop::drawAndPresent() {
     }
 }
 
-void FrameLoop::advance(double elapsed, bool wasIdle) {
+bool FrameLoop::advance(double elapsed, bool wasIdle, bool& active) {
+    active = false;
     Director* director = Director::getInstance();
     if (!director->isAnimating()) {
         carried_ = 0;
-        return;
+        return false;
     }
     const double tick = director->getAnimationInterval();
     carried_ += elapsed;
     const auto ticks = static_cast<long>(std::floor(carried_ / tick));
-    if (ticks <= 0) return;
+    if (ticks <= 0) return false;
     carried_ -= static_cast<double>(ticks) * tick;
     if (wasIdle) {
         // Nothing ran each frame while the loop slept: one step covers the whole gap.
         director->stepFrame(static_cast<float>(static_cast<double>(ticks) * tick));
-        return;
+        active = director->wasLastStepActive();
+        return true;
     }
     // Busy: whole ticks, but no long catch-up burst after a stall.
-    for (long i = 0; i < std::min(ticks, 4L); ++i) director->stepFrame(static_cast<float>(tick));
+    for (long i = 0; i < std::min(ticks, 4L); ++i) {
+        director->stepFrame(static_cast<float>(tick));
+        active = active || director->wasLastStepActive();
+    }
+    return true;
 }
 
 double FrameLoop::secondsToWait() const {
@@ -129,7 +137,8 @@ double FrameLoop::secondsToWait() const {
     IdleClosingAudio* own = ownAudio();
     const double audio = own ? own->secondsUntilUpdate() : std::numeric_limits<double>::infinity();
     if (!director->isAnimating()) return audio;
-    const double next = std::min(director->secondsUntilNextWork(), audio);
+    const double work = followUp_ ? 0.0 : director->secondsUntilNextWork();
+    const double next = std::min(work, audio);
     if (std::isinf(next)) return next;
     // The director steps in whole ticks, so work due inside a tick is done at the tick's end;
     // waking sooner would only spin until that tick is complete.
@@ -146,6 +155,8 @@ int FrameLoop::run(std::unique_ptr<Scene> firstScene) {
     director->runWithScene(std::move(firstScene));
     // Paint at once: the window must show something before any heavy loading starts.
     drawAndPresent();
+    // The scene just entered: its watchers get their first step on the first tick.
+    followUp_ = true;
 
     double last = window_.now();
     while (!quit_ && !director->isEnded()) {
@@ -156,9 +167,13 @@ int FrameLoop::run(std::unique_ptr<Scene> firstScene) {
         const double now = window_.now();
         // Time passes before the events are handled, so an action started by a touch does
         // not count the idle time before the touch.
-        advance(now - last, idle);
+        bool active = false;
+        const bool stepped = advance(now - last, idle, active);
         last = now;
-        window_.handleEvents(*this);
+        const bool events = window_.handleEvents(*this);
+        // A step that did nothing new, with no event since, settles the loop until the next
+        // work is due; an early wake-up that stepped nothing keeps what was owed.
+        followUp_ = events || active || (!stepped && followUp_);
         if (IdleClosingAudio* own = ownAudio()) own->update(now);
         if (director->needsRedraw() || windowChanged_) drawAndPresent();
     }

@@ -1,6 +1,7 @@
 // FrameLoop: the application's frame loop over a platform window. It ticks the director at
 // 1/60 s while something runs every frame, draws only when something changed, and otherwise
-// sleeps until the next scheduled work, so a still screen costs no CPU.
+// sleeps until the next scheduled work or event, so a still screen costs no CPU and a ticking
+// clock wakes it about twice a second.
 #pragma once
 
 #include <functional>
@@ -28,8 +29,8 @@ class LoopWindow {
     // the events stay queued.
     virtual void waitForEvents(double seconds) = 0;
     // Handles every waiting event: input goes to the event dispatcher, window changes and the
-    // request to quit go to `loop`.
-    virtual void handleEvents(FrameLoop& loop) = 0;
+    // request to quit go to `loop`. True when there was any.
+    virtual bool handleEvents(FrameLoop& loop) = 0;
     // Ends a waitForEvents under way (or the next one) early; safe to call from any thread.
     virtual void wake() = 0;
 };
@@ -65,11 +66,13 @@ class FrameLoop {
     // The audio backend installed at creation, unless the game replaced it since.
     IdleClosingAudio* ownAudio() const;
     void drawAndPresent();
-    // Runs the director for the time that passed (in one step when it was idle).
-    void advance(double elapsed, bool wasIdle);
-    // How long the loop may sleep: until the next tick when something runs every frame, until
-    // the tick at which the next callback or action change is due otherwise, and no longer than
-    // the open audio device's next check; forever when nothing is scheduled.
+    // Runs the director for the time that passed (in one step when it was idle). Returns
+    // whether it stepped at all, and in `active` whether a step was active.
+    bool advance(double elapsed, bool wasIdle, bool& active);
+    // How long the loop may sleep: until the next tick when something runs every frame or a
+    // follow-up frame is owed, until the tick at which the next callback or action change is due
+    // otherwise, and no longer than the open audio device's next check; forever when nothing is
+    // scheduled.
     double secondsToWait() const;
 
     LoopWindow& window_;
@@ -82,6 +85,9 @@ class FrameLoop {
     bool windowChanged_ = true;
     bool presentedOnce_ = false;
     bool quit_ = false;
+    // Events were handled or the last step was active: the next tick is stepped even when no
+    // work is due, so updates that only watch for changes see them.
+    bool followUp_ = false;
     double carried_ = 0;  // time not yet stepped, under one tick
 };
 

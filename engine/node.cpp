@@ -166,16 +166,18 @@ void Node::markDirty() {
 
 void Node::update(float) {}
 
-void Node::scheduleUpdate() {
-    Scheduler::getInstance()->scheduleUpdate(this);
+void Node::scheduleUpdate(FramePace pace) {
+    Scheduler::getInstance()->scheduleUpdate(this, pace);
 }
 
 void Node::unscheduleUpdate() {
     Scheduler::getInstance()->unscheduleUpdate(this);
 }
 
-void Node::schedule(std::function<void(float)> callback, float interval, std::string key) {
-    Scheduler::getInstance()->schedule(this, std::move(callback), interval, std::move(key), false);
+void Node::schedule(std::function<void(float)> callback, float interval, std::string key,
+                    FramePace pace) {
+    Scheduler::getInstance()->schedule(this, std::move(callback), interval, std::move(key), false,
+                                       pace);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, std::string key) {
@@ -192,6 +194,10 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::unscheduleAllCallbacks() {
     Scheduler::getInstance()->unscheduleAll(this);
+}
+
+void Node::requestFrameIn(float seconds) {
+    Scheduler::getInstance()->requestFrame(this, seconds);
 }
 
 // --- actions --------------------------------------------------------------------------------

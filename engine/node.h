@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scheduler.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -113,14 +114,17 @@ class Node {
 
     // --- scheduler ------------------------------------------------------------------------------
     virtual void update(float dt);
-    void scheduleUpdate();
+    void scheduleUpdate(FramePace pace = FramePace::kEveryFrame);
     void unscheduleUpdate();
-    // interval 0 = every frame. A callback with the same key replaces the earlier one.
-    void schedule(std::function<void(float)> callback, float interval, std::string key);
+    // interval 0 = every frame (at `pace`). A callback with the same key replaces the earlier one.
+    void schedule(std::function<void(float)> callback, float interval, std::string key,
+                  FramePace pace = FramePace::kEveryFrame);
     void scheduleOnce(std::function<void(float)> callback, float delay, std::string key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
+    // Asks the loop to step a frame within `seconds` (see Scheduler::requestFrame).
+    void requestFrameIn(float seconds);
 
     // --- actions --------------------------------------------------------------------------------
     Action* runAction(std::unique_ptr<Action> action);

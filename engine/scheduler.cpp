@@ -19,7 +19,9 @@ struct Scheduler::Entry {
     std::string key;
     std::function<void(float)> callback;
     bool isUpdate = false;
+    bool isFrameRequest = false;  // no callback: only wakes the loop
     bool once = false;
+    FramePace pace = FramePace::kEveryFrame;
     double interval = 0;
     double elapsed = 0;    // toward the next due time
     double sinceFire = 0;  // passed to the callback
@@ -31,11 +33,18 @@ Scheduler* Scheduler::getInstance() {
     return instance;
 }
 
-void Scheduler::scheduleUpdate(Node* node) {
-    if (!node || isUpdateScheduled(node)) return;
+void Scheduler::scheduleUpdate(Node* node, FramePace pace) {
+    if (!node) return;
+    for (auto& e : entries_) {
+        if (!e->dead && e->node == node && e->isUpdate) {
+            e->pace = pace;
+            return;
+        }
+    }
     auto entry = std::make_shared<Entry>();
     entry->node = node;
     entry->isUpdate = true;
+    entry->pace = pace;
     entries_.push_back(std::move(entry));
 }
 
@@ -53,32 +62,50 @@ bool Scheduler::isUpdateScheduled(const Node* node) const {
 }
 
 void Scheduler::schedule(Node* node, std::function<void(float)> callback, float interval,
-                         std::string key, bool once) {
+                         std::string key, bool once, FramePace pace) {
     if (!node || !callback) return;
     for (auto& e : entries_) {
-        if (e->node == node && !e->isUpdate && e->key == key) e->dead = true;
+        if (isKeyed(*e, node, key)) e->dead = true;
     }
     auto entry = std::make_shared<Entry>();
     entry->node = node;
     entry->key = std::move(key);
     entry->callback = std::move(callback);
     entry->once = once;
+    entry->pace = pace;
     entry->interval = interval > 0 ? interval : 0;
+    entries_.push_back(std::move(entry));
+    compact();
+}
+
+void Scheduler::requestFrame(Node* node, float seconds) {
+    if (!node) return;
+    for (auto& e : entries_) {
+        if (e->node == node && e->isFrameRequest) e->dead = true;
+    }
+    auto entry = std::make_shared<Entry>();
+    entry->node = node;
+    entry->isFrameRequest = true;
+    entry->once = true;
+    entry->interval = seconds > 0 ? seconds : 0;
     entries_.push_back(std::move(entry));
     compact();
 }
 
 void Scheduler::unschedule(const Node* node, std::string_view key) {
     for (auto& e : entries_) {
-        if (e->node == node && !e->isUpdate && e->key == key) e->dead = true;
+        if (isKeyed(*e, node, key)) e->dead = true;
     }
     compact();
 }
 
 bool Scheduler::isScheduled(const Node* node, std::string_view key) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) {
-        return !e->dead && e->node == node && !e->isUpdate && e->key == key;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const auto& e) { return !e->dead && isKeyed(*e, node, key); });
+}
+
+bool Scheduler::isKeyed(const Entry& e, const Node* node, std::string_view key) {
+    return e.node == node && !e.isUpdate && !e.isFrameRequest && e.key == key;
 }
 
 void Scheduler::unscheduleAll(const Node* node) {
@@ -113,7 +140,7 @@ void Scheduler::tick(float dt) {
         e->elapsed = std::clamp(e->elapsed - e->interval, 0.0, e->interval);
         if (e->elapsed >= e->interval) e->elapsed = 0;
         if (e->once) e->dead = true;
-        e->callback(passed);
+        if (e->callback) e->callback(passed);
     }
     --tickDepth_;
     compact();
@@ -123,7 +150,9 @@ double Scheduler::secondsUntilNextWork() const {
     double next = std::numeric_limits<double>::infinity();
     for (const auto& e : entries_) {
         if (e->dead || !e->node->isRunning()) continue;
-        if (e->isUpdate || (e->interval == 0 && !e->once)) return 0;
+        const bool perFrame = e->isUpdate || (e->interval == 0 && !e->once);
+        if (perFrame && e->pace == FramePace::kWhenStepped) continue;
+        if (perFrame) return 0;
         next = std::min(next, std::max(0.0, e->interval - e->elapsed));
     }
     return next;

@@ -32,7 +32,7 @@ struct App::Impl : LoopWindow {
         return std::chrono::duration<double>(since).count();
     }
     void waitForEvents(double seconds) override;
-    void handleEvents(FrameLoop& frames) override;
+    bool handleEvents(FrameLoop& frames) override;
     // SDL_PushEvent may be called from any thread.
     void wake() override {
         SDL_Event wake{};
@@ -111,9 +111,14 @@ void App::Impl::waitForEvents(double seconds) {
     }
 }
 
-void App::Impl::handleEvents(FrameLoop& frames) {
+bool App::Impl::handleEvents(FrameLoop& frames) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, frames);
+    bool any = false;
+    while (SDL_PollEvent(&event)) {
+        handle(event, frames);
+        any = true;
+    }
+    return any;
 }
 
 void App::Impl::handle(const SDL_Event& event, FrameLoop& frames) {

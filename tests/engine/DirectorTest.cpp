@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -159,6 +160,73 @@ TEST_F(DirectorTest, SecondsUntilNextWorkTracksWhatIsScheduled) {
     EXPECT_EQ(director->secondsUntilNextWork(), never);
     node->addChild(std::move(detached));
     EXPECT_EQ(director->secondsUntilNextWork(), 0);
+}
+
+TEST_F(DirectorTest, WatchingUpdatesRunEveryStepButNeverKeepTheLoopAwake) {
+    Director* director = Director::getInstance();
+    const double never = std::numeric_limits<double>::infinity();
+    Node* node = add();
+    int updates = 0, callbacks = 0;
+    node->schedule([&](float) { ++callbacks; }, 0, "watch", engine::FramePace::kWhenStepped);
+    EXPECT_EQ(director->secondsUntilNextWork(), never);
+    step(0.5f, 2);
+    EXPECT_EQ(callbacks, 2) << "it runs on each step the loop takes";
+
+    // A frame request is the wake-up of a watcher that knows when it next changes: only the
+    // latest one counts, and it is no keyed callback.
+    node->requestFrameIn(2.f);
+    node->requestFrameIn(0.75f);
+    EXPECT_NEAR(director->secondsUntilNextWork(), 0.75, 1e-6);
+    EXPECT_TRUE(node->isScheduled("watch"));
+    EXPECT_FALSE(node->isScheduled(""));
+    step(0.75f);
+    EXPECT_EQ(director->secondsUntilNextWork(), never) << "a request is used up when due";
+
+    auto* counting = add<Node>();
+    counting->schedule([&](float) { ++updates; }, 0, "every frame");
+    EXPECT_EQ(director->secondsUntilNextWork(), 0);
+    counting->schedule([&](float) { ++updates; }, 0, "every frame",
+                       engine::FramePace::kWhenStepped);
+    EXPECT_EQ(director->secondsUntilNextWork(), never) << "the replacement sets the pace";
+    counting->scheduleUpdate();
+    EXPECT_EQ(director->secondsUntilNextWork(), 0);
+    counting->scheduleUpdate(engine::FramePace::kWhenStepped);
+    EXPECT_EQ(director->secondsUntilNextWork(), never);
+    node->requestFrameIn(1.f);
+    node->unscheduleAllCallbacks();
+    EXPECT_EQ(director->secondsUntilNextWork(), never);
+}
+
+TEST_F(DirectorTest, AStepIsActiveWhenDueWorkRanOrALookChanged) {
+    Director* director = Director::getInstance();
+    Node* node = add();
+    int seen = 0;
+    node->schedule([&](float) { ++seen; }, 0, "watch", engine::FramePace::kWhenStepped);
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        bool active;
+    };
+    const Case cases[] = {
+        {"only a watcher ran", [] {}, false},
+        {"a callback not yet due", [&] { node->scheduleOnce([](float) {}, 0.15f, "later"); },
+         false},
+        {"the callback due within the step", [] {}, true},
+        {"a frame request due", [&] { node->requestFrameIn(0.05f); }, true},
+        {"a queued call", [&] { director->runOnMainThread([] {}); }, true},
+        {"a watcher that moved its node",
+         [&] {
+             node->schedule([node](float) { node->setPositionX(node->getPositionX() + 1); }, 0,
+                            "watch", engine::FramePace::kWhenStepped);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        step(0.1f);
+        EXPECT_EQ(director->wasLastStepActive(), c.active);
+    }
 }
 
 TEST_F(DirectorTest, VisibleChangesOfRunningNodesRequestARedraw) {
