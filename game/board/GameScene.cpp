@@ -140,7 +140,9 @@ GameScene::GameScene() : random_(session().getRandom()) {
         effects_.enemyMineCount(state_.mineCount);
     }
     fillStack_.reserve(state_.cells.size());
-    scheduleUpdate();
+    // The checks of each frame watch the session, the rules and the HUD, which change only
+    // through touches, host messages and scheduled work.
+    scheduleUpdate(engine::FramePace::kWhenStepped);
 }
 
 GameScene::~GameScene() = default;

@@ -117,7 +117,8 @@ void GameUILayer::build() {
     buildCommon();
 
     refreshItemCount();
-    scheduleUpdate();
+    // The hint count changes only through taps, host messages or scheduled work.
+    scheduleUpdate(engine::FramePace::kWhenStepped);
 }
 
 void GameUILayer::buildOnlineBar() {
@@ -405,7 +406,7 @@ void GameUILayer::resumeGame() {
 void GameUILayer::startClock() {
     // The time of a finished round is the time of the touch that ended it.
     if (roundOver_) return;
-    schedule([this](float dt) { timer(dt); }, 0.f, CLOCK_KEY);
+    schedule([this](float dt) { timer(dt); }, 0.f, CLOCK_KEY, engine::FramePace::kWhenStepped);
 }
 
 void GameUILayer::stopClock() {
@@ -419,6 +420,8 @@ bool GameUILayer::isClockRunning() const {
 void GameUILayer::timer(float dt) {
     playTime_ += dt;
     if (timerLabel_) timerLabel_->setString(formatPlayTime(playTime_));
+    // What the clock shows changes at the next whole second; no frame is needed before that.
+    if (playTime_ < kClockLimit) requestFrameIn(std::floor(playTime_) + 1.f - playTime_);
 }
 
 std::string GameUILayer::formatPlayTime(float seconds) {

@@ -82,7 +82,8 @@ void MainLayer::build() {
     addChild(std::move(background), 0);
 
     SoundManager::Instance()->playBgm(BGM_LIST::MAIN_BGM);
-    scheduleUpdate();
+    // The sign-in flag it watches is set by host messages.
+    scheduleUpdate(engine::FramePace::kWhenStepped);
     send(host_out::kScreenShown);
     GameManager::getInstance()->setNetwork(false);
 
