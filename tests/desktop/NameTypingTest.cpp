@@ -103,19 +103,24 @@ class NameTypingTest : public DesktopFixture {
         DesktopFixture::TearDown();
     }
 
-    // Runs the steps in the app's loop, one a frame, then ends it.
+    // Runs the steps in the app's loop, then ends it. A step runs in a frame once the loop has
+    // handled every event queued before it (a slow frame can make the loop run several frames
+    // before it handles events again).
     void run(const std::vector<std::function<void()>>& steps) {
         auto scene = std::make_unique<engine::Scene>();
         engine::Scene* running = scene.get();
         size_t next = 0;
+        int frames = 0;
         std::function<void(float)> frame = [&](float) {
-            steps[next]();
-            if (++next == steps.size()) {
+            const bool queued =
+                SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+            if (!queued) steps[next++]();
+            if (next == steps.size()) {
                 engine::Director::getInstance()->end();
                 return;
             }
             // A key of its own: the one running now is still scheduled.
-            running->scheduleOnce(frame, 0, "step" + std::to_string(next));
+            running->scheduleOnce(frame, 0, "step" + std::to_string(++frames));
         };
         scene->scheduleOnce(frame, 0, "step");
         EXPECT_EQ(app->run(std::move(scene)), 0);
