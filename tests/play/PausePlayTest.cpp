@@ -1,5 +1,6 @@
 // The pause menu in the middle of a stage: the clock stands while it is open, the board hears no
-// touch, the back key closes it, and its sound switch changes the player's setting.
+// touch, the back key closes it, and its sound switch changes the player's setting; in an online
+// round the opponent's counter goes on changing under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "engine/label.h"
 #include "game/board/GameScene.h"
+#include "game/host/GameManager.h"
 #include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
@@ -185,6 +187,52 @@ TEST_F(PausePlayTest, APauseMenuOpenedDuringTheEndIsClosedByTheResultPopup) {
         driver->pressBack();
         EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
     }
+}
+
+TEST_F(PausePlayTest, OnlineTheOpponentsDropFloatsAndFadesUnderAnOpenPauseMenu) {
+    // An online round does not stop for the pause menu: the opponent plays on, and the "-1" of
+    // its counter runs its course under the menu and leaves nothing behind.
+    GameManager* session = GameManager::getInstance();
+    session->setNetwork(true);
+    session->setGameMode(GameManager::kOnlineBeginnerMode);
+    PlayerInfo::getInstance()->setMapLevel(3);
+    driver->runScene(GameScene::scene());
+    waitForPlay();
+    driver->pressBack();
+    ASSERT_NE(driver->findByTag(kPausePopup), nullptr);
+    driver->step();
+
+    engine::Label& minus = *hud().getEnemyMinusLabel();
+    const engine::Label& counter = *hud().getEnemyMineLabel();
+    // Where the "-1" starts and sinks to: below the counter, half its own height further down.
+    const float height = minus.getContentSize().height;
+    const engine::Rect path{
+        counter.getPositionX() - counter.getContentSize().width / 2.f -
+            minus.getContentSize().width / 2.f,
+        counter.getPositionY() - counter.getContentSize().height / 2.f - height * 1.5f,
+        minus.getContentSize().width, height * 1.5f};
+    const auto pixels = [&] {
+        driver->drawFrame();
+        std::vector<engine::Color4B> out;
+        for (int y = static_cast<int>(path.getMinY()); y < path.getMaxY(); ++y) {
+            for (int x = static_cast<int>(path.getMinX()); x < path.getMaxX(); ++x) {
+                out.push_back(driver->readPixel(x, y));
+            }
+        }
+        return out;
+    };
+    const std::vector<engine::Color4B> before = pixels();
+
+    session->setEnemyMineCount(session->getEnemyMineCount() - 1);
+    driver->step();
+    EXPECT_EQ(minus.getOpacity(), 255);
+    EXPECT_NE(pixels(), before);
+
+    driver->stepSeconds(0.8f);
+    EXPECT_EQ(minus.getOpacity(), 0);
+    EXPECT_EQ(pixels(), before);
+    EXPECT_NE(driver->findByTag(kPausePopup), nullptr);
+    session->setNetwork(false);
 }
 
 }  // namespace
