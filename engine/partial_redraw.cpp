@@ -67,7 +67,7 @@ class Recorder : public Renderer {
         for (const Vertex& v : vertices) box = hull(box, {v.position.x, v.position.y, 0, 0});
         command.bounds = intersection(box, visibleArea(*this));
         if (isEmpty(command.bounds)) return;
-        command.clipsExactly = target_.clipsExactly(texture, vertices);
+        command.clipsExactly = target_.clipsExactly(texture, vertices, indices);
         commands.push_back(std::move(command));
     }
     void setClipRect(std::optional<Rect> rect) override { clip_ = rect; }

@@ -37,10 +37,12 @@ class Renderer {
     virtual float getPixelScale() const { return 1.f; }
     // Makes the backend's copy of the texture now rather than when it is first drawn.
     virtual void prepare(const Texture&) {}
-    // False when clipping this call would change the pixels it draws inside the clip (the
-    // software renderer scales an image by its clipped part); a partial redraw then keeps the
-    // call whole.
-    virtual bool clipsExactly(const Texture*, std::span<const Vertex>) const { return true; }
+    // False when clipping this call would change the pixels it draws inside the clip (an image
+    // the software renderer scales as it draws, by its clipped part); a partial redraw then
+    // keeps the call whole.
+    virtual bool clipsExactly(const Texture*, std::span<const Vertex>, std::span<const int>) const {
+        return true;
+    }
     // Shows only these parts (design space) of what was drawn since the last present; the rest
     // of the screen keeps what it showed. Presents everything where the backend cannot do less.
     virtual void presentAreas(std::span<const Rect>) { present(); }

@@ -11,15 +11,11 @@
 namespace engine {
 namespace {
 
-// Corner roles: bit 0 set at the larger x, bit 1 at the larger y.
-struct Quad {
-    std::array<int, 4> vertexOfRole;
-    std::array<int, 6> roleOfIndex;
-};
-
 int roleOf(const SDL_FPoint& p, float maxX, float maxY) {
     return (p.x == maxX ? 1 : 0) | (p.y == maxY ? 2 : 0);
 }
+
+}  // namespace
 
 std::optional<Quad> quadAt(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                            size_t first) {
@@ -61,6 +57,8 @@ std::optional<Quad> quadAt(const std::vector<SDL_Vertex>& vertices, const std::v
     if (missing[0] + missing[1] != 3) return std::nullopt;
     return quad;
 }
+
+namespace {
 
 // A stretch of one axis: pixel ends and the texture coordinates (in texels) given to them.
 struct Piece {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/sdl/quad_clip.h"
+#include "engine/sdl/scaled_copy.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* native, Size design) : native_(native) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    scaledCopies_.clear();
     for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.native);
     SDL_DestroyRenderer(native_);
 }
@@ -66,8 +68,11 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
 SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     const Texture::Pixels* pixels = texture.pixelsForUpload();
     if (!pixels) return nullptr;
-    SDL_Texture* native = SDL_CreateTexture(
-        native_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels->width, pixels->height);
+    // The software renderer's streaming textures can be locked, to scale copies from.
+    SDL_Texture* native =
+        SDL_CreateTexture(native_, SDL_PIXELFORMAT_RGBA32,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          pixels->width, pixels->height);
     if (!native) return nullptr;
     SDL_UpdateTexture(native, nullptr, pixels->rgba.data(), pixels->width * 4);
     texture.releasePixelsIfReloadable();
@@ -155,27 +160,69 @@ void SdlRenderer::prepare(const Texture& texture) {
     textureFor(texture);
 }
 
-void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                                std::span<const int> indices) {
-    if (vertices.empty() || clipEmpty_) return;
-    SDL_Texture* native = nullptr;
-    if (texture) {
-        native = textureFor(*texture);
-        if (!native) return;
-    }
+void SdlRenderer::toPixels(std::span<const Vertex> vertices, std::vector<SDL_Vertex>& out) const {
     const float scale = mapping_.scale();
     const Vec2 offset = mapping_.offset();
     const float designH = mapping_.design.height;
     // The software renderer copies quads to whole-pixel rectangles; snapping the corners first
     // makes neighbouring quads share their edges instead of leaving hairline gaps.
     const auto snap = [this](float p) { return software_ ? std::round(p) : p; };
-    scratch_.resize(vertices.size());
+    out.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
-        scratch_[i] = {{snap(offset.x + v.position.x * scale),
-                        snap(offset.y + (designH - v.position.y) * scale)},
-                       {v.color.r, v.color.g, v.color.b, v.color.a},
-                       {v.uv.x, v.uv.y}};
+        out[i] = {{snap(offset.x + v.position.x * scale),
+                   snap(offset.y + (designH - v.position.y) * scale)},
+                  {v.color.r, v.color.g, v.color.b, v.color.a},
+                  {v.uv.x, v.uv.y}};
+    }
+}
+
+std::optional<std::vector<QuadBlit>> SdlRenderer::blitsFor(const Texture& texture,
+                                                           const std::vector<SDL_Vertex>& pixels,
+                                                           std::span<const int> indices,
+                                                           std::vector<int>& order) const {
+    order.assign(indices.begin(), indices.end());
+    if (indices.empty()) {
+        order.resize(pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i) order[i] = static_cast<int>(i);
+    }
+    auto blits = quadBlits(pixels, order, texture.getPixelsWide(), texture.getPixelsHigh());
+    if (!blits) return std::nullopt;
+    for (const QuadBlit& blit : *blits) {
+        const long area = static_cast<long>(blit.target.w) * blit.target.h;
+        if (!blit.isOneToOne() && area > kMaxScaledCopyPixels) return std::nullopt;
+    }
+    return blits;
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                std::span<const int> indices) {
+    if (vertices.empty() || clipEmpty_) return;
+    toPixels(vertices, scratch_);
+    // Opaque fills and opaque textures need no blending, which the software renderer does per
+    // pixel.
+    const bool opaqueColour = std::all_of(vertices.begin(), vertices.end(),
+                                          [](const Vertex& v) { return v.color.a == 255; });
+    if (!texture && software_) {
+        SDL_SetRenderDrawBlendMode(native_,
+                                   opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (fillAsRect(vertices)) {
+            countDrawCall();
+            return;
+        }
+    }
+    if (texture && software_) {
+        if (auto blits = blitsFor(*texture, scratch_, indices, scratchIndices_)) {
+            if (drawBlits(*texture, *blits)) {
+                countDrawCall();
+                return;
+            }
+        }
+    }
+    SDL_Texture* native = nullptr;
+    if (texture) {
+        native = textureFor(*texture);
+        if (!native) return;
     }
     std::span<const int> order = indices;
     if (software_ && reachesOutside(scratch_, visibleBox_)) {
@@ -191,20 +238,98 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
         if (scratchIndices_.empty()) return;
         order = scratchIndices_;
     }
-    // Opaque fills and opaque textures need no blending, which the software renderer does per
-    // pixel.
-    const bool opaqueColour = std::all_of(vertices.begin(), vertices.end(),
-                                          [](const Vertex& v) { return v.color.a == 255; });
     if (!native) {
         SDL_SetRenderDrawBlendMode(native_,
                                    opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    } else if (texture->isOpaque()) {
-        SDL_SetTextureBlendMode(native, opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    } else {
+        // Blits leave their tint on the texture; geometry brings its own in the vertices.
+        SDL_SetTextureColorMod(native, 255, 255, 255);
+        SDL_SetTextureAlphaMod(native, 255);
+        SDL_SetTextureBlendMode(
+            native, texture->isOpaque() && opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     countDrawCall();
-    if (!native && software_ && fillAsRect(vertices)) return;
     SDL_RenderGeometry(native_, native, scratch_.data(), static_cast<int>(scratch_.size()),
                        order.empty() ? nullptr : order.data(), static_cast<int>(order.size()));
+}
+
+bool SdlRenderer::drawBlits(const Texture& texture, const std::vector<QuadBlit>& blits) {
+    scaledCopies_.beginDrawCall();
+    // Every copy is made before anything is drawn, so a copy that cannot be made leaves the
+    // call to the geometry path whole.
+    std::vector<const ScaledCopies::Copy*> copies(blits.size(), nullptr);
+    SDL_Texture* plain = nullptr;
+    for (size_t i = 0; i < blits.size(); ++i) {
+        if (blits[i].isOneToOne()) {
+            if (!plain) plain = textureFor(texture);
+            if (!plain) return false;
+            continue;
+        }
+        copies[i] = scaledCopyFor(texture, blits[i]);
+        if (!copies[i]) return false;
+    }
+    const int boxX0 = static_cast<int>(std::ceil(visibleBox_.x0));
+    const int boxY0 = static_cast<int>(std::ceil(visibleBox_.y0));
+    const int boxX1 = static_cast<int>(std::floor(visibleBox_.x1));
+    const int boxY1 = static_cast<int>(std::floor(visibleBox_.y1));
+    for (size_t i = 0; i < blits.size(); ++i) {
+        const QuadBlit& blit = blits[i];
+        SDL_Texture* from = copies[i] ? copies[i]->texture : plain;
+        const bool opaque = copies[i] ? copies[i]->opaque : texture.isOpaque();
+        SDL_Rect source = copies[i] ? SDL_Rect{0, 0, blit.target.w, blit.target.h} : blit.source;
+        // One to one, the visible part is cut exactly here; SDL would scale a copy reaching off
+        // its surface through a scratch image.
+        const int x0 = std::max(blit.target.x, boxX0), y0 = std::max(blit.target.y, boxY0);
+        const int x1 = std::min(blit.target.x + blit.target.w, boxX1);
+        const int y1 = std::min(blit.target.y + blit.target.h, boxY1);
+        if (x1 <= x0 || y1 <= y0) continue;
+        source = {source.x + x0 - blit.target.x, source.y + y0 - blit.target.y, x1 - x0, y1 - y0};
+        const SDL_Rect target{x0, y0, x1 - x0, y1 - y0};
+        const SDL_Color& c = blit.color;
+        SDL_SetTextureColorMod(from, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(from, c.a);
+        SDL_SetTextureBlendMode(from,
+                                opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(native_, from, &source, &target);
+    }
+    return true;
+}
+
+const ScaledCopies::Copy* SdlRenderer::scaledCopyFor(const Texture& texture, const QuadBlit& blit) {
+    const ScaledCopies::Key key = ScaledCopies::keyFor(texture, blit);
+    if (const ScaledCopies::Copy* kept = scaledCopies_.find(key)) return kept;
+    SDL_Texture* locked = nullptr;
+    SDL_Surface* source = sourceSurface(texture, locked);
+    std::optional<ScaledCopies::Copy> copy;
+    if (source) {
+        copy = makeScaledCopy(native_, source, blit, key.linear,
+                              outputIsBgra_ ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
+        SDL_FreeSurface(source);
+    }
+    if (locked) SDL_UnlockTexture(locked);
+    if (!copy) return nullptr;
+    return scaledCopies_.keep(key, *copy, texture.weak_from_this());
+}
+
+SDL_Surface* SdlRenderer::sourceSurface(const Texture& texture, SDL_Texture*& locked) {
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    if (texture.isCanvas()) {
+        // A canvas keeps its pixels; its own SDL copy is then only made if it is drawn unscaled.
+        const Texture::Pixels* pixels = texture.pixelsForUpload();
+        if (!pixels) return nullptr;
+        return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels->rgba.data()), w, h,
+                                                  32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    }
+    SDL_Texture* native = textureFor(texture);
+    Uint32 format = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!native || SDL_QueryTexture(native, &format, nullptr, nullptr, nullptr) != 0 ||
+        SDL_LockTexture(native, nullptr, &pixels, &pitch) != 0) {
+        return nullptr;
+    }
+    locked = native;
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
 }
 
 bool SdlRenderer::fillAsRect(std::span<const Vertex> vertices) {
@@ -292,33 +417,14 @@ void SdlRenderer::present() {
     dropDeadTextures();
 }
 
-bool SdlRenderer::clipsExactly(const Texture* texture, std::span<const Vertex> vertices) const {
+bool SdlRenderer::clipsExactly(const Texture* texture, std::span<const Vertex> vertices,
+                               std::span<const int> indices) const {
+    // Fills and whole-pixel blits are cut exactly; the rest (scaled by SDL) may not be.
     if (!software_ || !texture) return true;
-    // Quad by quad: exact only where each lands on as many whole pixels as it has texels, so
-    // the software renderer copies it without scaling.
-    if (vertices.size() % 4 != 0) return false;
-    const float sx = mapping_.scaleX(), sy = mapping_.scaleY();
-    const float tw = static_cast<float>(texture->getPixelsWide());
-    const float th = static_cast<float>(texture->getPixelsHigh());
-    for (size_t q = 0; q < vertices.size(); q += 4) {
-        float x0 = vertices[q].position.x, x1 = x0, y0 = vertices[q].position.y, y1 = y0;
-        float u0 = vertices[q].uv.x, u1 = u0, v0 = vertices[q].uv.y, v1 = v0;
-        for (size_t i = q; i < q + 4; ++i) {
-            x0 = std::min(x0, vertices[i].position.x);
-            x1 = std::max(x1, vertices[i].position.x);
-            y0 = std::min(y0, vertices[i].position.y);
-            y1 = std::max(y1, vertices[i].position.y);
-            u0 = std::min(u0, vertices[i].uv.x);
-            u1 = std::max(u1, vertices[i].uv.x);
-            v0 = std::min(v0, vertices[i].uv.y);
-            v1 = std::max(v1, vertices[i].uv.y);
-        }
-        const float pixelsWide = std::round(x1 * sx) - std::round(x0 * sx);
-        const float pixelsHigh = std::round(y1 * sy) - std::round(y0 * sy);
-        if (std::fabs(pixelsWide - std::round((u1 - u0) * tw)) > 0.01f) return false;
-        if (std::fabs(pixelsHigh - std::round((v1 - v0) * th)) > 0.01f) return false;
-    }
-    return true;
+    std::vector<SDL_Vertex> pixels;
+    std::vector<int> order;
+    toPixels(vertices, pixels);
+    return blitsFor(*texture, pixels, indices, order).has_value();
 }
 
 void SdlRenderer::presentAreas(std::span<const Rect> areas) {
@@ -346,6 +452,7 @@ void SdlRenderer::presentAreas(std::span<const Rect> areas) {
 }
 
 void SdlRenderer::dropDeadTextures() {
+    scaledCopies_.dropDead();
     std::erase_if(textures_, [](const auto& entry) {
         if (!entry.second.owner.expired()) return false;
         SDL_DestroyTexture(entry.second.native);

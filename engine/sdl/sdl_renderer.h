@@ -1,5 +1,7 @@
 // SdlRenderer: the Renderer backend over an SDL_Renderer (hardware or software), drawing
-// geometry with SDL_RenderGeometry and keeping one SDL texture per engine texture.
+// geometry with SDL_RenderGeometry and keeping one SDL texture per engine texture. On the
+// software renderer, textured rectangles are copied as whole-pixel blits instead, from copies
+// scaled once to the size they are drawn at.
 #pragma once
 
 #include <SDL.h>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "engine/sdl/quad_blit.h"
 #include "engine/sdl/quad_clip.h"
+#include "engine/sdl/scaled_copies.h"
 #include "engine/sdl/view_mapping.h"
 #include "engine/texture.h"
 
@@ -19,6 +23,10 @@ namespace engine {
 
 class SdlRenderer : public Renderer {
   public:
+    // A quad drawn larger than this (in output pixels) is scaled by SDL as it is drawn rather
+    // than kept as a scaled copy.
+    static constexpr long kMaxScaledCopyPixels = 2'000'000;
+
     // Takes ownership of `native`. Empty handle for a null renderer.
     static std::unique_ptr<SdlRenderer> create(SDL_Renderer* native, Size design);
     ~SdlRenderer() override;
@@ -34,7 +42,8 @@ class SdlRenderer : public Renderer {
     void clear(Color4B color) override;
     void prepare(const Texture& texture) override;
     void present() override;
-    bool clipsExactly(const Texture* texture, std::span<const Vertex> vertices) const override;
+    bool clipsExactly(const Texture* texture, std::span<const Vertex> vertices,
+                      std::span<const int> indices) const override;
     void presentAreas(std::span<const Rect> areas) override;
     // The software renderer draws into a surface that is never swapped.
     bool keepsFrame() const override { return software_; }
@@ -46,6 +55,9 @@ class SdlRenderer : public Renderer {
     const ViewMapping& getMapping() const { return mapping_; }
     SDL_Renderer* getNative() const { return native_; }
     bool isSoftware() const { return software_; }
+    // The software renderer's scaled copies (bytes held, how many).
+    size_t getScaledCopyBytes() const { return scaledCopies_.getBytes(); }
+    size_t getScaledCopyCount() const { return scaledCopies_.size(); }
 
   private:
     // The most bytes of canvas texels swapped to the texture's byte order in one go.
@@ -62,6 +74,21 @@ class SdlRenderer : public Renderer {
     void copyChanges(const Texture& texture, Uploaded& uploaded);
     // Copies a rectangle of the texture's pixels, in the byte order of `native`.
     void copyTexels(const Texture& texture, SDL_Texture* native, const Texture::TexelRect& r);
+    // Output pixels of the vertices (snapped to whole pixels on the software renderer).
+    void toPixels(std::span<const Vertex> vertices, std::vector<SDL_Vertex>& out) const;
+    // The blits that draw this call on the software renderer, from its pixel vertices; nullopt
+    // when it is no list of blittable quads or a scaled copy would be too large.
+    std::optional<std::vector<QuadBlit>> blitsFor(const Texture& texture,
+                                                  const std::vector<SDL_Vertex>& pixels,
+                                                  std::span<const int> indices,
+                                                  std::vector<int>& order) const;
+    // Copies each blit one to one, from the texture or from its scaled copy; false (nothing
+    // drawn) when a scaled copy cannot be made.
+    bool drawBlits(const Texture& texture, const std::vector<QuadBlit>& blits);
+    const ScaledCopies::Copy* scaledCopyFor(const Texture& texture, const QuadBlit& blit);
+    // The whole texture as a surface to scale from; locks `native` (unlock after) unless the
+    // texture is a canvas, whose own pixels are used.
+    SDL_Surface* sourceSurface(const Texture& texture, SDL_Texture*& locked);
     // Draws the four snapped vertices as a filled rectangle when they are one; false otherwise.
     bool fillAsRect(std::span<const Vertex> vertices);
     void applyClip();
@@ -84,6 +111,7 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> scratchIndices_;
     std::vector<uint8_t> scratchTexels_;
+    ScaledCopies scaledCopies_;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // A frame redrawn only inside its changed rectangles shows what the whole frame shows, pixel for
 // pixel, when things move, fade, change colour, appear and go away, also over and under a
-// scaled image (which the software renderer cannot cut), and a still frame redraws nothing.
+// scaled image, and a still frame redraws nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>

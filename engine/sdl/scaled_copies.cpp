@@ -1,0 +1,79 @@
+// ScaledCopies: a list in order of use with an index by key; each copy is an SDL texture of the
+// renderer that made it, destroyed when the store lets it go.
+#include "engine/sdl/scaled_copies.h"
+
+#include <iterator>
+
+#include "engine/texture.h"
+
+namespace engine {
+
+ScaledCopies::Key ScaledCopies::keyFor(const Texture& texture, const QuadBlit& blit) {
+    Key key;
+    key.texture = texture.getId();
+    key.version = texture.isCanvas() ? texture.getVersion() : 0;
+    key.x = blit.source.x;
+    key.y = blit.source.y;
+    key.w = blit.source.w;
+    key.h = blit.source.h;
+    key.width = blit.target.w;
+    key.height = blit.target.h;
+    key.turned = blit.orientation.turned;
+    key.reverseU = blit.orientation.reverseU;
+    key.reverseV = blit.orientation.reverseV;
+    key.linear = texture.isSmooth();
+    return key;
+}
+
+ScaledCopies::~ScaledCopies() {
+    clear();
+}
+
+void ScaledCopies::clear() {
+    for (Entry& entry : entries_) SDL_DestroyTexture(entry.copy.texture);
+    entries_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
+const ScaledCopies::Copy* ScaledCopies::find(const Key& key) {
+    const auto found = index_.find(key);
+    if (found == index_.end()) return nullptr;
+    entries_.splice(entries_.begin(), entries_, found->second);
+    found->second->drawCall = drawCall_;
+    return &found->second->copy;
+}
+
+const ScaledCopies::Copy* ScaledCopies::keep(const Key& key, Copy copy,
+                                             std::weak_ptr<const Texture> owner) {
+    if (const auto old = index_.find(key); old != index_.end()) erase(old->second);
+    for (auto it = index_.lower_bound(Key{key.texture}); it != index_.end();) {
+        if (it->first.texture != key.texture) break;
+        const auto entry = (it++)->second;
+        if (entry->key.version != key.version) erase(entry);
+    }
+    const size_t bytes = static_cast<size_t>(key.width) * key.height * 4;
+    entries_.push_front({key, copy, std::move(owner), bytes, drawCall_});
+    index_[key] = entries_.begin();
+    bytes_ += bytes;
+    while (bytes_ > kMaxBytes && entries_.back().drawCall != drawCall_) {
+        erase(std::prev(entries_.end()));
+    }
+    return &entries_.front().copy;
+}
+
+void ScaledCopies::dropDead() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const auto entry = it++;
+        if (entry->owner.expired()) erase(entry);
+    }
+}
+
+void ScaledCopies::erase(Entries::iterator entry) {
+    SDL_DestroyTexture(entry->copy.texture);
+    bytes_ -= entry->bytes;
+    index_.erase(entry->key);
+    entries_.erase(entry);
+}
+
+}  // namespace engine

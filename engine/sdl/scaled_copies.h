@@ -1,0 +1,77 @@
+// ScaledCopies: the software renderer's store of images already scaled (and turned) to the size
+// they are drawn at, so that a frame copies their pixels one to one instead of scaling them
+// again. Least recently used copies go first once the store holds more than kMaxBytes.
+#pragma once
+
+#include <SDL.h>
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+
+#include "engine/sdl/quad_blit.h"
+
+namespace engine {
+
+class Texture;
+
+class ScaledCopies {
+  public:
+    // About two copies of the largest board's picture at its finest, or thousands of cells.
+    static constexpr size_t kMaxBytes = size_t{12} << 20;
+
+    struct Key {
+        uint64_t texture = 0;
+        uint64_t version = 0;            // of a canvas; a copy of an older one is never drawn again
+        int x = 0, y = 0, w = 0, h = 0;  // the texels copied
+        int width = 0, height = 0;       // the copy's pixels
+        bool turned = false, reverseU = false, reverseV = false;
+        bool linear = false;
+        auto operator<=>(const Key&) const = default;
+    };
+    static Key keyFor(const Texture& texture, const QuadBlit& blit);
+
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel has full alpha
+    };
+
+    ScaledCopies() = default;
+    ~ScaledCopies();
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    // Starts a draw call: the copies it finds or keeps are not let go before the next one.
+    void beginDrawCall() { ++drawCall_; }
+    const Copy* find(const Key& key);
+    // Takes `copy` (made for `owner`), lets go of the copies of older versions of the same
+    // texture, then of the least recently used ones while over the limit.
+    const Copy* keep(const Key& key, Copy copy, std::weak_ptr<const Texture> owner);
+    // Lets go of the copies whose texture is gone.
+    void dropDead();
+    // Lets go of every copy (before the renderer that made them goes).
+    void clear();
+    size_t getBytes() const { return bytes_; }
+    size_t size() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        Key key;
+        Copy copy;
+        std::weak_ptr<const Texture> owner;
+        size_t bytes = 0;
+        uint64_t drawCall = 0;
+    };
+    using Entries = std::list<Entry>;  // most recently used first
+    void erase(Entries::iterator entry);
+
+    Entries entries_;
+    std::map<Key, Entries::iterator> index_;
+    size_t bytes_ = 0;
+    uint64_t drawCall_ = 0;
+};
+
+}  // namespace engine

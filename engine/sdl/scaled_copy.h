@@ -1,0 +1,20 @@
+// Making one scaled copy: the texels of a quad blit, scaled (and turned or mirrored) to the
+// blit's pixel size with SDL's own stretchers, in the byte order the output blits fastest.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "engine/sdl/quad_blit.h"
+#include "engine/sdl/scaled_copies.h"
+
+namespace engine {
+
+// `source` holds the whole texture in SDL_PIXELFORMAT_RGBA32 or SDL_PIXELFORMAT_BGRA32; the copy
+// is a texture of `renderer` in `format` (one of those two), blit.target.w x blit.target.h
+// pixels, filtered linearly when `linear`. Nullopt when SDL cannot make it.
+std::optional<ScaledCopies::Copy> makeScaledCopy(SDL_Renderer* renderer, SDL_Surface* source,
+                                                 const QuadBlit& blit, bool linear, Uint32 format);
+
+}  // namespace engine
