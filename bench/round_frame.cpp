@@ -1,7 +1,8 @@
 // A round on the largest board (60 x 78): the cost of one frame (the game's update with the
 // sprite refresh, then the draw submission and software rasterising at 480 x 800) with the board
-// at rest and zoomed by 8, with the draw calls counted; and a dig that floods the whole board,
-// timed with the frame that hands the 4680 new faces to the sprites.
+// at rest and zoomed by 2, 3 and 8, with the draw calls and the bytes of scaled copies the
+// software renderer keeps counted; and a dig that floods the whole board, timed with the frame
+// that hands the 4680 new faces to the sprites.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/frame_loop.h"
 #include "engine/headless.h"
 #include "engine/recording_audio.h"
+#include "engine/sdl/sdl_renderer.h"
 #include "engine/sprite_frame.h"
 #include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
@@ -64,6 +66,9 @@ void BM_RoundFrame(benchmark::State& state) {
         renderer.present();
     }
     state.counters["draw_calls"] = renderer.getDrawCalls();
+    if (const auto* sdl = dynamic_cast<const engine::SdlRenderer*>(&renderer)) {
+        state.counters["scaled_copy_kib"] = static_cast<double>(sdl->getScaledCopyBytes()) / 1024;
+    }
 }
 BENCHMARK(BM_RoundFrame)
     ->Arg(1)
