@@ -68,6 +68,20 @@ std::optional<QuadBlit> blitOf(const std::array<SDL_Vertex, 4>& c, int texelsWid
     return blit;
 }
 
+// True when the six indices from `first` lie on one line (a nine-slice's empty border), so
+// their triangles cover no pixel.
+bool coversNothing(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                   size_t first) {
+    const SDL_FPoint p0 = vertices[indices[first]].position;
+    bool sameX = true, sameY = true;
+    for (size_t i = first + 1; i < first + 6; ++i) {
+        const SDL_FPoint p = vertices[indices[i]].position;
+        sameX = sameX && p.x == p0.x;
+        sameY = sameY && p.y == p0.y;
+    }
+    return sameX || sameY;
+}
+
 }  // namespace
 
 std::optional<std::vector<QuadBlit>> quadBlits(const std::vector<SDL_Vertex>& vertices,
@@ -82,6 +96,7 @@ std::optional<std::vector<QuadBlit>> quadBlits(const std::vector<SDL_Vertex>& ve
     std::vector<QuadBlit> blits;
     blits.reserve(indices.size() / 6);
     for (size_t i = 0; i < indices.size(); i += 6) {
+        if (coversNothing(vertices, indices, i)) continue;
         const auto quad = quadAt(vertices, indices, i);
         if (!quad) return std::nullopt;
         std::array<SDL_Vertex, 4> corners{};

@@ -120,6 +120,19 @@ TEST(QuadBlitTest, LeavesWhatNoCopyDrawsToTheTrianglePath) {
         << "a lone triangle";
 }
 
+TEST(QuadBlitTest, SkipsQuadsThatCoverNoPixel) {
+    // A nine-slice whose borders are empty: only its middle covers pixels.
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    append({0, 0, 0, 90, {{{0, 0}, {0, 0}, {0, 30}, {0, 30}}}}, vertices, indices);
+    append({0, 0, 480, 90, {{{0, 0}, {40, 0}, {0, 30}, {40, 30}}}}, vertices, indices);
+    append({480, 90, 480, 90, {{{40, 30}, {40, 30}, {40, 30}, {40, 30}}}}, vertices, indices);
+    const auto blits = quadBlits(vertices, indices, kTexelsWide, kTexelsHigh);
+    ASSERT_TRUE(blits.has_value());
+    ASSERT_EQ(blits->size(), 1u);
+    EXPECT_EQ(blits->front().target.w, 480);
+}
+
 TEST(QuadBlitTest, KeepsTheOrderOfManyQuads) {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
