@@ -41,7 +41,9 @@ void layOut(const SDL_Surface* stretched, const BlitOrientation& o, bool swapRed
     }
 }
 
-bool allOpaque(const uint8_t* pixels, int pitch, int w, int h) {
+}  // namespace
+
+bool everyPixelOpaque(const uint8_t* pixels, int pitch, int w, int h) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
         for (int x = 0; x < w; ++x) {
@@ -50,8 +52,6 @@ bool allOpaque(const uint8_t* pixels, int pitch, int w, int h) {
     }
     return true;
 }
-
-}  // namespace
 
 std::optional<ScaledCopies::Copy> makeScaledCopy(SDL_Renderer* renderer, SDL_Surface* source,
                                                  const QuadBlit& blit, bool linear, Uint32 format) {
@@ -79,7 +79,7 @@ std::optional<ScaledCopies::Copy> makeScaledCopy(SDL_Renderer* renderer, SDL_Sur
         ok = stretched && stretch(source, blit.source, stretched.get(), linear);
         if (ok) layOut(stretched.get(), o, sourceFormat != format, out, pitch, w, h);
     }
-    const bool opaque = ok && allOpaque(out, pitch, w, h);
+    const bool opaque = ok && everyPixelOpaque(out, pitch, w, h);
     SDL_UnlockTexture(copy);
     if (!ok) {
         SDL_DestroyTexture(copy);

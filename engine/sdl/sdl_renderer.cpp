@@ -61,8 +61,24 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native,
                             texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    textures_[texture.getId()] = {texture.weak_from_this(), native, texture.getVersion()};
+    // A picture with no transparent texel is copied row by row instead of blended per pixel.
+    bool opaque = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (software_ && !texture.isCanvas() &&
+        SDL_LockTexture(native, nullptr, &pixels, &pitch) == 0) {
+        opaque = everyPixelOpaque(static_cast<const uint8_t*>(pixels), pitch,
+                                  texture.getPixelsWide(), texture.getPixelsHigh());
+        SDL_UnlockTexture(native);
+    }
+    textures_[texture.getId()] = {texture.weak_from_this(), native, texture.getVersion(), opaque};
     return native;
+}
+
+bool SdlRenderer::isOpaque(const Texture& texture) const {
+    if (texture.isOpaque()) return true;
+    const auto it = textures_.find(texture.getId());
+    return it != textures_.end() && it->second.opaque;
 }
 
 SDL_Texture* SdlRenderer::upload(const Texture& texture) {
@@ -246,7 +262,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
         SDL_SetTextureColorMod(native, 255, 255, 255);
         SDL_SetTextureAlphaMod(native, 255);
         SDL_SetTextureBlendMode(
-            native, texture->isOpaque() && opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            native, isOpaque(*texture) && opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     countDrawCall();
     SDL_RenderGeometry(native_, native, scratch_.data(), static_cast<int>(scratch_.size()),
@@ -275,7 +291,7 @@ bool SdlRenderer::drawBlits(const Texture& texture, const std::vector<QuadBlit>&
     for (size_t i = 0; i < blits.size(); ++i) {
         const QuadBlit& blit = blits[i];
         SDL_Texture* from = copies[i] ? copies[i]->texture : plain;
-        const bool opaque = copies[i] ? copies[i]->opaque : texture.isOpaque();
+        const bool opaque = copies[i] ? copies[i]->opaque : isOpaque(texture);
         SDL_Rect source = copies[i] ? SDL_Rect{0, 0, blit.target.w, blit.target.h} : blit.source;
         // One to one, the visible part is cut exactly here; SDL would scale a copy reaching off
         // its surface through a scratch image.

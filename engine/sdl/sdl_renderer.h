@@ -66,6 +66,8 @@ class SdlRenderer : public Renderer {
     SdlRenderer(SDL_Renderer* native, Size design);
     Color4B barColor_{0, 0, 0, 255};
     SDL_Texture* textureFor(const Texture& texture);
+    // True when the texture is known to have full alpha everywhere, so it is copied unblended.
+    bool isOpaque(const Texture& texture) const;
     SDL_Texture* upload(const Texture& texture);
     SDL_Texture* decodeInPlace(const Texture& texture);
     SDL_Texture* createCanvas(const Texture& texture);
@@ -98,6 +100,7 @@ class SdlRenderer : public Renderer {
         std::weak_ptr<const Texture> owner;
         SDL_Texture* native = nullptr;
         uint64_t version = 0;  // of a canvas, when it was last copied
+        bool opaque = false;  // every texel has full alpha (an image read on the software renderer)
     };
 
     SDL_Renderer* native_;
