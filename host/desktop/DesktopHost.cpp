@@ -260,6 +260,7 @@ void DesktopHost::signIn() {
 
 void DesktopHost::completeSignIn() {
     profile_.setSignedIn(true);
+    if (online_) online_->playerNamed(profile_.name());
     NativeBridge::receiveData(host_in::kSignedIn);
     deliverCloud();
 }

@@ -1,6 +1,7 @@
 // The desktop host hands the online match messages, and only those, to the online service.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/desktop/DesktopHost.h"
@@ -13,11 +14,13 @@ namespace {
 struct RecordingService : online::OnlineService {
     void send(int msg) override { sent.push_back({msg, 0, 0}); }
     void send(int msg, int a, int b) override { sent.push_back({msg, a, b}); }
+    void playerNamed(const std::string& name) override { names.push_back(name); }
     struct Sent {
         int msg, a, b;
         bool operator==(const Sent&) const = default;
     };
     std::vector<Sent> sent;
+    std::vector<std::string> names;
 };
 
 TEST(OnlineForwardingTest, OnlyMatchMessagesReachTheService) {
@@ -32,6 +35,19 @@ TEST(OnlineForwardingTest, OnlyMatchMessagesReachTheService) {
         {14, 0, 0}, {15, 0, 0}, {17, 0, 0}, {20, 0, 0}, {6, 9, 2},
     };
     EXPECT_EQ(service.sent, expected);
+}
+
+TEST(OnlineForwardingTest, OpponentsAreToSeeTheSignInName) {
+    DesktopHost host = DeviceLink::makeHost(DesktopHost::Locale{});
+    RecordingService service;
+    host.setOnlineService(&service);
+    std::string reason;
+    ASSERT_TRUE(host.profile().setName("Ada", &reason)) << reason;
+    host.send(10);
+    EXPECT_TRUE(service.names.empty());
+    host.send(9);
+    EXPECT_EQ(service.names, std::vector<std::string>{"Ada"});
+    host.send(10);
 }
 
 TEST(OnlineForwardingTest, TheSettingsNameTheServer) {

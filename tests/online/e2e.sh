@@ -65,14 +65,19 @@ start_service() {
 }
 
 # A player: profile directory, host.ini naming the service (unless "practice"), its script.
+# With a fifth argument the player is signed in under that name instead of a player_name.
 # Runs in the background; its output goes to $work/NAME.out, its exit code to $work/NAME.rc.
 player() {
-  local name="$1" server="$2" script="$3" extra="${4:-}"
+  local name="$1" server="$2" script="$3" extra="${4:-}" signin="${5:-}"
   local data="$work/$name"
   mkdir -p "$data"
   if [[ "$server" != practice ]]; then
-    printf 'match_server = %s\nmatch_grace = %s\nplayer_name = %s\n%s' \
-      "$server" "$grace" "$name" "$extra" >"$data/host.ini"
+    printf 'match_server = %s\nmatch_grace = %s\n%s' "$server" "$grace" "$extra" >"$data/host.ini"
+    if [[ -n "$signin" ]]; then
+      printf '{"name": "%s", "signed_in": true}\n' "$signin" >"$data/profile.json"
+    else
+      printf 'player_name = %s\n' "$name" >>"$data/host.ini"
+    fi
   fi
   printf '%s\n' "$script" >"$work/$name.script"
   (
@@ -162,20 +167,21 @@ await-notice 10 left the match"
 }
 
 scenario_invite() {
+  # Cleo has no player_name: the friend sees the name she signed in with.
   player cleo "$(server_address)" "send 14
 await-notice 10 Match code
 await-round 60
 clear-board
 await-end
 expect won
-leave"
+leave" "" Cleopatra
   await_line "$work/cleo.out" 20 "Match code: " || fail "invite: no match code"
   local code
   code="$(grep -o 'Match code: [A-Z0-9]*' "$work/cleo.out" | head -1 | cut -d' ' -f3)"
   # Only the side bar's invitations button (15) is sent: the game drops its own invitation
   # dialog while an online game is set up, so the look-up itself has to join the match.
   player dan "$(server_address)" "send 15
-await-notice 10 Invitation from cleo
+await-notice 10 Invitation from Cleopatra
 await-round
 await-end 60
 expect lost

@@ -100,6 +100,11 @@ void MatchClient::setInvitationCode(const std::string& code) {
     invitationCode_ = code;
 }
 
+void MatchClient::setPlayerName(const std::string& name) {
+    const std::lock_guard lock(mutex_);
+    settings_.playerName = name;
+}
+
 void MatchClient::send(int msg) {
     {
         const std::lock_guard lock(mutex_);

@@ -41,6 +41,8 @@ class MatchClient : public OnlineService {
 
     // The match code that message 15 looks up (a friend's invitation).
     void setInvitationCode(const std::string& code);
+    // The name sent with the next requests.
+    void setPlayerName(const std::string& name);
     // The game's frame loop is alive (the heartbeat stops when it hangs).
     void frameTick();
     // A match is on or being looked for.

@@ -53,20 +53,20 @@ std::unique_ptr<OnlineHost> OnlineHost::fromSettingsFile(const std::string& path
     const std::string settings = text.str();
     const std::string name = settingOf(settings, kNameKey);
     const double grace = std::atof(settingOf(settings, kGraceKey).c_str());
-    auto host = std::make_unique<OnlineHost>(
-        settingOf(settings, kServerKey), name.empty() ? "Player" : name, grace > 0 ? grace : 20);
+    auto host =
+        std::make_unique<OnlineHost>(settingOf(settings, kServerKey), name, grace > 0 ? grace : 20);
     const std::string code = settingOf(settings, kCodeKey);
     if (!code.empty()) host->setInvitationCode(code);
     return host;
 }
 
 OnlineHost::OnlineHost(std::string server, std::string playerName, double graceSeconds)
-    : server_(std::move(server)) {
+    : server_(std::move(server)), namedInSettings_(!playerName.empty()) {
     practice_ = std::make_unique<PracticeOpponent>(inbox_, std::random_device{}());
     if (!server_.empty()) {
         ClientSettings settings;
         settings.server = server_;
-        settings.playerName = std::move(playerName);
+        if (namedInSettings_) settings.playerName = std::move(playerName);
         settings.graceSeconds = graceSeconds;
         network_ = std::make_unique<MatchClient>(inbox_, std::move(settings));
     }
@@ -86,6 +86,10 @@ bool OnlineHost::stale(int msg) const {
     const bool roundMessage =
         msg == kMsgGiveUp || msg == kMsgWon || msg == kMsgLost || msg == kMsgCounter;
     return roundMessage && !inbox_.roundShown;
+}
+
+void OnlineHost::playerNamed(const std::string& name) {
+    if (network_ && !namedInSettings_ && !name.empty()) network_->setPlayerName(name);
 }
 
 void OnlineHost::screenShown(const std::string& name) {

@@ -22,8 +22,8 @@ class PracticeOpponent;
 class OnlineHost : public OnlineService {
   public:
     // Settings keys: the match server's address ("host:port"; absent or empty: practice), the
-    // player's name shown to opponents, the seconds a dropped match may take to come back, and a
-    // friend's match code for message 15.
+    // player's name shown to opponents (instead of the sign-in name), the seconds a dropped match
+    // may take to come back, and a friend's match code for message 15.
     static constexpr const char* kServerKey = "match_server";
     static constexpr const char* kNameKey = "player_name";
     static constexpr const char* kGraceKey = "match_grace";
@@ -35,15 +35,16 @@ class OnlineHost : public OnlineService {
     // The host for the settings file at `path` (a missing file means practice).
     static std::unique_ptr<OnlineHost> fromSettingsFile(const std::string& path);
 
-    // Practice when `server` is empty.
-    explicit OnlineHost(std::string server, std::string playerName = "Player",
-                        double graceSeconds = 20);
+    // Practice when `server` is empty. Opponents see `playerName` when it is given, else the
+    // sign-in name (see playerNamed), else "Player".
+    explicit OnlineHost(std::string server, std::string playerName = "", double graceSeconds = 20);
     ~OnlineHost() override;
 
     void send(int msg) override;
     void send(int msg, int a, int b) override;
     // "SCREEN_MULTI": the game shows the round the last start message began.
     void screenShown(const std::string& name) override;
+    void playerNamed(const std::string& name) override;
 
     const std::string& server() const { return server_; }
     // A friend's match code for the next message 15 (real matches only).
@@ -67,6 +68,7 @@ class OnlineHost : public OnlineService {
     bool stale(int msg) const;
 
     std::string server_;
+    bool namedInSettings_ = false;
     StartWatch inbox_;
     std::unique_ptr<PracticeOpponent> practice_;
     std::unique_ptr<MatchClient> network_;

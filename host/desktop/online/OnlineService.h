@@ -15,6 +15,8 @@ class OnlineService {
     virtual void send(int msg, int a, int b) = 0;
     // The game built a screen (message 65 with its name).
     virtual void screenShown(const std::string& name) { (void)name; }
+    // The name the player signed in with, which opponents are to see.
+    virtual void playerNamed(const std::string& name) { (void)name; }
 };
 
 }  // namespace online
