@@ -1,5 +1,5 @@
 // Scaled copy: stretched in the source's byte order (SDL stretches only between equal formats),
-// then laid into the locked texture turned, mirrored and with red and blue swapped as needed.
+// then converted into the locked texture, or laid into it turned or mirrored.
 #include "engine/sdl/scaled_copy.h"
 
 #include <memory>
@@ -73,6 +73,11 @@ std::optional<ScaledCopies::Copy> makeScaledCopy(SDL_Renderer* renderer, SDL_Sur
         SurfaceHandle view(
             SDL_CreateRGBSurfaceWithFormatFrom(locked, w, h, 32, pitch, sourceFormat));
         ok = view && stretch(source, blit.source, view.get(), linear);
+    } else if (o.isPlain()) {
+        SurfaceHandle stretched(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, sourceFormat));
+        ok = stretched && stretch(source, blit.source, stretched.get(), linear) &&
+             SDL_ConvertPixels(w, h, sourceFormat, stretched->pixels, stretched->pitch, format,
+                               locked, pitch) == 0;
     } else {
         SurfaceHandle stretched(SDL_CreateRGBSurfaceWithFormat(0, o.turned ? h : w,
                                                                o.turned ? w : h, 32, sourceFormat));

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,7 +43,7 @@ struct Output {
 };
 
 // Texels of many colours, some of them half transparent.
-std::shared_ptr<Texture> pattern(int w, int h) {
+Texture::Pixels patternPixels(int w, int h) {
     Texture::Pixels pixels{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
     for (int i = 0; i < w * h; ++i) {
         uint8_t* p = &pixels.rgba[static_cast<size_t>(i) * 4];
@@ -51,7 +52,11 @@ std::shared_ptr<Texture> pattern(int w, int h) {
         p[2] = static_cast<uint8_t>(13 * i + 100);
         p[3] = i % 3 == 0 ? 128 : 255;
     }
-    return Texture::createFromPixels(std::move(pixels));
+    return pixels;
+}
+
+std::shared_ptr<Texture> pattern(int w, int h) {
+    return Texture::createFromPixels(patternPixels(w, h));
 }
 
 // A quad over the design rectangle with the texture's corners (u0, v0) to (u1, v1), where
@@ -116,6 +121,48 @@ TEST(ScaledCopyTest, ACutDrawShowsTheWholeDrawsPixelsInsideTheCut) {
         }
         EXPECT_EQ(wrong, 0u);
     }
+}
+
+TEST(ScaledCopyTest, AWindowInAnotherByteOrderShowsTheSameColours) {
+    SDL_Window* window = SDL_CreateWindow("scaled copies", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    auto onWindow =
+        SdlRenderer::create(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE), {480, 800});
+    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+    Output offscreen;
+    ASSERT_NE(offscreen.renderer, nullptr);
+    const auto image = pattern(7, 5);
+    std::shared_ptr<Texture> canvas = Texture::createCanvas(3, 3);
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->writePixels({0, 0, patternPixels(3, 3)}).ok());
+    const Quad scaled = quad({10, 10, 300, 200}, 0, 0, 1, 1);
+    const Quad mirrored = quad({20, 300, 90, 390}, 1, 0, 0, 1);
+    const Quad painted = quad({100, 420, 400, 700}, 0, 0, 1, 1);
+    for (SdlRenderer* r : {onWindow.get(), offscreen.renderer.get()}) {
+        r->clear(kBackground);
+        r->drawTriangles(image.get(), scaled.vertices, scaled.indices);
+        r->drawTriangles(image.get(), mirrored.vertices, mirrored.indices);
+        r->drawTriangles(canvas.get(), painted.vertices, painted.indices);
+        r->present();
+    }
+    const std::vector<Color4B> expected = offscreen.pixels();
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    ASSERT_NE(shown, nullptr);
+    size_t wrong = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 480; ++x) {
+            const auto* row = static_cast<const Uint8*>(shown->pixels) + y * shown->pitch;
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * 4, 4);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+            const Color4B& e = expected[static_cast<size_t>(y) * 480 + x];
+            wrong += (e.r == r && e.g == g && e.b == b) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    onWindow.reset();
+    SDL_DestroyWindow(window);
 }
 
 TEST(ScaledCopyTest, WhatNoCopyDrawsIsNotCalledExactToCut) {
