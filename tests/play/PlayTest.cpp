@@ -103,6 +103,13 @@ void PlayTest::seedFreshProfile(int clearedStages, int tipsSeen) {
     for (int i = 0; i < PlayerInfo::kTimeAttackClassCount; ++i) {
         store->saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + i, -1.f);
     }
+    store->saveInt(PlayerInfo::KEY_NET_WIN_COUNT, 0);
+    store->saveBool(PlayerInfo::KEY_FACEBOOK_LIKE_POPUP, false);
+    store->saveBool(PlayerInfo::KEY_REVIEW_POPUP, false);
+    store->saveBool(PlayerInfo::KEY_CONTINUE_ABLE, false);
+    for (int i = 0; i < PlayerInfo::kAchievementCount; ++i) {
+        store->saveBool(PlayerInfo::KEY_ACHIEVEMENT_FIRST + i, false);
+    }
     store->saveBool(PlayerInfo::KEY_SOUND, true);
     store->saveInt(PlayerInfo::KEY_TIP_SCREEN_COUNT, tipsSeen);
     store->saveBool(PlayerInfo::KEY_USE_AGREE, false);

@@ -236,6 +236,7 @@ TEST_F(StartupTest, HostCallsBeforeStartUpWaitForTheLoadedProgress) {
     NativeBridge::holdUntilLoaded();
     DataSaveManager* store = DataSaveManager::Instance();
     store->saveInt(PlayerInfo::KEY_HINT_ITEM, 12);
+    store->saveBool(PlayerInfo::KEY_ACHIEVEMENT_FIRST + 1, false);
     std::thread host([] {
         NativeBridge::receiveDataII(host_in::kHintGrant, 3, 0);
         NativeBridge::callbackAchievement(host_out::kFirstAchievement + 1);

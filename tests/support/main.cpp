@@ -6,6 +6,7 @@
 
 #include "engine/director.h"
 #include "engine/sdl/sdl_platform.h"
+#include "tests/support/FreshSession.h"
 
 int main(int argc, char** argv) {
     // SDL's dummy drivers, unless the caller chose others.
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     // The test thread steps every frame, so it is the main thread.
     engine::Director::getInstance()->bindMainThread();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::FreshSession);
     return RUN_ALL_TESTS();
 }
