@@ -1,5 +1,6 @@
-// Image files: libpng's simplified reader and writer, and libwebp's one-call decoder. These are
-// all the formats the game ships, and loading no wider image library keeps start-up short.
+// Image files: libpng's simplified reader and writer, its row-by-row reader for rectangles of
+// plain 8-bit files, and libwebp's one-call decoder. These are all the formats the game ships,
+// and loading no wider image library keeps start-up short.
 #include "engine/image_file.h"
 
 #include <png.h>
@@ -7,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +22,8 @@ namespace {
 constexpr uint32_t kLargestSide = 16384;
 // Image files are small; anything larger than this is not one of ours.
 constexpr std::streamsize kLargestFile = 64 << 20;
+// The gamma an sRGB file states, 1 / 2.2 in libpng's fixed point (units of 1 / 100000).
+constexpr png_fixed_point kSrgbFileGamma = 45455;
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -42,6 +48,95 @@ bool decodeWebp(const std::vector<uint8_t>& bytes, Texture::Pixels& out) {
     }
     out = {width, height, std::move(rgba)};
     return true;
+}
+
+// libpng reports through its result; nothing is printed.
+void noWarning(png_structp, png_const_charp) {}
+[[noreturn]] void stopReading(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// libpng's reader over an open file, released with it.
+struct PngRowReader {
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngRowReader() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+// True when the file's gamma leaves its 8-bit samples as they are: none stated, or sRGB's.
+bool keepsSamples(png_structp png, png_infop info) {
+    if (png_get_valid(png, info, PNG_INFO_sRGB)) return true;
+    png_fixed_point gamma = 0;
+    if (!png_get_gAMA_fixed(png, info, &gamma)) return true;
+    return std::abs(gamma - kSrgbFileGamma) <= kSrgbFileGamma / 100;
+}
+
+// Reads the header and sets the transforms to straight 8-bit RGBA. False (nothing read past the
+// header) for a file libpng's simplified reader would change more than that: interlaced, 16-bit
+// samples, or another gamma than sRGB's; such a file is decoded whole instead.
+bool startPlainRows(PngRowReader& r, int width, int height) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_init_io(r.png, r.file);
+    png_read_info(r.png, r.info);
+    if (static_cast<int>(png_get_image_width(r.png, r.info)) != width ||
+        static_cast<int>(png_get_image_height(r.png, r.info)) != height ||
+        png_get_bit_depth(r.png, r.info) > 8 ||
+        png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE ||
+        !keepsSamples(r.png, r.info)) {
+        return false;
+    }
+    png_set_expand(r.png);
+    png_set_gray_to_rgb(r.png);
+    const png_byte type = png_get_color_type(r.png, r.info);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(r.png, r.info, PNG_INFO_tRNS)) {
+        png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
+    }
+    png_read_update_info(r.png, r.info);
+    return png_get_rowbytes(r.png, r.info) == static_cast<size_t>(width) * 4;
+}
+
+// Reads rows down to `lastRow`, copying each rectangle's part of each row into its picture.
+bool readRowsInto(PngRowReader& r, std::vector<uint8_t>& row, int lastRow,
+                  std::span<const Texture::TexelRect> rects, std::vector<Texture::Pixels>& out) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    for (int y = 0; y <= lastRow; ++y) {
+        png_read_row(r.png, row.data(), nullptr);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const Texture::TexelRect& rect = rects[i];
+            if (y < rect.y || y >= rect.y + rect.height) continue;
+            const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
+            std::memcpy(out[i].rgba.data() + (y - rect.y) * rowBytes,
+                        row.data() + static_cast<size_t>(rect.x) * 4, rowBytes);
+        }
+    }
+    return true;
+}
+
+enum class RowRead { Done, NotPlain, Failed };
+
+RowRead decodePngRows(const std::string& path, int width, int height,
+                      std::span<const Texture::TexelRect> rects,
+                      std::vector<Texture::Pixels>& out) {
+    PngRowReader r;
+    r.file = std::fopen(path.c_str(), "rb");
+    if (!r.file) return RowRead::Failed;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopReading, noWarning);
+    if (!r.png) return RowRead::Failed;
+    r.info = png_create_info_struct(r.png);
+    if (!r.info || !startPlainRows(r, width, height)) return RowRead::NotPlain;
+    int lastRow = 0;
+    out.clear();
+    for (const Texture::TexelRect& rect : rects) {
+        lastRow = std::max(lastRow, rect.y + rect.height - 1);
+        out.push_back({rect.width, rect.height,
+                       std::vector<uint8_t>(static_cast<size_t>(rect.width) * rect.height * 4)});
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+    return readRowsInto(r, row, lastRow, rects, out) ? RowRead::Done : RowRead::Failed;
 }
 
 }  // namespace
@@ -106,6 +201,55 @@ Result<Texture::Pixels> decodeImageFile(const std::string& path) {
     Texture::Pixels pixels;
     if (!decodeWebp(bytes, pixels)) return fail("'" + path + "' is neither a PNG nor a WebP image");
     return pixels;
+}
+
+bool liesInside(const Texture::TexelRect& r, int width, int height) {
+    return r.width >= 1 && r.height >= 1 && r.x >= 0 && r.y >= 0 && r.x <= width - r.width &&
+           r.y <= height - r.height;
+}
+
+Texture::Pixels cropPixels(const Texture::Pixels& pixels, const Texture::TexelRect& rect) {
+    Texture::Pixels out{rect.width, rect.height,
+                        std::vector<uint8_t>(static_cast<size_t>(rect.width) * rect.height * 4)};
+    const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
+    for (int y = 0; y < rect.height; ++y) {
+        std::memcpy(
+            out.rgba.data() + y * rowBytes,
+            pixels.rgba.data() + (static_cast<size_t>(rect.y + y) * pixels.width + rect.x) * 4,
+            rowBytes);
+    }
+    return out;
+}
+
+Result<std::vector<Texture::Pixels>> decodeImageRects(const std::string& path, int width,
+                                                      int height,
+                                                      std::span<const Texture::TexelRect> rects) {
+    for (const Texture::TexelRect& r : rects) {
+        if (!liesInside(r, width, height)) {
+            return fail("a rectangle leaves the " + std::to_string(width) + " x " +
+                        std::to_string(height) + " image '" + path + "'");
+        }
+    }
+    std::vector<Texture::Pixels> out;
+    if (readPngSize(path)) {
+        switch (decodePngRows(path, width, height, rects, out)) {
+            case RowRead::Done:
+                return out;
+            case RowRead::Failed:
+                return fail("cannot decode image '" + path + "'");
+            case RowRead::NotPlain:
+                break;
+        }
+    }
+    Result<Texture::Pixels> whole = decodeImageFile(path);
+    if (!whole) return fail(whole.error());
+    if (whole->width != width || whole->height != height) {
+        return fail("image '" + path + "' is no longer " + std::to_string(width) + " x " +
+                    std::to_string(height));
+    }
+    out.clear();
+    for (const Texture::TexelRect& r : rects) out.push_back(cropPixels(*whole, r));
+    return out;
 }
 
 Status writePng(const Texture::Pixels& pixels, const std::string& path) {

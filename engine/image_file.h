@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/result.h"
 #include "engine/texture.h"
@@ -30,6 +32,20 @@ Result<Texture::Pixels> decodePngFile(const std::string& path, int width, int he
 
 // Decodes a PNG or WebP file into RGBA pixels.
 Result<Texture::Pixels> decodeImageFile(const std::string& path);
+
+// Decodes only these rectangles of a PNG or WebP file of exactly width x height into RGBA pixels,
+// one picture per rectangle. A plain 8-bit PNG is read a row at a time and only the rows the
+// rectangles cover are kept; reading stops below the lowest one. Other files are decoded whole
+// and cut. Fails when a rectangle is empty or leaves the image, or the file cannot be decoded.
+Result<std::vector<Texture::Pixels>> decodeImageRects(const std::string& path, int width,
+                                                      int height,
+                                                      std::span<const Texture::TexelRect> rects);
+
+// True when the rectangle is at least 1 x 1 and wholly inside a width x height image.
+bool liesInside(const Texture::TexelRect& rect, int width, int height);
+
+// The rectangle of the pixels as a picture of its own; the rectangle must lie inside them.
+Texture::Pixels cropPixels(const Texture::Pixels& pixels, const Texture::TexelRect& rect);
 
 // Writes the pixels as an RGBA PNG.
 Status writePng(const Texture::Pixels& pixels, const std::string& path);

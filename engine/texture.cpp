@@ -117,6 +117,16 @@ Status Texture::decodeFileInto(uint8_t* pixels, int pitch, ByteOrder order) cons
     return decodePngInto(path_, width_, height_, pixels, pitch, order);
 }
 
+Result<std::vector<Texture::Pixels>> Texture::readRects(std::span<const TexelRect> rects) const {
+    if (!pixels_) return decodeImageRects(path_, width_, height_, rects);
+    std::vector<Pixels> out;
+    for (const TexelRect& r : rects) {
+        if (!liesInside(r, width_, height_)) return fail("a rectangle leaves the texture");
+        out.push_back(cropPixels(*pixels_, r));
+    }
+    return out;
+}
+
 void Texture::releasePixelsIfReloadable() const {
     if (!path_.empty()) pixels_.reset();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +85,12 @@ class Texture : public std::enable_shared_from_this<Texture> {
         int height = 0;
     };
     std::optional<TexelRect> changedSince(uint64_t version) const;
+
+    // Copies of these rectangles of the image (texels from the top left), from the memory copy
+    // when there is one, else read from the file without decoding the rest of it. For a part of
+    // a large image, such as a few frames of an atlas. Fails for a rectangle not wholly inside
+    // the image or a file that cannot be decoded.
+    Result<std::vector<Pixels>> readRects(std::span<const TexelRect> rects) const;
 
   private:
     static constexpr size_t kChangeLog = 64;

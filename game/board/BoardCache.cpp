@@ -61,14 +61,31 @@ std::vector<Span> areaSpans(int from, int to) {
     return spans;
 }
 
-// The frame drawn over white into a side x side square, RGB floats 0..1.
+// Where the frame's texels are stored in its atlas (a rotated frame lies turned clockwise), cut
+// to the atlas; empty when none of it lies inside.
+engine::Texture::TexelRect storedRect(const engine::SpriteFrame& frame, int atlasWidth,
+                                      int atlasHeight) {
+    const int w = static_cast<int>(std::lround(frame.rect.size.width));
+    const int h = static_cast<int>(std::lround(frame.rect.size.height));
+    const int x0 = static_cast<int>(std::lround(frame.rect.origin.x));
+    const int y0 = static_cast<int>(std::lround(frame.rect.origin.y));
+    const int x1 = std::min(atlasWidth, x0 + (frame.rotated ? h : w));
+    const int y1 = std::min(atlasHeight, y0 + (frame.rotated ? w : h));
+    const int x = std::max(0, x0), y = std::max(0, y0);
+    if (x1 <= x || y1 <= y) return {};
+    return {x, y, x1 - x, y1 - y};
+}
+
+// The frame drawn over white into a side x side square, RGB floats 0..1, from `stored`: the
+// texels of the atlas rectangle `at`.
 std::vector<float> frameOverWhite(const engine::SpriteFrame& frame,
-                                  const engine::Texture::Pixels& atlas, int side) {
+                                  const engine::Texture::Pixels& stored,
+                                  const engine::Texture::TexelRect& at, int side) {
     std::vector<float> rgb(static_cast<size_t>(side) * side * 3, 1.f);
     const int w = static_cast<int>(std::lround(frame.rect.size.width));
     const int h = static_cast<int>(std::lround(frame.rect.size.height));
-    const int rx = static_cast<int>(std::lround(frame.rect.origin.x));
-    const int ry = static_cast<int>(std::lround(frame.rect.origin.y));
+    const int rx = static_cast<int>(std::lround(frame.rect.origin.x)) - at.x;
+    const int ry = static_cast<int>(std::lround(frame.rect.origin.y)) - at.y;
     // Where the trimmed rectangle sits in the square, rows from the top.
     const int left = static_cast<int>(std::lround((side - w) / 2.f + frame.offset.x));
     const int top = static_cast<int>(std::lround((side - h) / 2.f - frame.offset.y));
@@ -77,10 +94,10 @@ std::vector<float> frameOverWhite(const engine::SpriteFrame& frame,
             const int x = left + u, y = top + v;
             if (x < 0 || y < 0 || x >= side || y >= side) continue;
             // A rotated frame is stored turned clockwise: its rows run up the atlas columns.
-            const int ax = frame.rotated ? rx + (h - 1 - v) : rx + u;
-            const int ay = frame.rotated ? ry + u : ry + v;
-            if (ax < 0 || ay < 0 || ax >= atlas.width || ay >= atlas.height) continue;
-            const uint8_t* texel = &atlas.rgba[(static_cast<size_t>(ay) * atlas.width + ax) * 4];
+            const int sx = frame.rotated ? rx + (h - 1 - v) : rx + u;
+            const int sy = frame.rotated ? ry + u : ry + v;
+            if (sx < 0 || sy < 0 || sx >= stored.width || sy >= stored.height) continue;
+            const uint8_t* texel = &stored.rgba[(static_cast<size_t>(sy) * stored.width + sx) * 4];
             const float alpha = texel[3] / 255.f;
             float* out = &rgb[(static_cast<size_t>(y) * side + x) * 3];
             for (int c = 0; c < 3; ++c) out[c] = texel[c] / 255.f * alpha + (1 - alpha);
@@ -227,22 +244,38 @@ const std::vector<uint8_t>* BoardCache::tileFor(const engine::Sprite& sprite) {
     if (auto it = tiles_.find(name); it != tiles_.end()) return &it->second;
     const auto& frame = sprite.getSpriteFrame();
     if (!frame || !frame->texture) return nullptr;
-    // Decoding the atlas is the costly part: every face is shrunk while it is at hand.
+    // Reading the atlas is the costly part: every face is shrunk while it is at hand, and only
+    // the faces' own rectangles are read out of it.
     const engine::Texture& atlas = *frame->texture;
-    const engine::Texture::Pixels* pixels = atlas.pixelsForUpload();
-    std::set<std::string> faces = everyFace();
-    faces.insert(name);
+    std::set<std::string> names = everyFace();
+    names.insert(name);
     const engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    for (const std::string& face : faces) {
+    struct Face {
+        const std::string* name;
+        const engine::SpriteFrame* frame;
+        int side;
+    };
+    std::vector<Face> faces;
+    std::vector<engine::Texture::TexelRect> rects;
+    for (const std::string& face : names) {
         const engine::SpriteFrame* found =
             face == name ? &*frame : frames->getSpriteFrameByName(face);
-        std::vector<uint8_t>& tile = tiles_[face];
-        if (!pixels || !found || found->texture.get() != &atlas) continue;
+        tiles_[face];
+        if (!found || found->texture.get() != &atlas) continue;
         const int side = static_cast<int>(std::lround(found->originalSize.width));
-        if (side < 1) continue;
-        tile = shrink(frameOverWhite(*found, *pixels, side), side, texels_);
+        const engine::Texture::TexelRect rect =
+            storedRect(*found, atlas.getPixelsWide(), atlas.getPixelsHigh());
+        if (side < 1 || rect.width < 1) continue;
+        faces.push_back({&face, found, side});
+        rects.push_back(rect);
     }
-    atlas.releasePixelsIfReloadable();
+    if (const auto stored = atlas.readRects(rects)) {
+        for (size_t i = 0; i < faces.size(); ++i) {
+            const Face& f = faces[i];
+            tiles_[*f.name] =
+                shrink(frameOverWhite(*f.frame, (*stored)[i], rects[i], f.side), f.side, texels_);
+        }
+    }
     return &tiles_[name];
 }
 
