@@ -1,6 +1,7 @@
 // MixerAudioBackend: device set-up, chunk cache and linear-interpolation resampling for pitch.
 // SDL_mixer and the codec libraries it pulls in are loaded when audio first opens, so that
-// start-up does not wait for them.
+// start-up does not wait for them, and only once SDL has opened a device, so that a machine
+// without one never maps them (about 3 MiB).
 #include "engine/sdl/mixer_audio.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ struct MixerAudioBackend::Library {
 };
 
 namespace {
+
+// The device format, fixed (no changes allowed) so the resampler knows the sample layout.
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkSamples = 1024;
 
 // Resamples interleaved signed 16-bit frames so they play `pitch` times faster.
 std::vector<uint8_t> resample(const Mix_Chunk& chunk, int channels, float pitch) {
@@ -115,19 +121,42 @@ void quietAlsa() {
     (void)done;
 }
 
+// Opens and closes the device SDL_mixer is about to open, the first time only: once SDL_mixer
+// is loaded the device has been seen. Fails with the reason when no device opens.
+Status findDevice() {
+    static bool found = false;
+    if (found) return {};
+    SDL_AudioSpec want{};
+    want.freq = kFrequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = kChunkSamples;
+    const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (probe == 0) return fail(std::string("cannot open the audio device: ") + SDL_GetError());
+    SDL_CloseAudioDevice(probe);
+    found = true;
+    return {};
+}
+
 }  // namespace
 
 Result<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::create() {
-    const Result<const Library*> loaded = Library::get();
-    if (!loaded) return fail(loaded.error());
-    const Library* mix = loaded.value();
     quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(std::string("no audio: ") + SDL_GetError());
     }
+    if (const Status device = findDevice(); !device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(device.error());
+    }
+    const Result<const Library*> loaded = Library::get();
+    if (!loaded) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(loaded.error());
+    }
+    const Library* mix = loaded.value();
     mix->init(MIX_INIT_OGG);
-    // The format is fixed (no changes allowed) so the resampler knows the sample layout.
-    if (mix->openAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (mix->openAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkSamples, nullptr, 0) != 0) {
         std::string reason = std::string("cannot open the audio device: ") + SDL_GetError();
         mix->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
