@@ -8,6 +8,8 @@
 # player reaches it, from the tips screen with the back key; its only motion is its two looping
 # pictures, which turn every 0.5 s.
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
+# MINEGRID_BENCH_GAME=PATH measures another build of the game (an older one, to compare in the
+# same minutes) against the same empty window.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-5}"
@@ -19,7 +21,7 @@ for tool in Xvfb:xvfb xdotool:xdotool; do
     fi
 done
 "$root/scripts/build.sh" release minegrid bench_round_frame >/dev/null
-game="$root/build/minegrid"
+game="${MINEGRID_BENCH_GAME:-$root/build/minegrid}"
 ref="$root/build/bench/empty_window"
 mkdir -p "$(dirname "$ref")"
 cc -O2 -o "$ref" "$root/bench/ref/empty_window.c" $(pkg-config --cflags --libs sdl2)
