@@ -22,6 +22,10 @@ constexpr engine::Vec2 kAmountAt{240, 407};
 constexpr engine::Vec2 kItemAt{240, 303};
 constexpr engine::Vec2 kGetAt{240, 125};
 constexpr float kFullTurn = 360.f;
+// The glow turns in steps: 30 a second moves the tips of its rays about 4 pixels a step, which
+// reads as smooth, and the screen is left alone between steps (at 60 a second it was redrawn
+// whole on every frame).
+constexpr float kGlowStepsPerSecond = 30.f;
 
 engine::Sprite* addFrame(engine::Node& batch, const char* frame, engine::Vec2 at, int z,
                          int tag = -1) {
@@ -58,8 +62,11 @@ void AttendancePopup::build() {
     addFrame(*batch, "+1.png", kAmountAt, kPictureZOrder);
     addFrame(*batch, "item.png", kItemAt, kPictureZOrder);
     glow_ = addFrame(*batch, "shine.png", kItemAt, kGlowZOrder);
-    glow_->runAction(
-        engine::RepeatForever::create(engine::RotateBy::create(kGlowTurnSeconds, kFullTurn)));
+    const auto steps = static_cast<size_t>(kGlowTurnSeconds * kGlowStepsPerSecond);
+    glow_->runAction(engine::RepeatForever::create(engine::Animate::create(
+        steps, 1.f / kGlowStepsPerSecond, [steps](engine::Node& glow, size_t step) {
+            glow.setRotation(kFullTurn * static_cast<float>(step) / static_cast<float>(steps));
+        })));
     get_ = addFrame(*batch, "button_get.png", kGetAt, kPictureZOrder, kCodeGet);
     buttons_.add(get_, kCodeGet);
 }

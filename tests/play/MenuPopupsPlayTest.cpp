@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
+#include "game/hud/AttendancePopup.h"
 #include "game/hud/GPlusPopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/MainLayer.h"
@@ -153,6 +155,35 @@ TEST_F(MenuPopupsPlayTest, TheAttendanceRewardComesOncePerDayNumber) {
     driver->tap(kGet);
     driver->step();
     EXPECT_EQ(popup<engine::Node>(kPopupAttendance), nullptr);
+}
+
+// The glow behind the reward turns once in 5 s, in 30 steps a second, and leaves the frames
+// between its steps alone, so the loop can sleep there.
+TEST_F(MenuPopupsPlayTest, TheAttendanceGlowTurnsOnceEveryFiveSecondsInSteps) {
+    PlayerInfo::getInstance()->setAttendanceDay(today() - 1);
+    showMenu();
+    auto* attendance = popup<AttendancePopup>(kPopupAttendance);
+    ASSERT_NE(attendance, nullptr);
+    engine::Sprite* glow = attendance->getGlow();
+    ASSERT_NE(glow, nullptr);
+    engine::Director* director = engine::Director::getInstance();
+    const float start = glow->getRotation();
+    int changes = 0;
+    float seen = start;
+    for (int tick = 0; tick < 60; ++tick) {
+        director->clearRedraw();
+        driver->step();
+        if (glow->getRotation() == seen) continue;
+        ++changes;
+        seen = glow->getRotation();
+        EXPECT_TRUE(director->needsRedraw());
+    }
+    EXPECT_EQ(changes, 30);
+    EXPECT_NEAR(std::fmod(seen - start + 360.f, 360.f), 72.f, 2.5f) << "a fifth of a turn a second";
+    EXPECT_GT(director->secondsUntilNextWork(), 0) << "nothing needs the frame between steps";
+    driver->stepSeconds(4.f);
+    EXPECT_NEAR(std::fmod(glow->getRotation() - start + 360.f, 360.f), 0.f, 2.5f)
+        << "a whole turn in 5 s";
 }
 
 TEST_F(MenuPopupsPlayTest, TheSideBarAsksForSignInUntilSignedInAndFollowsTheSignInState) {
