@@ -86,6 +86,31 @@ TEST_F(SignInTest, FirstSignInAsksForANameAndRemembersIt) {
     EXPECT_EQ(dialog(), nullptr);
 }
 
+// The cursor is drawn, not typed: an underscore after Kanji fell below the fallback font's line
+// box and was cut off, so the player saw no cursor.
+TEST_F(SignInTest, TheCursorIsDrawnAfterTheTextInEveryScript) {
+    Adapter::getInstance()->send(9);
+    ASSERT_NE(dialog(), nullptr);
+    float previous = -1;
+    for (const char* text : {"", "Ada", "Ada \xE6\x9D\x8E", "Ada \xE6\x9D\x8E\xED\x95\x9C"}) {
+        SCOPED_TRACE(text);
+        typeName(text);
+        driver->drawFrame();
+        const engine::Node& caret = dialog()->caret();
+        const engine::Vec2 centre = caret.convertToWorldSpace(
+            {caret.getContentSize().width / 2, caret.getContentSize().height / 2});
+        EXPECT_GT(centre.x, previous) << "the cursor follows the text's end";
+        previous = centre.x;
+        const engine::Color4B seen =
+            driver->readPixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        EXPECT_LT(seen.r + seen.g + seen.b, 3 * 80) << "ink, not the white field";
+    }
+    shot("signin-cursor");
+    dialog()->onErase();
+    driver->drawFrame();
+    EXPECT_LT(dialog()->caret().convertToWorldSpace({0, 0}).x, previous) << "back after an erase";
+}
+
 TEST_F(SignInTest, CancelAndSignOutLeaveThePlayerSignedOut) {
     Adapter::getInstance()->send(9);
     ASSERT_NE(dialog(), nullptr);

@@ -11,6 +11,9 @@ constexpr engine::Size kButton{170, 52};
 constexpr engine::Color4B kFieldColor{255, 255, 255, 255};
 constexpr engine::Color4B kFieldBorder{37, 62, 99, 255};
 constexpr engine::Color4B kProblemInk{176, 0, 32, 255};
+// The text cursor: a drawn bar rather than a typed "_", which some scripts' fonts draw below
+// their line box, where it is cut off.
+constexpr engine::Size kCaret{2, 26};
 // Enough for the longest name in any script; the rules decide what is accepted.
 constexpr size_t kMaxFieldBytes = 4 * LocalProfile::kMaxNameLength + 8;
 
@@ -46,6 +49,7 @@ NameDialog::NameDialog(const std::string& suggested, std::function<void(const st
     addBox({kMargin - 2, top - 50, width + 4, 52}, kFieldBorder);
     addBox({kMargin, top - 48, width, 48}, kFieldColor);
     field_ = addText("", {kMargin + 10, top - 10}, 24, kInk, width - 20);
+    caret_ = addBox({0, top - 11 - kCaret.height, kCaret.width, kCaret.height}, kInk);
     top -= 62;
     problem_ = addText("", {kMargin, top}, 16, kProblemInk, width);
     const float row = kMargin + kButton.height / 2;
@@ -83,7 +87,10 @@ void NameDialog::onConfirm() {
 }
 
 void NameDialog::refresh() {
-    field_->setString(text_ + "_");
+    field_->setString(text_);
+    const std::vector<engine::Rect>& lines = field_->getLineRects();
+    const float end = lines.empty() ? 0 : lines.back().getMaxX();
+    caret_->setPosition(field_->getPosition().x + end + 1, caret_->getPosition().y);
 }
 
 void NameDialog::finish(const std::string* name) {

@@ -26,6 +26,8 @@ class NameDialog : public HostScreen {
     // Signs in with the typed name, or shows why it is refused.
     void onConfirm() override;
     const std::string& text() const { return text_; }
+    // The text cursor's bar, drawn after the text's end.
+    const engine::Node& caret() const { return *caret_; }
 
   private:
     NameDialog(const std::string& suggested, std::function<void(const std::string&)> onDone,
@@ -35,6 +37,7 @@ class NameDialog : public HostScreen {
 
     std::string text_;
     engine::Label* field_ = nullptr;
+    engine::LayerColor* caret_ = nullptr;
     engine::Label* problem_ = nullptr;
     std::function<void(const std::string&)> onDone_;
     std::function<void()> onCancel_;
