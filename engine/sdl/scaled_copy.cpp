@@ -54,10 +54,19 @@ bool everyPixelOpaque(const uint8_t* pixels, int pitch, int w, int h) {
 }
 
 std::optional<ScaledCopies::Copy> makeScaledCopy(SDL_Renderer* renderer, SDL_Surface* source,
-                                                 const QuadBlit& blit, bool linear, Uint32 format) {
+                                                 const QuadBlit& blit, bool linear, Uint32 format,
+                                                 Uint32 opaqueFormat) {
     const int w = blit.target.w, h = blit.target.h;
     const BlitOrientation& o = blit.orientation;
-    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    const SDL_Rect& r = blit.source;
+    const bool opaqueSource =
+        opaqueFormat != 0 &&
+        everyPixelOpaque(static_cast<const uint8_t*>(source->pixels) +
+                             static_cast<ptrdiff_t>(r.y) * source->pitch + r.x * 4,
+                         source->pitch, r.w, r.h);
+    // Written through the lock in `format` either way: the opaque format has the same bytes.
+    SDL_Texture* copy = SDL_CreateTexture(renderer, opaqueSource ? opaqueFormat : format,
+                                          SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!copy) return std::nullopt;
     void* locked = nullptr;
     int pitch = 0;
@@ -84,7 +93,7 @@ std::optional<ScaledCopies::Copy> makeScaledCopy(SDL_Renderer* renderer, SDL_Sur
         ok = stretched && stretch(source, blit.source, stretched.get(), linear);
         if (ok) layOut(stretched.get(), o, sourceFormat != format, out, pitch, w, h);
     }
-    const bool opaque = ok && everyPixelOpaque(out, pitch, w, h);
+    const bool opaque = ok && (opaqueSource || everyPixelOpaque(out, pitch, w, h));
     SDL_UnlockTexture(copy);
     if (!ok) {
         SDL_DestroyTexture(copy);

@@ -25,6 +25,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* native, Size design) : native_(native) {
     if (SDL_Window* window = SDL_RenderGetWindow(native_)) {
         const Uint32 format = SDL_GetWindowPixelFormat(window);
         outputIsBgra_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888) {
+            opaqueFormat_ = format;
+        }
     }
     SDL_SetRenderDrawBlendMode(native_, SDL_BLENDMODE_BLEND);
     updateOutputSize();
@@ -71,8 +74,47 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
                                   texture.getPixelsWide(), texture.getPixelsHigh());
         SDL_UnlockTexture(native);
     }
+    if (opaque) native = inOpaqueFormat(native, texture.getPixelsWide(), texture.getPixelsHigh());
     textures_[texture.getId()] = {texture.weak_from_this(), native, texture.getVersion(), opaque};
     return native;
+}
+
+SDL_Texture* SdlRenderer::inOpaqueFormat(SDL_Texture* native, int w, int h) {
+    Uint32 format = 0;
+    SDL_QueryTexture(native, &format, nullptr, nullptr, nullptr);
+    // Only a change of name: the bytes stay as they are.
+    const bool sameBytes =
+        (format == SDL_PIXELFORMAT_BGRA32 && opaqueFormat_ == SDL_PIXELFORMAT_RGB888) ||
+        (format == SDL_PIXELFORMAT_RGBA32 && opaqueFormat_ == SDL_PIXELFORMAT_BGR888);
+    if (!sameBytes) return native;
+    SDL_Texture* renamed =
+        SDL_CreateTexture(native_, opaqueFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void *from = nullptr, *to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    if (!renamed || SDL_LockTexture(native, nullptr, &from, &fromPitch) != 0) {
+        if (renamed) SDL_DestroyTexture(renamed);
+        return native;
+    }
+    if (SDL_LockTexture(renamed, nullptr, &to, &toPitch) != 0) {
+        SDL_UnlockTexture(native);
+        SDL_DestroyTexture(renamed);
+        return native;
+    }
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(static_cast<const uint8_t*>(from) + static_cast<ptrdiff_t>(y) * fromPitch,
+                    static_cast<size_t>(w) * 4,
+                    static_cast<uint8_t*>(to) + static_cast<ptrdiff_t>(y) * toPitch);
+    }
+    SDL_UnlockTexture(renamed);
+    SDL_UnlockTexture(native);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_GetTextureBlendMode(native, &blend);
+    SDL_GetTextureScaleMode(native, &scale);
+    SDL_SetTextureBlendMode(renamed, blend);
+    SDL_SetTextureScaleMode(renamed, scale);
+    SDL_DestroyTexture(native);
+    return renamed;
 }
 
 bool SdlRenderer::isOpaque(const Texture& texture) const {
@@ -319,7 +361,8 @@ const ScaledCopies::Copy* SdlRenderer::scaledCopyFor(const Texture& texture, con
     std::optional<ScaledCopies::Copy> copy;
     if (source) {
         copy = makeScaledCopy(native_, source, blit, key.linear,
-                              outputIsBgra_ ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
+                              outputIsBgra_ ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
+                              opaqueFormat_);
         SDL_FreeSurface(source);
     }
     if (locked) SDL_UnlockTexture(locked);

@@ -70,6 +70,9 @@ class SdlRenderer : public Renderer {
     bool isOpaque(const Texture& texture) const;
     SDL_Texture* upload(const Texture& texture);
     SDL_Texture* decodeInPlace(const Texture& texture);
+    // The same picture in the window's format without alpha (the old texture is destroyed), or
+    // `native` itself where that cannot be made.
+    SDL_Texture* inOpaqueFormat(SDL_Texture* native, int w, int h);
     SDL_Texture* createCanvas(const Texture& texture);
     struct Uploaded;
     // Brings the copy of a canvas up to its version.
@@ -107,6 +110,9 @@ class SdlRenderer : public Renderer {
     ViewMapping mapping_;
     bool software_ = false;
     bool outputIsBgra_ = false;  // the window's pixels are B, G, R, (A) bytes
+    // The window's format where it has no alpha (X, R, G, B or X, B, G, R): an opaque picture
+    // in it is copied to the window by rows rather than pixel by pixel; 0 otherwise.
+    Uint32 opaqueFormat_ = 0;
     std::optional<Rect> clip_;
     bool clipEmpty_ = false;
     PixelBox visibleBox_{};  // the clip within the output, in pixels

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -42,21 +43,21 @@ struct Output {
     }
 };
 
-// Texels of many colours, some of them half transparent.
-Texture::Pixels patternPixels(int w, int h) {
+// Texels of many colours, some of them half transparent unless `opaque`.
+Texture::Pixels patternPixels(int w, int h, bool opaque = false) {
     Texture::Pixels pixels{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
     for (int i = 0; i < w * h; ++i) {
         uint8_t* p = &pixels.rgba[static_cast<size_t>(i) * 4];
         p[0] = static_cast<uint8_t>(37 * i);
         p[1] = static_cast<uint8_t>(91 * i + 20);
         p[2] = static_cast<uint8_t>(13 * i + 100);
-        p[3] = i % 3 == 0 ? 128 : 255;
+        p[3] = i % 3 == 0 && !opaque ? 128 : 255;
     }
     return pixels;
 }
 
-std::shared_ptr<Texture> pattern(int w, int h) {
-    return Texture::createFromPixels(patternPixels(w, h));
+std::shared_ptr<Texture> pattern(int w, int h, bool opaque = false) {
+    return Texture::createFromPixels(patternPixels(w, h, opaque));
 }
 
 // A quad over the design rectangle with the texture's corners (u0, v0) to (u1, v1), where
@@ -138,11 +139,19 @@ TEST(ScaledCopyTest, AWindowInAnotherByteOrderShowsTheSameColours) {
     const Quad scaled = quad({10, 10, 300, 200}, 0, 0, 1, 1);
     const Quad mirrored = quad({20, 300, 90, 390}, 1, 0, 0, 1);
     const Quad painted = quad({100, 420, 400, 700}, 0, 0, 1, 1);
+    // Opaque pictures go to a window without alpha as they are, scaled and unscaled.
+    const auto solid = pattern(9, 4, true);
+    const Quad solidScaled = quad({300, 20, 470, 150}, 0, 0, 1, 1);
+    const Quad solidPlain = quad({400, 300, 409, 304}, 0, 0, 1, 1);
+    const Quad solidFaded = quad({300, 200, 470, 290}, 0, 0, 1, 1, {255, 255, 255, 100});
     for (SdlRenderer* r : {onWindow.get(), offscreen.renderer.get()}) {
         r->clear(kBackground);
         r->drawTriangles(image.get(), scaled.vertices, scaled.indices);
         r->drawTriangles(image.get(), mirrored.vertices, mirrored.indices);
         r->drawTriangles(canvas.get(), painted.vertices, painted.indices);
+        r->drawTriangles(solid.get(), solidScaled.vertices, solidScaled.indices);
+        r->drawTriangles(solid.get(), solidPlain.vertices, solidPlain.indices);
+        r->drawTriangles(solid.get(), solidFaded.vertices, solidFaded.indices);
         r->present();
     }
     const std::vector<Color4B> expected = offscreen.pixels();
@@ -157,7 +166,10 @@ TEST(ScaledCopyTest, AWindowInAnotherByteOrderShowsTheSameColours) {
             Uint8 r = 0, g = 0, b = 0;
             SDL_GetRGB(pixel, shown->format, &r, &g, &b);
             const Color4B& e = expected[static_cast<size_t>(y) * 480 + x];
-            wrong += (e.r == r && e.g == g && e.b == b) ? 0 : 1;
+            // A faded picture without alpha is blended by another of SDL's blitters, which
+            // rounds to within 2 of the other.
+            const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+            wrong += near(e.r, r) && near(e.g, g) && near(e.b, b) ? 0 : 1;
         }
     }
     EXPECT_EQ(wrong, 0u);
