@@ -480,10 +480,8 @@ bool SdlRenderer::clipsExactly(const Texture* texture, std::span<const Vertex> v
                                std::span<const int> indices) const {
     // Fills and whole-pixel blits are cut exactly; the rest (scaled by SDL) may not be.
     if (!software_ || !texture) return true;
-    std::vector<SDL_Vertex> pixels;
-    std::vector<int> order;
-    toPixels(vertices, pixels);
-    return blitsFor(*texture, pixels, indices, order).has_value();
+    toPixels(vertices, askedPixels_);
+    return blitsFor(*texture, askedPixels_, indices, askedOrder_).has_value();
 }
 
 void SdlRenderer::presentAreas(std::span<const Rect> areas) {

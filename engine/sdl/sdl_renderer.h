@@ -119,6 +119,9 @@ class SdlRenderer : public Renderer {
     std::map<uint64_t, Uploaded> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> scratchIndices_;
+    // clipsExactly's own scratch, so asking allocates nothing once warm.
+    mutable std::vector<SDL_Vertex> askedPixels_;
+    mutable std::vector<int> askedOrder_;
     std::vector<uint8_t> scratchTexels_;
     ScaledCopies scaledCopies_;
 };
