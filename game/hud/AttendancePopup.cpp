@@ -26,6 +26,8 @@ constexpr float kFullTurn = 360.f;
 // reads as smooth, and the screen is left alone between steps (at 60 a second it was redrawn
 // whole on every frame).
 constexpr float kGlowStepsPerSecond = 30.f;
+constexpr size_t kGlowSteps =
+    static_cast<size_t>(AttendancePopup::kGlowTurnSeconds * kGlowStepsPerSecond);
 
 engine::Sprite* addFrame(engine::Node& batch, const char* frame, engine::Vec2 at, int z,
                          int tag = -1) {
@@ -62,10 +64,9 @@ void AttendancePopup::build() {
     addFrame(*batch, "+1.png", kAmountAt, kPictureZOrder);
     addFrame(*batch, "item.png", kItemAt, kPictureZOrder);
     glow_ = addFrame(*batch, "shine.png", kItemAt, kGlowZOrder);
-    const auto steps = static_cast<size_t>(kGlowTurnSeconds * kGlowStepsPerSecond);
     glow_->runAction(engine::RepeatForever::create(engine::Animate::create(
-        steps, 1.f / kGlowStepsPerSecond, [steps](engine::Node& glow, size_t step) {
-            glow.setRotation(kFullTurn * static_cast<float>(step) / static_cast<float>(steps));
+        kGlowSteps, 1.f / kGlowStepsPerSecond, [](engine::Node& glow, size_t step) {
+            glow.setRotation(kFullTurn * static_cast<float>(step) / static_cast<float>(kGlowSteps));
         })));
     get_ = addFrame(*batch, "button_get.png", kGetAt, kPictureZOrder, kCodeGet);
     buttons_.add(get_, kCodeGet);
