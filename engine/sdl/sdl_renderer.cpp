@@ -460,13 +460,22 @@ void SdlRenderer::applyClip() {
 void SdlRenderer::clear(Color4B color) {
     SDL_RenderSetClipRect(native_, nullptr);
     SDL_SetRenderDrawBlendMode(native_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(native_, barColor_.r, barColor_.g, barColor_.b, barColor_.a);
-    SDL_RenderClear(native_);
-    // The design area in the clear colour; the bars beside it keep theirs.
     const Rect area = mapping_.area();
-    const SDL_FRect rect{area.getMinX(), area.getMinY(), area.size.width, area.size.height};
-    SDL_SetRenderDrawColor(native_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectF(native_, &rect);
+    const bool bars = area.getMinX() > 0 || area.getMinY() > 0 ||
+                      area.getMaxX() < mapping_.pixels.width ||
+                      area.getMaxY() < mapping_.pixels.height;
+    if (bars) {
+        // The design area in the clear colour; the bars beside it keep theirs.
+        SDL_SetRenderDrawColor(native_, barColor_.r, barColor_.g, barColor_.b, barColor_.a);
+        SDL_RenderClear(native_);
+        const SDL_FRect rect{area.getMinX(), area.getMinY(), area.size.width, area.size.height};
+        SDL_SetRenderDrawColor(native_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(native_, &rect);
+    } else {
+        // One fill: the software renderer writes every pixel of a full-screen fill.
+        SDL_SetRenderDrawColor(native_, color.r, color.g, color.b, color.a);
+        SDL_RenderClear(native_);
+    }
     SDL_SetRenderDrawBlendMode(native_, SDL_BLENDMODE_BLEND);
     applyClip();
 }
