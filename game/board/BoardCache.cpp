@@ -162,7 +162,7 @@ void BoardCache::cellChanged(std::size_t index) {
     dirtyRow1_ = std::max(dirtyRow1_, row);
 }
 
-int BoardCache::texelsFor(float screenPixels, float pixelScale) const {
+int BoardCache::finestNeeded(float screenPixels, float pixelScale) const {
     if (sprites_.empty() || !sprites_.front()->getSpriteFrame()) return 0;
     const float artSide = sprites_.front()->getSpriteFrame()->originalSize.width;
     const int art = static_cast<int>(std::lround(artSide));
@@ -170,7 +170,11 @@ int BoardCache::texelsFor(float screenPixels, float pixelScale) const {
     while (static_cast<float>(texels) < screenPixels - 1e-3f && texels < art) {
         texels = std::min(art, texels * 2);
     }
-    if (static_cast<float>(texels) < screenPixels - 1e-3f) return 0;
+    return static_cast<float>(texels) < screenPixels - 1e-3f ? 0 : texels;
+}
+
+int BoardCache::texelsFor(float screenPixels, float pixelScale) const {
+    const int texels = finestNeeded(screenPixels, pixelScale);
     const long area = static_cast<long>(texels) * texels * columns_ * rows_;
     return area <= kMaxPictureTexels ? texels : 0;
 }
@@ -180,20 +184,30 @@ void BoardCache::draw(engine::Renderer& renderer, const engine::AffineTransform&
     if (opacity == 0 || sprites_.size() != static_cast<size_t>(columns_) * rows_) return;
     const float scale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
     const float pixelScale = renderer.getPixelScale();
-    const int texels = texelsFor(cellSize_ * scale * pixelScale, pixelScale);
-    if (texels != 0 && texels != texels_) startPicture(texels);
+    const float screenPixels = cellSize_ * scale * pixelScale;
+    const int texels = texelsFor(screenPixels, pixelScale);
+    if (texels != 0 && (texels != texels_ || sheetMode_)) startPicture(texels);
     if (texels != 0 && picture_) {
         paintChanged();
         drawPicture(renderer, world, opacity);
         drawnTexels_ = texels;
         return;
     }
-    drawFromAtlas(renderer, world, opacity);
     drawnTexels_ = 0;
+    const int sheetTexels = texels == 0 ? finestNeeded(screenPixels, pixelScale) : 0;
+    if (sheetTexels != 0 && (sheetTexels != texels_ || !sheetMode_)) startSheet(sheetTexels);
+    if (sheetTexels != 0 && sheet_) {
+        drawFromSheet(renderer, world, opacity);
+        return;
+    }
+    drawFromAtlas(renderer, world, opacity);
 }
 
 void BoardCache::startPicture(int texels) {
     tiles_.clear();
+    sheet_.reset();
+    sheetSlots_.clear();
+    sheetMode_ = false;
     texels_ = texels;
     picture_ = engine::Texture::createCanvas(columns_ * texels, rows_ * texels);
     if (!picture_) return;
@@ -202,6 +216,50 @@ void BoardCache::startPicture(int texels) {
     dirtyColumn0_ = dirtyRow0_ = 0;
     dirtyColumn1_ = columns_ - 1;
     dirtyRow1_ = rows_ - 1;
+}
+
+void BoardCache::startSheet(int texels) {
+    tiles_.clear();
+    picture_.reset();
+    sheetMode_ = true;
+    texels_ = texels;
+    fillSheet();
+}
+
+void BoardCache::fillSheet() {
+    sheet_.reset();
+    sheetSlots_.clear();
+    if (sprites_.empty() || !tileFor(*sprites_.front())) return;
+    std::vector<const std::vector<uint8_t>*> tiles;
+    for (const auto& [name, tile] : tiles_) {
+        if (tile.empty()) continue;
+        sheetSlots_[name] = static_cast<int>(tiles.size());
+        tiles.push_back(&tile);
+    }
+    if (tiles.empty()) return;
+    const int t = texels_;
+    sheetColumns_ = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tiles.size()))));
+    const int sheetRows = (static_cast<int>(tiles.size()) + sheetColumns_ - 1) / sheetColumns_;
+    engine::Texture::Patch patch;
+    patch.pixels.width = sheetColumns_ * t;
+    patch.pixels.height = sheetRows * t;
+    patch.pixels.rgba.assign(static_cast<size_t>(patch.pixels.width) * patch.pixels.height * 4,
+                             255);
+    const size_t pitch = static_cast<size_t>(patch.pixels.width) * 4;
+    for (size_t slot = 0; slot < tiles.size(); ++slot) {
+        const int column = static_cast<int>(slot) % sheetColumns_;
+        const int row = static_cast<int>(slot) / sheetColumns_;
+        uint8_t* corner = patch.pixels.rgba.data() + static_cast<size_t>(row) * t * pitch +
+                          static_cast<size_t>(column) * t * 4;
+        for (int y = 0; y < t; ++y) {
+            std::copy_n(tiles[slot]->data() + static_cast<size_t>(y) * t * 4, t * 4,
+                        corner + y * pitch);
+        }
+    }
+    sheet_ = engine::Texture::createCanvas(patch.pixels.width, patch.pixels.height);
+    if (!sheet_) return;
+    sheet_->setOpaque(true);
+    sheet_->writePixels(patch);
 }
 
 void BoardCache::paintChanged() {
@@ -293,17 +351,59 @@ void BoardCache::drawPicture(engine::Renderer& renderer, const engine::AffineTra
     renderer.drawTriangles(picture_.get(), vertices, kIndices);
 }
 
-void BoardCache::drawFromAtlas(engine::Renderer& renderer, const engine::AffineTransform& world,
-                               uint8_t opacity) {
-    // The cells in view: the visible area brought back into this node's space.
+std::array<int, 4> BoardCache::cellsInView(engine::Renderer& renderer,
+                                           const engine::AffineTransform& world) const {
+    // The visible area brought back into this node's space.
     const engine::Rect area = world.inverse().apply(engine::visibleArea(renderer));
     const auto first = [this](float from, float origin, int count) {
         return std::clamp(static_cast<int>(std::floor((from - origin) / cellSize_)), 0, count);
     };
-    const int column0 = first(area.getMinX(), origin_.x, columns_);
-    const int column1 = first(area.getMaxX(), origin_.x, columns_ - 1);
-    const int row0 = first(area.getMinY(), origin_.y, rows_);
-    const int row1 = first(area.getMaxY(), origin_.y, rows_ - 1);
+    return {first(area.getMinX(), origin_.x, columns_),
+            first(area.getMaxX(), origin_.x, columns_ - 1), first(area.getMinY(), origin_.y, rows_),
+            first(area.getMaxY(), origin_.y, rows_ - 1)};
+}
+
+void BoardCache::drawFromSheet(engine::Renderer& renderer, const engine::AffineTransform& world,
+                               uint8_t opacity) {
+    const auto [column0, column1, row0, row1] = cellsInView(renderer, world);
+    const float su = static_cast<float>(texels_) / static_cast<float>(sheet_->getPixelsWide());
+    const float sv = static_cast<float>(texels_) / static_cast<float>(sheet_->getPixelsHigh());
+    const engine::Color4B colour{255, 255, 255, opacity};
+    std::vector<engine::Vertex> vertices;
+    std::vector<int> indices;
+    for (int column = column0; column <= column1; ++column) {
+        for (int row = row0; row <= row1; ++row) {
+            const engine::Sprite* sprite = sprites_[static_cast<size_t>(column) * rows_ + row];
+            if (!sprite->isVisible()) continue;
+            auto slot = sheetSlots_.find(sprite->getSpriteFrameName());
+            if (slot == sheetSlots_.end()) {
+                // A face the sheet lacks: it is shrunk and the sheet laid out again.
+                const std::vector<uint8_t>* tile = tileFor(*sprite);
+                if (!tile || tile->empty()) continue;
+                fillSheet();
+                if (!sheet_) return;
+                drawFromSheet(renderer, world, opacity);
+                return;
+            }
+            const float u0 = static_cast<float>(slot->second % sheetColumns_) * su;
+            const float v0 = static_cast<float>(slot->second / sheetColumns_) * sv;
+            const float x0 = origin_.x + cellSize_ * static_cast<float>(column);
+            const float y0 = origin_.y + cellSize_ * static_cast<float>(row);
+            const int base = static_cast<int>(vertices.size());
+            vertices.push_back({world.apply({x0, y0}), {u0, v0 + sv}, colour});
+            vertices.push_back({world.apply({x0 + cellSize_, y0}), {u0 + su, v0 + sv}, colour});
+            vertices.push_back({world.apply({x0, y0 + cellSize_}), {u0, v0}, colour});
+            vertices.push_back(
+                {world.apply({x0 + cellSize_, y0 + cellSize_}), {u0 + su, v0}, colour});
+            for (const int i : {0, 1, 2, 2, 1, 3}) indices.push_back(base + i);
+        }
+    }
+    if (!indices.empty()) renderer.drawTriangles(sheet_.get(), vertices, indices);
+}
+
+void BoardCache::drawFromAtlas(engine::Renderer& renderer, const engine::AffineTransform& world,
+                               uint8_t opacity) {
+    const auto [column0, column1, row0, row1] = cellsInView(renderer, world);
     std::vector<engine::Vertex> vertices;
     std::vector<int> indices;
     const engine::Texture* texture = nullptr;

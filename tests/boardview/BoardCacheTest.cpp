@@ -1,6 +1,6 @@
 // The board's cached picture: repainting only the changed cells gives what painting every cell
 // gives, the picture is as fine as the zoom needs, and past its finest size only the cells in
-// view are drawn, from the atlas.
+// view are drawn, from a sheet of the faces.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -72,8 +72,13 @@ TEST_F(RoundTest, ZoomedInPastThePictureOnlyTheCellsInViewAreDrawn) {
     board.visit(renderer, hud().getNodeToWorldTransform(), 255);
     ASSERT_EQ(renderer.draws.size(), 3u);
     const DrawCall& cells = renderer.draws[2];
+    // From the sheet of faces laid over white at 64 texels (the finest needed for 58.4-pixel
+    // cells), which the software renderer copies without blending.
     ASSERT_NE(cells.texture, nullptr);
-    EXPECT_FALSE(cells.texture->isCanvas());
+    EXPECT_TRUE(cells.texture->isCanvas());
+    EXPECT_TRUE(cells.texture->isOpaque());
+    EXPECT_EQ(cells.texture->getPixelsWide() % 64, 0);
+    EXPECT_EQ(cells.texture->getPixelsHigh() % 64, 0);
     // 438 x 569.4 units seen through cells of 58.4: at most 9 columns and 11 rows touch it.
     EXPECT_GT(cells.indices.size(), 0u);
     EXPECT_LE(cells.indices.size(), 9u * 11u * 6u);
