@@ -8,7 +8,15 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-300}"
 shift || true
-"$root/scripts/build.sh" fuzz fuzz_all >/dev/null
+# The build's output is kept out of the table below, but shown when the build fails.
+build_log="$(mktemp)"
+if ! "$root/scripts/build.sh" fuzz fuzz_all >"$build_log" 2>&1; then
+  echo "fuzz: the fuzz build failed:" >&2
+  grep -E -A8 'error|FAILED' "$build_log" | head -80 >&2
+  rm -f "$build_log"
+  exit 1
+fi
+rm -f "$build_log"
 dir="$root/build-fuzz"
 if (($# > 0)); then
   targets=("$@")
