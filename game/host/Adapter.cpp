@@ -7,6 +7,7 @@
 #include "game/host/GameManager.h"
 #include "game/host/HostLink.h"
 #include "game/host/HostMessage.h"
+#include "game/host/NativeBridge.h"
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/Popup.h"
 
@@ -45,6 +46,7 @@ void Adapter::send(int msg, const char* t1, const char* t2, const char* t3) {
 void Adapter::startGame(float) {
     GameManager::getInstance()->setNetwork(true);
     engine::Director::getInstance()->replaceScene(GameScene::scene());
+    NativeBridge::onlineRoundBuilt();
 }
 
 void Adapter::showInvitePopup(float) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -29,6 +30,13 @@ std::atomic<bool> progressReady{false};
 char kDrainKey;
 char kStartGameKey;
 char kInvitePopupKey;
+
+// An online round's start and its board: the board is built a moment after the start arrives,
+// and its construction clears the session's end-of-round flags. A result that arrives in between
+// (an opponent who gives up or clears at once) belongs to the new round; it is kept and applied
+// once the board exists. Main thread only.
+bool roundStartPending = false;
+std::optional<int> resultForPendingRound;
 
 // Runs an Adapter callback 0.01 s later on the scene running now (dropped with that scene). A
 // call applied before the first scene runs (held through start-up) waits for the next frame.
@@ -71,11 +79,17 @@ void applySession(HostInbox::Batch& batch) {
 void applyResult(int code) {
     GameManager* session = GameManager::getInstance();
     if (!session->isNetwork()) return;
+    if (roundStartPending) {
+        resultForPendingRound = code;
+        return;
+    }
     session->setWin(code != host_in::kOpponentCleared);
     session->setGameFinish(true);
 }
 
 void applyStart(const std::array<int, 3>& start) {
+    roundStartPending = true;
+    resultForPendingRound.reset();
     GameManager::getInstance()->setGameMode(start[0]);
     PlayerInfo* player = PlayerInfo::getInstance();
     player->setMapLevel(
@@ -100,8 +114,11 @@ void applyProgress(HostInbox::Batch& batch) {
 
 void applyBatch(HostInbox::Batch batch) {
     applySession(batch);
-    if (batch.result) applyResult(*batch.result);
+    // A start and a result waiting together: the service sends a round's start before anything
+    // of that round, and a player asks for a rematch only after seeing the last round end, so
+    // the result is the new round's.
     if (batch.start) applyStart(*batch.start);
+    if (batch.result) applyResult(*batch.result);
     if (batch.invitation) {
         scheduleOnRunningScene(&Adapter::showInvitePopup, "showInvitePopup", &kInvitePopupKey);
     }
@@ -136,6 +153,14 @@ void NativeBridge::receiveDataII(int code, int a, int b) {
 
 void NativeBridge::receiveDataString(int code, const char* text) {
     if (HostInbox::getInstance()->addDataString(code, text ? text : "")) deliver();
+}
+
+void NativeBridge::onlineRoundBuilt() {
+    roundStartPending = false;
+    if (!resultForPendingRound) return;
+    const int code = *resultForPendingRound;
+    resultForPendingRound.reset();
+    applyResult(code);
 }
 
 void NativeBridge::gameStart(const int8_t* bytes, size_t length) {
@@ -188,4 +213,6 @@ void NativeBridge::applyWaiting() {
 void NativeBridge::holdUntilLoaded() {
     progressReady.store(false);
     HostInbox::getInstance()->take();
+    roundStartPending = false;
+    resultForPendingRound.reset();
 }

@@ -36,6 +36,9 @@ class NativeBridge {
     static int getMaxBomb();
     static int getMode();
     static void callbackAchievement(int number);
+    // The board of the online round the last start message began is built (main thread): an
+    // opponent's result that arrived since that start is applied to it now.
+    static void onlineRoundBuilt();
     // The localised text of the key, or nullopt when the table has none.
     static std::optional<std::string> getStr(const char* key);
 

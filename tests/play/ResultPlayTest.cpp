@@ -292,6 +292,31 @@ TEST_F(ResultPlayTest, ATimeAttackClearKeepsTheBestTimeAndOffersNoContinue) {
     EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 11);
 }
 
+// The opponent may give up (or clear) the moment a rematch begins: its result can reach the game
+// before the new round's board is built, and it belongs to that new round.
+TEST_F(ResultPlayTest, AnOpponentsResultRightAfterARematchStartsEndsTheNewRound) {
+    struct Case {
+        const char* name;
+        int result;
+        bool won;
+    };
+    for (const Case c : {Case{"gave up", host_in::kOpponentGaveUp, true},
+                         Case{"cleared", host_in::kOpponentCleared, false}}) {
+        SCOPED_TRACE(c.name);
+        startOnline();
+        endBySession(false);
+        const GameScene* oldBoard = &board();
+        const std::int8_t start[] = {GameManager::kOnlineBeginnerMode, 3, 10};
+        NativeBridge::gameStart(start, sizeof start);
+        NativeBridge::receiveData(c.result);
+        driver->stepSeconds(NativeBridge::kSceneChangeDelay + GameScene::kResultDelay + 0.2f);
+        ASSERT_TRUE(inRound());
+        EXPECT_NE(&board(), oldBoard) << "the rematch began";
+        ASSERT_NE(result(), nullptr) << "the new round ended with the opponent's result";
+        EXPECT_EQ(GameManager::getInstance()->isWin(), c.won);
+    }
+}
+
 TEST_F(ResultPlayTest, OnlineResultsShowBothPlayersAndARematchIsAskedOnce) {
     struct Case {
         const char* name;
