@@ -56,6 +56,7 @@ bool HostInbox::addData(int code) {
         case host_in::kOpponentCleared:
         case host_in::kOpponentLost:
             batch_.result = code;
+            batch_.resultAfterStart = batch_.start.has_value();
             return true;
         case host_in::kOpponentReady:
             batch_.opponentReady = true;
@@ -154,6 +155,7 @@ bool HostInbox::addDataString(int code, std::string_view text) {
 void HostInbox::addStart(int mode, int mapLevel, int maxBomb) {
     const std::lock_guard lock(mutex_);
     batch_.start = {mode, mapLevel, maxBomb};
+    batch_.resultAfterStart = false;
 }
 
 void HostInbox::addAchievement(int number) {

@@ -42,6 +42,8 @@ class HostInbox {
         std::optional<std::string> version;
         std::optional<std::string> prices;
         std::optional<std::array<int, 3>> start;  // mode, map level, maximum mine count
+        // The result arrived after the start: it is the new round's, not the last round's.
+        bool resultAfterStart = false;
         bool invitation = false;
         // Progress: never dropped.
         std::vector<std::string> cloudDocuments;

@@ -114,11 +114,11 @@ void applyProgress(HostInbox::Batch& batch) {
 
 void applyBatch(HostInbox::Batch batch) {
     applySession(batch);
-    // A start and a result waiting together: the service sends a round's start before anything
-    // of that round, and a player asks for a rematch only after seeing the last round end, so
-    // the result is the new round's.
+    // A start and a result waiting together are applied in the order they arrived: a result
+    // before the start is the last round's, one after it the new round's.
+    if (batch.result && !batch.resultAfterStart) applyResult(*batch.result);
     if (batch.start) applyStart(*batch.start);
-    if (batch.result) applyResult(*batch.result);
+    if (batch.result && batch.resultAfterStart) applyResult(*batch.result);
     if (batch.invitation) {
         scheduleOnRunningScene(&Adapter::showInvitePopup, "showInvitePopup", &kInvitePopupKey);
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "engine/director.h"
 #include "engine/label.h"
@@ -293,27 +294,39 @@ TEST_F(ResultPlayTest, ATimeAttackClearKeepsTheBestTimeAndOffersNoContinue) {
 }
 
 // The opponent may give up (or clear) the moment a rematch begins: its result can reach the game
-// before the new round's board is built, and it belongs to that new round.
-TEST_F(ResultPlayTest, AnOpponentsResultRightAfterARematchStartsEndsTheNewRound) {
+// before the new round's board is built, and it belongs to that new round. A result that came
+// before the start is the last round's and must not end the new one.
+TEST_F(ResultPlayTest, AnOpponentsResultEndsTheRoundItArrivedIn) {
     struct Case {
         const char* name;
+        bool beforeStart;
         int result;
+        bool ends;
         bool won;
     };
-    for (const Case c : {Case{"gave up", host_in::kOpponentGaveUp, true},
-                         Case{"cleared", host_in::kOpponentCleared, false}}) {
+    for (const Case c :
+         {Case{"gave up after the start", false, host_in::kOpponentGaveUp, true, true},
+          Case{"cleared after the start", false, host_in::kOpponentCleared, true, false},
+          Case{"lost before the start", true, host_in::kOpponentLost, false, false}}) {
         SCOPED_TRACE(c.name);
         startOnline();
         endBySession(false);
         const GameScene* oldBoard = &board();
         const std::int8_t start[] = {GameManager::kOnlineBeginnerMode, 3, 10};
-        NativeBridge::gameStart(start, sizeof start);
-        NativeBridge::receiveData(c.result);
+        // From the host's own thread, as the network delivers them: both wait for one frame.
+        std::thread host([&] {
+            if (c.beforeStart) NativeBridge::receiveData(c.result);
+            NativeBridge::gameStart(start, sizeof start);
+            if (!c.beforeStart) NativeBridge::receiveData(c.result);
+        });
+        host.join();
         driver->stepSeconds(NativeBridge::kSceneChangeDelay + GameScene::kResultDelay + 0.2f);
         ASSERT_TRUE(inRound());
         EXPECT_NE(&board(), oldBoard) << "the rematch began";
-        ASSERT_NE(result(), nullptr) << "the new round ended with the opponent's result";
-        EXPECT_EQ(GameManager::getInstance()->isWin(), c.won);
+        EXPECT_EQ(result() != nullptr, c.ends);
+        if (c.ends) {
+            EXPECT_EQ(GameManager::getInstance()->isWin(), c.won);
+        }
     }
 }
 
