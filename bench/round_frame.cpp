@@ -1,8 +1,8 @@
 // A round on the largest board (60 x 78): the cost of one frame (the game's update with the
 // sprite refresh, then the draw submission and software rasterising at 480 x 800) with the board
 // at rest and zoomed by 2, 3 and 8, with the draw calls and the bytes of scaled copies the
-// software renderer keeps counted; and a dig that floods the whole board, timed with the frame
-// that hands the 4680 new faces to the sprites.
+// software renderer keeps counted; a pinch, each frame at another zoom; and a dig that floods
+// the whole board, timed with the frame that hands the 4680 new faces to the sprites.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -77,6 +77,26 @@ BENCHMARK(BM_RoundFrame)
     ->Arg(8)
     ->ArgName("zoom")
     ->Unit(benchmark::kMillisecond);
+
+// A pinch: every frame shows the board at another zoom between 1 and 2.17, so the software
+// renderer makes its scaled copy of the board's picture anew each frame.
+void BM_PinchFrame(benchmark::State& state) {
+    Round round;
+    if (!round.board) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    round.board->tapCell(30, 39);
+    engine::Renderer& renderer = round.driver->getRenderer();
+    int frame = 0;
+    for (auto _ : state) {
+        round.board->setScale(1.f + 0.013f * static_cast<float>(frame++ % 90));
+        engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
+        engine::drawRunningScene(renderer);
+        renderer.present();
+    }
+}
+BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FloodWholeBoardWithSprites(benchmark::State& state) {
     Round round;
