@@ -31,6 +31,10 @@ constexpr std::string_view kPointerFiles[] = {"more/button000.png", "more/button
 constexpr engine::Rect kPointerFrame{0, 0, 66, 96};
 constexpr float kPointerFrameSeconds = 0.1f;
 constexpr float kPulseSeconds = 0.4f;
+constexpr float kPulseStepsPerSecond = 30.f;
+constexpr size_t kPulseStepsPerPhase = static_cast<size_t>(kPulseSeconds * kPulseStepsPerSecond);
+constexpr float kPulseWiden = 0.03f;
+constexpr float kPulseHeighten = 0.05f;
 constexpr engine::Rect kBarCaps{0, 0, 100, 90};
 constexpr engine::Size kBarSize{480, 90};
 constexpr int kBatchCapacity = 29;
@@ -62,16 +66,24 @@ void addBar(engine::Node& parent, std::string_view file, engine::Vec2 anchor, en
     parent.addChild(std::move(bar), 1);
 }
 
-// Grows by (1.03, 1) and back, then by (1, 1.05) and back, for ever. The way back returns to the
-// starting scale exactly, so the pulse never drifts.
+// Grows by (1.03, 1) and back, then by (1, 1.05) and back, for ever, in steps: 30 a second move
+// the button's edges less than a pixel a step, which reads as smooth, and the screen is left
+// alone between steps (scaled on every frame, it was redrawn and shown 60 times a second). Each
+// step shows the scale the smooth pulse has at its start, so the pulse returns to the starting
+// scale exactly and never drifts.
 std::unique_ptr<engine::Action> pulse(const engine::Node& button) {
     const float x = button.getScaleX();
     const float y = button.getScaleY();
-    return engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleBy::create(kPulseSeconds, 1.03f, 1.f),
-                                 engine::ScaleTo::create(kPulseSeconds, x, y),
-                                 engine::ScaleBy::create(kPulseSeconds, 1.f, 1.05f),
-                                 engine::ScaleTo::create(kPulseSeconds, x, y)));
+    return engine::RepeatForever::create(engine::Animate::create(
+        4 * kPulseStepsPerPhase, 1.f / kPulseStepsPerSecond,
+        [x, y](engine::Node& node, size_t step) {
+            const size_t phase = step / kPulseStepsPerPhase;
+            const float f = static_cast<float>(step % kPulseStepsPerPhase) /
+                            static_cast<float>(kPulseStepsPerPhase);
+            const float out = phase % 2 == 0 ? f : 1 - f;  // growing, then back
+            node.setScaleX(phase < 2 ? x * (1 + kPulseWiden * out) : x);
+            node.setScaleY(phase < 2 ? y : y * (1 + kPulseHeighten * out));
+        }));
 }
 
 }  // namespace

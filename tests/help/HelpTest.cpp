@@ -253,6 +253,19 @@ TEST_F(HelpTest, StartButtonPulsesAndThePointerPointsAtIt) {
         EXPECT_NEAR(start->getScaleX(), scales[i].x, 0.005f) << seconds[i];
         EXPECT_NEAR(start->getScaleY(), scales[i].y, 0.005f) << seconds[i];
     }
+
+    // It moves in steps, so the screen has frames to skip: over a whole pulse of 60 frames a
+    // second, the scale changes at most 30 times a second.
+    int changes = 0;
+    engine::Vec2 last{start->getScaleX(), start->getScaleY()};
+    for (int frame = 0; frame < 96; ++frame) {
+        driver->stepSeconds(1.f / 60);
+        const engine::Vec2 now{start->getScaleX(), start->getScaleY()};
+        if (!(now == last)) ++changes;
+        last = now;
+    }
+    EXPECT_LE(changes, 49);
+    EXPECT_GE(changes, 40) << "still a pulse";
 }
 
 }  // namespace
