@@ -7,6 +7,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 
 namespace {
@@ -31,10 +32,7 @@ constexpr size_t kGlowSteps =
 
 engine::Sprite* addFrame(engine::Node& batch, const char* frame, engine::Vec2 at, int z,
                          int tag = -1) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) sprite = engine::Sprite::create();
-    sprite->setPosition(at);
-    return batch.addChild(std::move(sprite), z, tag);
+    return batch.addChild(frameSprite(frame, at), z, tag);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 
 namespace {
@@ -20,10 +21,7 @@ constexpr engine::Vec2 kBoxAt{240, 310};
 
 engine::Sprite* addFrame(engine::Node& batch, const char* frame, engine::Vec2 at, int z,
                          int tag = -1) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) sprite = engine::Sprite::create();
-    sprite->setPosition(at);
-    return batch.addChild(std::move(sprite), z, tag);
+    return batch.addChild(frameSprite(frame, at), z, tag);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
 
@@ -23,13 +24,6 @@ constexpr engine::Vec2 kSmallPackAt{150, 300};
 constexpr engine::Vec2 kLargePackAt{330, 300};
 constexpr engine::Vec2 kPriceAt{83, 40};
 constexpr float kPriceSize = 30;
-
-std::unique_ptr<engine::Sprite> frameSprite(const char* frame, engine::Vec2 at) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) sprite = engine::Sprite::create();
-    sprite->setPosition(at);
-    return sprite;
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/ChoicePopup.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
 
@@ -34,10 +35,9 @@ void PausePopup::build() {
         {kButtonContinue, "pause_continue.png", 205.f},
     };
     for (const Entry& entry : entries) {
-        auto sprite = engine::Sprite::createWithSpriteFrameName(entry.frame);
-        if (!sprite) sprite = engine::Sprite::create();
-        sprite->setPosition(240.f, entry.y);
-        buttonMap_.add(buttons_->addChild(std::move(sprite), 10, entry.code), entry.code);
+        buttonMap_.add(
+            buttons_->addChild(frameSprite(entry.frame, {240.f, entry.y}), 10, entry.code),
+            entry.code);
     }
 }
 

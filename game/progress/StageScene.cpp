@@ -16,6 +16,7 @@
 #include "game/hud/SpriteBatchNumber.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageUILayer.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/storage/SoundManager.h"
 
@@ -130,9 +131,7 @@ void StageScene::build() {
 
 void StageScene::buildSlot(Item& item, int slot) {
     const auto add = [this](const char* frame, int z) -> engine::Sprite* {
-        auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-        if (!sprite) sprite = engine::Sprite::create();
-        return batch_->addChild(std::move(sprite), z);
+        return batch_->addChild(frameSprite(frame), z);
     };
     item.box = add("box_gray.png", kZBox);
     item.lock = add("lock.png", kZLock);

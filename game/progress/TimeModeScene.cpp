@@ -16,6 +16,7 @@
 #include "game/host/HostMessage.h"
 #include "game/progress/AlertMasterModePopup.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
@@ -119,10 +120,7 @@ void TimeModeScene::build() {
     batch_ = addChild(std::move(batch));
 
     const auto add = [this](const std::string& frame, engine::Vec2 at, int tag) {
-        auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-        if (!sprite) sprite = engine::Sprite::create();
-        sprite->setPosition(at);
-        engine::Sprite* added = batch_->addChild(std::move(sprite), kZButtons, tag);
+        engine::Sprite* added = batch_->addChild(frameSprite(frame, at), kZButtons, tag);
         buttons_.add(added, tag);
         return added;
     };

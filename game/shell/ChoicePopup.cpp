@@ -12,6 +12,7 @@
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/MoreManager.h"
 #include "game/shell/Popup.h"
@@ -61,10 +62,7 @@ void send(int msg) {
 }
 
 engine::Sprite* addButton(engine::Node& parent, const char* frame, engine::Vec2 at, int tag) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) sprite = engine::Sprite::create();
-    sprite->setPosition(at);
-    return parent.addChild(std::move(sprite), kButtonZOrder, tag);
+    return parent.addChild(frameSprite(frame, at), kButtonZOrder, tag);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/progress/StageScene.h"
 #include "game/progress/TimeModeScene.h"
 #include "game/shell/ChoicePopup.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/MoreManager.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
@@ -147,10 +148,7 @@ void MainLayer::build() {
 }
 
 engine::Sprite* MainLayer::addFrame(const char* frame, engine::Vec2 at, int z, int tag) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) sprite = engine::Sprite::create();
-    sprite->setPosition(at);
-    return batch_->addChild(std::move(sprite), z, tag);
+    return batch_->addChild(frameSprite(frame, at), z, tag);
 }
 
 engine::Sprite* MainLayer::addFile(const char* file, engine::Vec2 at, int tag) {

@@ -15,6 +15,7 @@
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/ChoicePopup.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
 
@@ -90,10 +91,7 @@ void SettingPopup::build() {
 }
 
 engine::Sprite* SettingPopup::addFrame(const char* frame, engine::Vec2 at, int tag) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) sprite = engine::Sprite::create();
-    sprite->setPosition(at);
-    engine::Sprite* added = batch_->addChild(std::move(sprite), kButtonZOrder, tag);
+    engine::Sprite* added = batch_->addChild(frameSprite(frame, at), kButtonZOrder, tag);
     buttons_.add(added, tag);
     return added;
 }
