@@ -8,6 +8,11 @@ args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [[ "${CI:-}" == "true" ]]; then args+=(-DMINEGRID_WERROR=ON); fi
 # ON (test.sh), OFF, or AUTO: the tests are built when GoogleTest is installed.
 args+=(-DMINEGRID_TESTS="${MINEGRID_TESTS:-AUTO}")
+# Compiles are cached outside the tree when ccache is installed, so a rebuild after switching
+# branches or a fresh build directory of the same checkout reuses them.
+if command -v ccache >/dev/null; then
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 case "$flavour" in
   release) dir="$root/build" ;;
   asan) dir="$root/build-asan"; args+=(-DMINEGRID_SANITIZE=ON -DMINEGRID_BENCH=OFF) ;;
