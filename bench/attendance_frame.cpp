@@ -61,7 +61,10 @@ void BM_AttendanceFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist");
+    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist")) {
+        state.SkipWithError("no atlas");
+        return;
+    }
     driver->runScene(MainLayer::createScene());
     engine::Director* director = engine::Director::getInstance();
     director->stepFrame(kTick);

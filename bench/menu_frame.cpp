@@ -21,7 +21,9 @@ struct Menu {
         engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
         engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
         driver = engine::HeadlessDriver::create();
-        if (driver) engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist");
+        if (driver &&
+            !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist"))
+            driver.reset();
     }
     ~Menu() {
         driver.reset();
@@ -38,7 +40,7 @@ struct Menu {
 void BM_MainMenuFirstFrame(benchmark::State& state) {
     Menu menu;
     if (!menu.driver) {
-        state.SkipWithError("no offscreen renderer");
+        state.SkipWithError("no offscreen renderer or atlas");
         return;
     }
     // The pictures the menu loads from files are cached after the first build, as they are when
@@ -55,7 +57,7 @@ BENCHMARK(BM_MainMenuFirstFrame)->Unit(benchmark::kMillisecond);
 void BM_MainMenuAnimationFrame(benchmark::State& state) {
     Menu menu;
     if (!menu.driver) {
-        state.SkipWithError("no offscreen renderer");
+        state.SkipWithError("no offscreen renderer or atlas");
         return;
     }
     menu.driver->runScene(MainLayer::createScene());

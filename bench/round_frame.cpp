@@ -30,8 +30,9 @@ struct Round {
         engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
         engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
         driver = engine::HeadlessDriver::create();
-        if (!driver) return;
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist");
+        if (!driver ||
+            !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist"))
+            return;
         GameManager::getInstance()->setNetwork(false);
         GameManager::getInstance()->setGameMode(GameManager::kTimeAttackMode);
         PlayerInfo::getInstance()->setCurrentLevel(kLargestBoard);
@@ -50,7 +51,7 @@ struct Round {
 void BM_RoundFrame(benchmark::State& state) {
     Round round;
     if (!round.board) {
-        state.SkipWithError("no offscreen renderer");
+        state.SkipWithError("no offscreen renderer or atlas");
         return;
     }
     // A round under way: the first dig has laid the mines and opened a region.
@@ -83,7 +84,7 @@ BENCHMARK(BM_RoundFrame)
 void BM_PinchFrame(benchmark::State& state) {
     Round round;
     if (!round.board) {
-        state.SkipWithError("no offscreen renderer");
+        state.SkipWithError("no offscreen renderer or atlas");
         return;
     }
     round.board->tapCell(30, 39);
@@ -101,7 +102,7 @@ BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond);
 void BM_FloodWholeBoardWithSprites(benchmark::State& state) {
     Round round;
     if (!round.board) {
-        state.SkipWithError("no offscreen renderer");
+        state.SkipWithError("no offscreen renderer or atlas");
         return;
     }
     for (auto _ : state) {

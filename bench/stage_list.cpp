@@ -38,8 +38,9 @@ struct StageList {
         engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
         engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
         driver = engine::HeadlessDriver::create();
-        if (!driver) return;
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist");
+        if (!driver ||
+            !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist"))
+            return;
         DataSaveManager::Instance()->saveInt(PlayerInfo::KEY_CLEAR_LEVEL, clearLevel);
         DataSaveManager::Instance()->flush();
         PlayerInfo::getInstance()->load();
@@ -62,7 +63,7 @@ void glide(benchmark::State& state, bool draw) {
     const int nearStage = static_cast<int>(state.range(0));
     StageList stages(nearStage == 1 ? 8 : 970);
     if (!stages.list) {
-        state.SkipWithError("no offscreen renderer");
+        state.SkipWithError("no offscreen renderer or atlas");
         return;
     }
     engine::Renderer& renderer = stages.driver->getRenderer();

@@ -29,7 +29,7 @@ inline Failure fail(std::string reason) {
 }
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
   public:
     Result(T value) : value_(std::move(value)) {}
     Result(Failure failure) : error_(std::move(failure.reason)) {}
@@ -72,7 +72,7 @@ class Result {
 
 // A call that gives back nothing but whether it worked.
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
   public:
     Result() = default;
     Result(Failure failure) : failed_(true), error_(std::move(failure.reason)) {}

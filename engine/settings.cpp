@@ -102,7 +102,9 @@ void Settings::setStringForKey(std::string_view key, std::string_view value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_.insert_or_assign(std::string(key), std::string(value));
-    save();
+    // The value is kept in memory either way, and every later change writes the whole file
+    // again, so a failed write is made good by the next one that succeeds.
+    static_cast<void>(save());
 }
 
 void Settings::reload() {

@@ -68,7 +68,7 @@ std::unique_ptr<Animate> Sprite::createFrameAnimation(std::vector<std::string> f
     return Animate::create<std::string>(std::move(frameNames), delayPerFrame,
                                         [](Node& node, const std::string& name) {
                                             if (auto* sprite = dynamic_cast<Sprite*>(&node))
-                                                sprite->setSpriteFrame(name);
+                                                static_cast<void>(sprite->setSpriteFrame(name));
                                         });
 }
 

@@ -259,7 +259,8 @@ void BoardCache::fillSheet() {
     sheet_ = engine::Texture::createCanvas(patch.pixels.width, patch.pixels.height);
     if (!sheet_) return;
     sheet_->setOpaque(true);
-    sheet_->writePixels(patch);
+    // The patch was cut to the canvas just made for it.
+    static_cast<void>(sheet_->writePixels(patch));
 }
 
 void BoardCache::paintChanged() {
@@ -294,7 +295,8 @@ void BoardCache::paintCells(int column0, int row0, int column1, int row1) {
             }
         }
     }
-    picture_->writePixels(patch);
+    // The patch lies inside the picture: it covers whole cells of the board it was made for.
+    static_cast<void>(picture_->writePixels(patch));
 }
 
 const std::vector<uint8_t>* BoardCache::tileFor(const engine::Sprite& sprite) {

@@ -88,7 +88,7 @@ void BoardView::refresh() {
         const char* frame = cells[i].frameName(toolMode, won, pressed_[i] != 0);
         if (frame == shownFrames_[i]) continue;
         shownFrames_[i] = frame;
-        sprites_[i]->setSpriteFrame(frame);
+        static_cast<void>(sprites_[i]->setSpriteFrame(frame));
         if (cache_) cache_->cellChanged(i);
     }
 }

@@ -118,11 +118,11 @@ void GPlusPopup::update(float) {
     if (code == kCodeSignIn && signedIn()) {
         signButton_->setTag(kCodeSignOut);
         buttons_.add(signButton_, kCodeSignOut);
-        signButton_->setSpriteFrame(kSignOutFrame);
+        static_cast<void>(signButton_->setSpriteFrame(kSignOutFrame));
     } else if (code == kCodeSignOut && !signedIn()) {
         signButton_->setTag(kCodeSignIn);
         buttons_.add(signButton_, kCodeSignIn);
-        signButton_->setSpriteFrame(kSignInFrame);
+        static_cast<void>(signButton_->setSpriteFrame(kSignInFrame));
     }
 }
 

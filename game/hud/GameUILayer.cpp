@@ -261,7 +261,7 @@ void GameUILayer::setFlag() {
 }
 
 void GameUILayer::showToolButton() {
-    digButton_->setSpriteFrame(getDigButtonFrame());
+    static_cast<void>(digButton_->setSpriteFrame(getDigButtonFrame()));
 }
 
 void GameUILayer::armHint() {
@@ -449,7 +449,7 @@ void GameUILayer::refreshItemCount() {
     shownHintCount_ = PlayerInfo::getInstance()->getHintItem();
     hintCountLabel_->setString(std::to_string(std::min(shownHintCount_, kMaxShownHints)));
     const bool any = shownHintCount_ > 0;
-    hintButton_->setSpriteFrame(any ? "button_hint.png" : "buy_item.png");
+    static_cast<void>(hintButton_->setSpriteFrame(any ? "button_hint.png" : "buy_item.png"));
     hintCountLabel_->setOpacity(any ? 255 : 0);
 }
 

@@ -56,7 +56,7 @@ void PausePopup::callback_btn(engine::Sprite* button, int code) {
         case kButtonSound: {
             PlayerInfo& player = *PlayerInfo::getInstance();
             player.setSound(!player.isSound());
-            if (button) button->setSpriteFrame(soundFrame(player.isSound()));
+            if (button) static_cast<void>(button->setSpriteFrame(soundFrame(player.isSound())));
             // The round stays silent: switching on starts no music.
             if (!player.isSound()) SoundManager::Instance()->stopAllSound();
             break;

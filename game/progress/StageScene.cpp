@@ -175,7 +175,8 @@ void StageScene::resetScrollPosition(float offset, bool) {
         const int stage = slot + kStagesPerRow * index_ - kSlotStageShift;
         item.stage = stage;
         item.number->setNum(stage);
-        item.box->setSpriteFrame(isOpen(stage) ? "box_orange.png" : "box_gray.png");
+        static_cast<void>(
+            item.box->setSpriteFrame(isOpen(stage) ? "box_orange.png" : "box_gray.png"));
         item.clearTag->setVisible(stage <= clearLevel_);
         setPosition(&item, slot,
                     static_cast<float>(slot / kStagesPerRow) * kRowHeight + kSlotBaseY + offset);

@@ -45,7 +45,7 @@ void AppDelegate::setUpApplication() {
     NativeBridge::progressLoaded();
 
     // Every scene takes its atlas frames from the cache; a missing atlas leaves it empty.
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ATLAS_FILE);
+    static_cast<void>(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ATLAS_FILE));
 
     // The host answers each query inside the call, so the language is known after the loop.
     for (int query : kStartQueries) Adapter::getInstance()->send(query);

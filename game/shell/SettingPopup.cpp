@@ -115,7 +115,7 @@ void SettingPopup::callback_btn(engine::Sprite* button, int code) {
         case kTagSound: {
             PlayerInfo& player = *PlayerInfo::getInstance();
             player.setSound(!player.isSound());
-            if (button) button->setSpriteFrame(soundFrame(player.isSound()));
+            if (button) static_cast<void>(button->setSpriteFrame(soundFrame(player.isSound())));
             if (player.isSound()) {
                 SoundManager::Instance()->playBgm(BGM_LIST::MAIN_BGM);
             } else {

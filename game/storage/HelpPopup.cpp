@@ -78,10 +78,11 @@ void HelpPopup::build() {
 void HelpPopup::setPageInfo(int page) {
     if (page < 0 || page >= kPageCount) return;
     page_ = page;
-    if (topicText_) topicText_->setSpriteFrame(kPages[page].text);
-    if (topicPicture_) topicPicture_->setSpriteFrame(kPages[page].picture);
+    if (topicText_) static_cast<void>(topicText_->setSpriteFrame(kPages[page].text));
+    if (topicPicture_) static_cast<void>(topicPicture_->setSpriteFrame(kPages[page].picture));
     for (int i = 0; i < kPageCount; ++i) {
-        if (dots_[i]) dots_[i]->setSpriteFrame(i == page ? "spot01.png" : "spot00.png");
+        if (dots_[i])
+            static_cast<void>(dots_[i]->setSpriteFrame(i == page ? "spot01.png" : "spot00.png"));
     }
 }
 

@@ -185,7 +185,7 @@ void DemoScene::buildBoard() {
                                        cell->getSpriteFrameName());
             const size_t next =
                 at == std::end(faces.names) ? 0 : (at - std::begin(faces.names) + 1) % 4;
-            cell->setSpriteFrame(faces.names[next]);
+            static_cast<void>(cell->setSpriteFrame(faces.names[next]));
             return;
         }
     };

@@ -45,7 +45,7 @@ TEST(CanvasTexture, WrittenRectanglesShowAtTheNextDraw) {
     auto canvas = Texture::createCanvas(4, 4);
     canvas->setSmooth(false);
     const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
-    canvas->writePixels(solid(0, 0, 2, 4, red));
+    ASSERT_TRUE(canvas->writePixels(solid(0, 0, 2, 4, red)));
     auto scene = std::make_unique<Scene>();
     auto sprite = Sprite::createWithTexture(canvas);
     sprite->setPosition(2, 2);
@@ -56,7 +56,7 @@ TEST(CanvasTexture, WrittenRectanglesShowAtTheNextDraw) {
     EXPECT_EQ(driver->readPixel(3, 3), black);  // never written: clear over the black screen
 
     // After the upload, a patch changes only its own texels (texel row 1 is design row 2).
-    canvas->writePixels(solid(1, 1, 2, 1, blue));
+    ASSERT_TRUE(canvas->writePixels(solid(1, 1, 2, 1, blue)));
     driver->drawFrame();
     EXPECT_EQ(driver->readPixel(0, 2), red);
     EXPECT_EQ(driver->readPixel(1, 2), blue);
@@ -68,10 +68,10 @@ TEST(CanvasTexture, WrittenRectanglesShowAtTheNextDraw) {
 TEST(CanvasTexture, TellsEachBackendWhatChangedSinceItLooked) {
     auto canvas = Texture::createCanvas(8, 8);
     const Color4B red{255, 0, 0, 255};
-    canvas->writePixels(solid(1, 2, 2, 2, red));
+    ASSERT_TRUE(canvas->writePixels(solid(1, 2, 2, 2, red)));
     const uint64_t seen = canvas->getVersion();
-    canvas->writePixels(solid(5, 0, 1, 1, red));
-    canvas->writePixels(solid(4, 6, 1, 1, red));
+    ASSERT_TRUE(canvas->writePixels(solid(5, 0, 1, 1, red)));
+    ASSERT_TRUE(canvas->writePixels(solid(4, 6, 1, 1, red)));
     const auto changed = canvas->changedSince(seen);
     ASSERT_TRUE(changed.has_value());
     EXPECT_EQ(changed->x, 4);
@@ -80,7 +80,7 @@ TEST(CanvasTexture, TellsEachBackendWhatChangedSinceItLooked) {
     EXPECT_EQ(changed->height, 7);
     EXPECT_EQ(canvas->changedSince(canvas->getVersion())->width, 0);
     // Far behind the log of writes: everything.
-    for (int i = 0; i < 100; ++i) canvas->writePixels(solid(0, 0, 1, 1, red));
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(canvas->writePixels(solid(0, 0, 1, 1, red)));
     EXPECT_FALSE(canvas->changedSince(seen).has_value());
 }
 
@@ -126,11 +126,11 @@ TEST(CanvasTexture, ReachesAWindowsSoftwareRendererTexelForTexel) {
         for (size_t i = 0; i < shown.size(); ++i) wrong += shown[i] != expected[i];
         EXPECT_EQ(wrong, 0u) << what;
     };
-    canvas->writePixels(pattern(0, 0, kWide, kHigh, 0));
+    ASSERT_TRUE(canvas->writePixels(pattern(0, 0, kWide, kHigh, 0)));
     drawAndCompare("the whole picture");
 
     const Texture::Patch inside = pattern(20, 40, 150, 170, 99);
-    canvas->writePixels(inside);
+    ASSERT_TRUE(canvas->writePixels(inside));
     for (int v = 0; v < 170; ++v) {
         std::copy_n(inside.pixels.rgba.data() + v * 150 * 4, 150 * 4,
                     expected.data() + ((40 + v) * kWide + 20) * 4);
