@@ -3,8 +3,9 @@
 # against an empty SDL2 window measured in the same run: CPU per 10 s on still and animated
 # screens and in a running round (on the software renderer and on GL ES 2 through Mesa), time
 # from launch to the first painted frame (on a first start and on a later one), time from a
-# window-close request to the process's exit, peak resident memory (VmHWM) on the largest board,
-# and the frame of the largest board from bench_round_frame. The main menu is reached the way a
+# window-close request to the process's exit, the time from a click to the changed pixels (a flag
+# on the largest board; the empty window's own repaint), peak resident memory (VmHWM) on the
+# largest board, and the frame of the largest board from bench_round_frame. The main menu is reached the way a
 # player reaches it, from the tips screen with the back key; its only motion is its two looping
 # pictures, which turn every 0.5 s.
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
@@ -27,6 +28,8 @@ mkdir -p "$(dirname "$ref")"
 cc -O2 -o "$ref" "$root/bench/ref/empty_window.c" $(pkg-config --cflags --libs sdl2)
 closer="$root/build/bench/close_window"
 cc -O2 -o "$closer" "$root/bench/ref/close_window.c" $(pkg-config --cflags --libs x11)
+clicker="$root/build/bench/click_pixel"
+cc -O2 -o "$clicker" "$root/bench/ref/click_pixel.c" $(pkg-config --cflags --libs x11 xtst)
 roundframe="$root/build/bench/bench_round_frame"
 
 work="$(mktemp -d)"
@@ -90,6 +93,12 @@ press() {
 }
 
 record() { echo "$2" >>"$work/$1"; }
+# Clicks BUTTON at X, Y of the window COUNT times; records each time to the changed pixels (ms).
+clicks() {
+    local window
+    window="$(xdotool search --sync --pid "$pid" | head -1)"
+    "$clicker" "$window" "$2" "$3" "$4" "$5" 250 | grep -v timeout >>"$work/$1" || true
+}
 
 # Asks the window to close as a window manager does; prints the seconds until the process is gone.
 close_to_exit() {
@@ -108,6 +117,7 @@ run_empty() {
     sleep 1
     record empty_idle "$(cpu_per_10s 10)"
     record empty_hwm "$(hwm_mib)"
+    clicks empty_click 240 400 1 10
     record empty_close "$(close_to_exit)"
 }
 
@@ -176,11 +186,14 @@ run_round() {
     stop
 }
 
+# The largest board: a right click flags the cell at the centre of the window and the next
+# takes the flag off again.
 run_largest() {
     launch "$game" --play time:master
     first_frame >/dev/null
     sleep 4
     record master_hwm "$(hwm_mib)"
+    clicks master_click 244 427 3 10
     stop
 }
 
@@ -223,6 +236,7 @@ row "CPU per 10 s, running round, stage 4 (s)" round_cpu empty_idle "<= 0.030"
 row "  the same on GL ES 2 (s)" round_cpu_gles empty_idle "-"
 row "CPU per 10 s, paused round (s)" paused_idle empty_idle "<= 0.100"
 row "window close to exit, tips screen (s)" tips_close empty_close "<= 0.2"
+row "click to changed cell, time:master (ms)" master_click empty_click "<= 1.5"
 for zoom in 1 2 3 8; do
     [[ -e "$work/frame_zoom$zoom" ]] || continue
     row "board 13 frame, zoom $zoom, ms (ratio: of 16.7 ms)" "frame_zoom$zoom" frame_budget "<= 1.0"

@@ -1,7 +1,8 @@
 // FrameLoop: fixed 1/60 s director ticks while something runs each frame; otherwise the window
 // waits until the next scheduled callback, frame request or change of a waiting action (a
-// delay, a frame animation between frames), or until an event. After an event or a step that
-// ran due work or changed a look, one more tick is stepped, for the updates that only watch
+// delay, a frame animation between frames), or until an event. Events are followed at once by
+// a step of no time, so what they changed is drawn in the same pass; after an event or a step
+// that ran due work or changed a look, one more tick is stepped, for the updates that only watch
 // for changes. Frames are drawn only when the scene changed or the window did. The audio device
 // is closed while the game is silent.
 #include "engine/frame_loop.h"
@@ -171,6 +172,11 @@ int FrameLoop::run(std::unique_ptr<Scene> firstScene) {
         const bool stepped = advance(now - last, idle, active);
         last = now;
         const bool events = window_.handleEvents(*this);
+        if (events && director->isAnimating()) {
+            // A step of no time right after the events: the watchers see what the events changed
+            // (a cell a click opened), so this pass draws it instead of the next tick's.
+            director->stepFrame(0);
+        }
         // A step that did nothing new, with no event since, settles the loop until the next
         // work is due; an early wake-up that stepped nothing keeps what was owed.
         followUp_ = events || active || (!stepped && followUp_);

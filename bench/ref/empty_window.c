@@ -1,5 +1,6 @@
 /* empty_window: the reference for bench/idle.sh — an SDL2 window of the size the game picks,
-   cleared once, then waiting for events. Prints "first-frame <wall-clock seconds>" to stderr
+   cleared once, then waiting for events; a mouse button's release turns it from black to grey
+   or back (the reference for the time from a click to the changed pixels). Prints "first-frame <wall-clock seconds>" to stderr
    after its first present when MINEGRID_REPORT_FIRST_FRAME is set. */
 #include <SDL.h>
 #include <stdio.h>
@@ -31,8 +32,9 @@ int main(int argc, char** argv) {
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : NULL;
     if (!renderer) return 1;
     int painted = 0;
+    Uint8 shade = 0;
     for (;;) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(renderer, shade, shade, shade, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
         if (!painted && getenv("MINEGRID_REPORT_FIRST_FRAME")) {
@@ -43,9 +45,10 @@ int main(int argc, char** argv) {
         painted = 1;
         SDL_Event event;
         if (!SDL_WaitEvent(&event) || event.type == SDL_QUIT) break;
-        while (SDL_PollEvent(&event)) {
+        do {
             if (event.type == SDL_QUIT) goto done;
-        }
+            if (event.type == SDL_MOUSEBUTTONUP) shade = shade ? 0 : 128;
+        } while (SDL_PollEvent(&event));
     }
 done:
     SDL_DestroyRenderer(renderer);
