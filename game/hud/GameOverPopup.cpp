@@ -17,6 +17,7 @@
 #include "game/host/HostMessage.h"
 #include "game/hud/FlagSprite.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/progress/RecordNotice.h"
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/Popup.h"
@@ -36,7 +37,6 @@ constexpr engine::Vec2 kHiddenAt{-800.f, -800.f};
 constexpr engine::Size kScreen{480.f, 800.f};
 constexpr engine::Vec2 kCentre{240.f, 400.f};
 constexpr float kSlideTime = 0.5f;
-constexpr float kTimeFade = 4.5f;
 constexpr float kDropEase = 3.f;
 constexpr int kLives = 3;
 constexpr float kHeartStep = 21.f;
@@ -279,16 +279,21 @@ void GameOverPopup::drawStageClear(engine::Node& batch) {
     engine::Sprite* lower = batch.addChild(frameSprite("stageclear01.png"), kBannerZOrder);
     lower->runAction(crossing(*lower, 290.f, 355.f, false));
 
-    engine::Sprite* timeSign =
-        addFrame(batch, "stageclear_time.png", {240.f, 275.f}, kBannerZOrder);
-    timeSign->runAction(engine::FadeOut::create(kTimeFade));
-    engine::Label* time = addLabel(*this, formatClearTime(player.getClearTime()), 30.f,
-                                   {253.f, 275.f}, {255, 255, 255, 255}, 15);
-    time->runAction(engine::FadeOut::create(kTimeFade));
+    // The time stays on screen with the buttons, so the player can read it at leisure.
+    addFrame(batch, "stageclear_time.png", {240.f, 275.f}, kBannerZOrder);
+    addLabel(*this, formatClearTime(player.getClearTime()), 30.f, {253.f, 275.f},
+             {255, 255, 255, 255}, 15);
 
-    if (session().getGameMode() == GameManager::kStageMode) {
+    const int mode = session().getGameMode();
+    const RoundRecord record = player.getRoundRecord(mode);
+    if (auto notice = RecordNotice::create(record, 17.f)) {
+        notice->setPosition(240.f, 215.f);
+        recordNotice_ = addChild(std::move(notice), 15);
+    }
+    if (record == RoundRecord::kNotOpen) return;
+    if (mode == GameManager::kStageMode) {
         player.setClearGrade(level, 1);
-    } else {
+    } else if (record == RoundRecord::kRecorded) {
         player.setTimeAttackClearTime(level - GameManager::kFirstTimeAttackLevel,
                                       player.getClearTime());
     }

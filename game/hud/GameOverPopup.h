@@ -16,6 +16,7 @@ class Label;
 class Sprite;
 struct Touch;
 }  // namespace engine
+class RecordNotice;
 
 class GameScene;
 
@@ -66,6 +67,8 @@ class GameOverPopup : public engine::Layer {
     // The button of a code on the panels built so far, or nullptr.
     engine::Sprite* getButton(int code) const;
     bool isContinuePending() const { return continuePending_; }
+    // The line saying a clear went into no record (continued, or not yet open), or nullptr.
+    RecordNotice* getRecordNotice() const { return recordNotice_; }
     bool isRematchRequested() const { return rematchRequested_; }
 
     void onEnter() override;
@@ -108,6 +111,7 @@ class GameOverPopup : public engine::Layer {
     engine::Node* pressedButton_ = nullptr;
     int pressedCode_ = 0;
     engine::Sprite* retryButton_ = nullptr;
+    RecordNotice* recordNotice_ = nullptr;
     engine::Node* viewPanel_ = nullptr;
     engine::Node* continuePanel_ = nullptr;
     engine::Node* resultPanel_ = nullptr;

@@ -24,6 +24,7 @@
 #include "game/hud/HintPurchasePopup.h"
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/progress/RecordNotice.h"
 #include "game/shell/Popup.h"
 #include "game/shell/PopupType.h"
 #include "game/shell/SafeareaManager.h"
@@ -113,6 +114,7 @@ void GameUILayer::build() {
             buildStageBar();
         }
         buildOfflineCounters();
+        buildRecordNotice(mode);
     }
     buildCommon();
 
@@ -156,8 +158,10 @@ void GameUILayer::buildTimeAttackBar() {
     addToBatch("top_best.png", 204.f, kTopBarY, 0);
     const int timeClass =
         PlayerInfo::getInstance()->getCurrentLevel() - GameManager::kFirstTimeAttackLevel;
-    const std::string best =
-        formatBestTime(PlayerInfo::getInstance()->getTimeAttackClearTime(timeClass));
+    const float bestTime = PlayerInfo::getInstance()->getTimeAttackClearTime(timeClass);
+    // A class never cleared has no best to show.
+    if (bestTime < 0.f) return;
+    const std::string best = formatBestTime(bestTime);
     // One sprite per character of "mm:ss.hh"; the hundredths sit lower and smaller.
     struct Place {
         float x;
@@ -180,6 +184,15 @@ void GameUILayer::buildTimeAttackBar() {
         engine::Sprite* place = addToBatch(frame.c_str(), PLACES[i].x, PLACES[i].y, 15);
         place->setScale(PLACES[i].scale);
     }
+}
+
+void GameUILayer::buildRecordNotice(int mode) {
+    PlayerInfo& player = *PlayerInfo::getInstance();
+    if (player.isLevelOpen(mode, player.getCurrentLevel())) return;
+    auto notice = RecordNotice::create(RoundRecord::kNotOpen, 15.f);
+    // Above the top bar, where neither the board nor a button lies.
+    notice->setPosition(240.f, 764.f);
+    recordNotice_ = addChild(std::move(notice), 20);
 }
 
 void GameUILayer::buildOfflineCounters() {
@@ -489,6 +502,7 @@ void GameUILayer::finishGame(float) {
     if (!online_) {
         stopClock();
         PlayerInfo::getInstance()->setClearTime(playTime_);
+        PlayerInfo::getInstance()->setRoundContinued(continued_);
     }
     digButton_->setOpacity(0);
     hintButton_->setOpacity(0);
@@ -501,6 +515,7 @@ void GameUILayer::finishGame(float) {
 
 void GameUILayer::setContinue() {
     roundOver_ = false;
+    continued_ = true;
     if (!online_) startClock();
     bottomButtonEnable(true);
     refreshItemCount();

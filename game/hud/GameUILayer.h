@@ -19,6 +19,7 @@ struct Touch;
 }  // namespace engine
 
 class GameScene;
+class RecordNotice;
 struct RoundEffect;
 
 // The HUD is the parent of the whole round: the board (z-order 50) and every in-game popup
@@ -159,6 +160,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
     engine::Label* getEnemyMineLabel() const { return enemyCounter_.label; }
     engine::Label* getEnemyMinusLabel() const { return enemyCounter_.minus; }
     engine::Label* getTimerLabel() const { return timerLabel_; }
+    RecordNotice* getRecordNotice() const { return recordNotice_; }
     engine::Label* getHintCountLabel() const { return hintCountLabel_; }
     engine::Sprite* getMyHeart(int index) const;
     engine::Sprite* getEnemyHeart(int index) const;
@@ -185,6 +187,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     void buildStageBar();
     void buildTimeAttackBar();
     void buildOfflineCounters();
+    // A line under the top bar when the round is of a stage or class not yet open.
+    void buildRecordNotice(int mode);
     void buildCommon();
     // A sprite of an atlas frame, or an empty one when the atlas lacks the frame.
     static std::unique_ptr<engine::Sprite> frameSprite(const char* frame);
@@ -216,6 +220,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     float playTime_ = 0.f;
     // The round has ended and no continue has resumed it: the clock does not run.
     bool roundOver_ = false;
+    // A continue has resumed this round: its time goes into no record.
+    bool continued_ = false;
     MineCounter myCounter_;
     MineCounter enemyCounter_;
     int shownHintCount_ = 0;
@@ -230,6 +236,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     engine::Sprite* hintButton_ = nullptr;
     engine::Label* hintCountLabel_ = nullptr;
     engine::Label* timerLabel_ = nullptr;
+    // "Not recorded" under the top bar, on a round of a stage or class not yet open.
+    RecordNotice* recordNotice_ = nullptr;
     std::array<engine::Sprite*, kLives> myHearts_{};
     std::array<engine::Sprite*, kLives> enemyHearts_{};
     engine::Sprite* boomSprite_ = nullptr;

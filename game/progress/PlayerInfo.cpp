@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "game/host/Adapter.h"
+#include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/storage/DataSaveManager.h"
 
@@ -139,6 +140,19 @@ void PlayerInfo::save() {
 
 void PlayerInfo::setCurrentLevel(int level) {
     currentLevel_ = std::min(level, kMaxLevel);
+}
+
+bool PlayerInfo::isLevelOpen(int gameMode, int level) const {
+    if (gameMode == GameManager::kStageMode) return level >= 1 && level <= clearLevel_ + 1;
+    if (gameMode != GameManager::kTimeAttackMode) return false;
+    const int classIndex = level - GameManager::kFirstTimeAttackLevel;
+    if (classIndex == kMasterClass) return isTimeAttackMasterLevelOpen();
+    return classIndex >= 0 && classIndex < kMasterClass;
+}
+
+RoundRecord PlayerInfo::getRoundRecord(int gameMode) const {
+    if (!isLevelOpen(gameMode, currentLevel_)) return RoundRecord::kNotOpen;
+    return roundContinued_ ? RoundRecord::kContinued : RoundRecord::kRecorded;
 }
 
 void PlayerInfo::raiseClearLevel(int stage) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/host/HostMessage.h"
+#include "game/progress/RoundRecord.h"
 
 class DataSaveManager;
 
@@ -59,6 +60,16 @@ class PlayerInfo {
     // Run-only: the stage being played (1 to 1000), or 10 to 13 for time-attack classes.
     int getCurrentLevel() const { return currentLevel_; }
     void setCurrentLevel(int level);
+
+    // In stage mode (GameManager::kStageMode) a stage the player has reached, 1 to the one after
+    // the clear level; in time-attack mode the classes c, b and a (levels 10 to 12) and master
+    // (13) once it is open. Other levels can be played (from the command line) but record nothing.
+    bool isLevelOpen(int gameMode, int level) const;
+
+    // Run-only: the finished round was resumed with a continue; set by the HUD at the round's end.
+    void setRoundContinued(bool continued) { roundContinued_ = continued; }
+    // What the round of this mode that just ended at the current level may put in the records.
+    RoundRecord getRoundRecord(int gameMode) const;
 
     int getClearLevel() const { return clearLevel_; }
     // Records a cleared stage: raises the clear level, runs the achievement check, saves. The
@@ -161,6 +172,7 @@ class PlayerInfo {
 
     int currentLevel_ = 1;
     float clearTime_ = 0.0f;
+    bool roundContinued_ = false;
     int mapLevel_ = 0;
     int maxBomb_ = 0;
 };

@@ -120,12 +120,10 @@ TEST_F(GameUILayerTest, OnlineRoundHasNoClock) {
 }
 
 TEST_F(GameUILayerTest, TimeAttackBarShowsTheClassBestInDigitSprites) {
-    // Class 0 is never given a best time in this suite; class 1 gets 65.25 s.
+    // Class 0 is never given a best time in this suite, so it shows none; class 1 gets 65.25 s.
     PlayerInfo::getInstance()->setTimeAttackClearTime(1, 65.25f);
     const std::pair<int, std::vector<std::string>> cases[] = {
-        {10,
-         {"time_num0.png", "time_num0.png", "time_colon00.png", "time_num0.png", "time_num0.png",
-          "time_colon01.png", "time_num0.png", "time_num0.png"}},
+        {10, {}},
         {11,
          {"time_num0.png", "time_num1.png", "time_colon00.png", "time_num0.png", "time_num5.png",
           "time_colon01.png", "time_num2.png", "time_num5.png"}},
@@ -143,6 +141,7 @@ TEST_F(GameUILayerTest, TimeAttackBarShowsTheClassBestInDigitSprites) {
             }
         }
         EXPECT_EQ(shown, frames) << level;
+        if (frames.empty()) continue;
         EXPECT_EQ(xs, (std::vector<float>{90, 105, 115, 125, 140, 150, 158, 167})) << level;
     }
 }

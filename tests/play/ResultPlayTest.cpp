@@ -21,6 +21,7 @@
 #include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/progress/RecordNotice.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/PopupType.h"
 #include "game/storage/StringUtil.h"
@@ -45,8 +46,10 @@ class ResultPlayTest : public PlayTest {
         GameManager::getInstance()->setNetwork(false);
         PlayTest::TearDown();
     }
-    // Plays the stage to its clear and waits for the result popup.
+    // Opens the stage if need be, plays it to its clear and waits for the result popup.
     void winStage(int stage) {
+        PlayerInfo& player = *PlayerInfo::getInstance();
+        if (!player.isLevelOpen(GameManager::kStageMode, stage)) player.setClearLevel(stage - 1);
         startStage(stage);
         waitForPlay();
         const solver::Layout layout = stageLayout(stage, {board().getColumns(), board().getRows()});
@@ -291,6 +294,73 @@ TEST_F(ResultPlayTest, ATimeAttackClearKeepsTheBestTimeAndOffersNoContinue) {
     retryFromResult();
     ASSERT_TRUE(inRound());
     EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 11);
+}
+
+// A continue is bought, so a continued round's time must not become a record anyone can buy; a
+// stage or class not yet open (started from the command line) records nothing at all. Both say
+// so: the HUD from the start of a round not yet open, the result panel at the end of either.
+TEST_F(ResultPlayTest, ContinuedAndNotYetOpenRoundsSaySoAndRecordNoTime) {
+    struct Case {
+        const char* name;
+        bool timeAttack;
+        int clearedBefore;  // stages cleared, or for time attack whether c, b and a have times
+        bool continued;
+        const char* notice;    // the result panel's line, or nullptr
+        bool hudNotice;        // the HUD's line from the start
+        int clearLevelAfter;   // stage rounds
+        bool masterBestAfter;  // time-attack rounds (master class)
+    };
+    const Case cases[] = {
+        {"stage, continued", false, 39, true, "RECORD_CONTINUED", false, 40, false},
+        {"stage not yet open", false, 5, false, "RECORD_NOT_OPEN", true, 5, false},
+        {"stage open, not continued", false, 39, false, nullptr, false, 40, false},
+        {"master, continued", true, 1, true, "RECORD_CONTINUED", false, 0, false},
+        {"master not yet open", true, 0, false, "RECORD_NOT_OPEN", true, 0, false},
+        {"master open, not continued", true, 1, false, nullptr, false, 0, true},
+    };
+    PlayerInfo& player = *PlayerInfo::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seedFreshProfile(c.timeAttack ? 0 : c.clearedBefore);
+        player.load();
+        if (c.timeAttack && c.clearedBefore) {
+            for (int i = 0; i < 3; ++i) player.setTimeAttackClearTime(i, 100.f);
+        }
+        if (c.timeAttack) {
+            startTimeAttack("master");
+        } else {
+            startStage(40);
+        }
+        EXPECT_EQ(hud().getRecordNotice() != nullptr, c.hudNotice);
+        if (c.continued) {
+            loseRound();
+            ASSERT_TRUE(tapResultButton(Popup::kButtonBuy));
+            NativeBridge::receiveDataII(host_in::kPurchased, host_product::kContinue, 0);
+            driver->step(2);
+            ASSERT_EQ(result(), nullptr);
+        } else {
+            waitForPlay();
+        }
+        driver->stepSeconds(3.f);
+        link.clear();
+        endBySession(true);
+        const RecordNotice* notice = result()->getRecordNotice();
+        ASSERT_EQ(notice != nullptr, c.notice != nullptr);
+        if (c.notice) {
+            EXPECT_EQ(notice->getLabel()->getString(), *StringUtil::Instance()->getText(c.notice));
+        }
+        if (c.timeAttack) {
+            EXPECT_EQ(player.getTimeAttackClearTime(3) > 0.f, c.masterBestAfter);
+            EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kMasterCleared),
+                      c.masterBestAfter ? 1 : 0);
+        } else {
+            EXPECT_EQ(player.getClearLevel(), c.clearLevelAfter);
+            EXPECT_EQ(std::ranges::count(link.numbers(), host_out::kClearProgress),
+                      c.clearLevelAfter > c.clearedBefore ? 1 : 0);
+        }
+        shot(std::string("result_record_") + (c.timeAttack ? "master_" : "stage_") +
+             (c.notice ? c.notice : "recorded"));
+    }
 }
 
 // The opponent may give up (or clear) the moment a rematch begins: its result can reach the game

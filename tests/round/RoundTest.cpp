@@ -195,6 +195,8 @@ TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheResultRecordsTheOutcom
         bool win;
     };
     const Case cases[] = {{"loss", false}, {"win", true}};
+    // Stage 4 is open: the one after the stages cleared.
+    PlayerInfo::getInstance()->setClearLevel(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);
         GameScene& ended = stage(4);
