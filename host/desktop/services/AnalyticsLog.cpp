@@ -6,25 +6,27 @@
 
 #include <ctime>
 
+#include "game/host/HostMessage.h"
+
 namespace {
 
 const char* eventName(int msg) {
     switch (msg) {
-        case 41:
+        case host_out::kScreenShown:
             return "screen";
-        case 42:
+        case host_out::kDialogOpening:
             return "dialog-open";
-        case 43:
+        case host_out::kDialogOpened:
             return "dialog-shown";
-        case 44:
+        case host_out::kDialogClosed:
             return "dialog-close";
-        case 45:
+        case host_out::kToMainMenu:
             return "to-main-menu";
-        case 64:
+        case host_out::kAnalytics:
             return "event";
-        case 65:
+        case host_out::kScreenName:
             return "screen-view";
-        case 73:
+        case host_out::kSplashDone:
             return "splash-done";
         default:
             return nullptr;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/file_read.h"
+#include "game/host/HostMessage.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ std::string HostSettings::Prices::joined() const {
 const std::string& HostSettings::Prices::of(int product) const {
     static const std::string kNone;
     switch (product) {
-        case 0:
+        case host_product::kContinue:
             return continueOne;
-        case 1:
+        case host_product::kFiveHints:
             return fiveHints;
-        case 2:
+        case host_product::kSixtyHints:
             return sixtyHints;
         default:
             return kNone;
