@@ -41,9 +41,10 @@ int filter(void*, SDL_Event* event) {
 }  // namespace
 
 void TextEntry::install() {
-    static const bool installed = [] {
-        SDL_SetEventFilter(&filter, nullptr);
-        return true;
-    }();
-    (void)installed;
+    // SDL forgets its filter when its event loop stops (SDL_Quit), so a later window's loop
+    // needs it set again; setting it when it is already ours changes nothing.
+    SDL_EventFilter current = nullptr;
+    void* data = nullptr;
+    if (SDL_GetEventFilter(&current, &data) == SDL_TRUE && current == &filter) return;
+    SDL_SetEventFilter(&filter, nullptr);
 }

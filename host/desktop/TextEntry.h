@@ -7,7 +7,7 @@
 
 class TextEntry {
   public:
-    // Starts taking text (once per process; needs SDL's event system). Without it (the headless
-    // driver) the screens get text only through their methods.
+    // Starts taking text (again after SDL was shut down and started anew; needs SDL's event
+    // system). Without it (the headless driver) the screens get text only through their methods.
     static void install();
 };
