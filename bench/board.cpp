@@ -24,7 +24,7 @@ class LargestBoard {
     // Every cell closed, with the mines of `mines`, and no effects waiting.
     void reset() {
         for (MineCell& cell : board->cells()) cell.state = CellState::Closed;
-        board->loadMineLayout(mines);
+        board->rules().loadMineLayout(mines);
         board->effects().clear();
     }
 
@@ -38,7 +38,7 @@ void BM_DigOpensBlankLargestBoard(benchmark::State& state) {
         state.PauseTiming();
         round.reset();
         state.ResumeTiming();
-        round.board->openCell(30, 39);
+        round.board->rules().openCell(30, 39);
         benchmark::DoNotOptimize(round.board->getCell(0, 0)->state);
     }
     state.SetItemsProcessed(state.iterations() * 4680);
@@ -51,7 +51,7 @@ void BM_PlaceSixHundredMines(benchmark::State& state) {
         state.PauseTiming();
         round.reset();
         state.ResumeTiming();
-        round.board->createMine(30, 39);
+        round.board->rules().createMine(30, 39);
         benchmark::DoNotOptimize(round.board->getMinesLeft());
     }
 }
@@ -68,7 +68,7 @@ void BM_ChordFloodsLargestBoard(benchmark::State& state) {
         round.board->getCell(0, 0)->state = CellState::Flagged;
         round.board->getCell(1, 1)->state = CellState::Opened;
         state.ResumeTiming();
-        round.board->autoOpenCell(round.board->getCell(1, 1));
+        round.board->rules().autoOpenCell(round.board->getCell(1, 1));
         benchmark::DoNotOptimize(round.board->getCell(59, 77)->state);
     }
 }

@@ -111,7 +111,7 @@ void BM_FloodWholeBoardWithSprites(benchmark::State& state) {
         round.driver->step();
         state.ResumeTiming();
         // No mines are laid, so one dig opens every cell.
-        round.board->openCell(30, 39);
+        round.board->rules().openCell(30, 39);
         engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
         benchmark::DoNotOptimize(round.board->getView().spriteOf(*round.board->getCell(59, 77)));
     }

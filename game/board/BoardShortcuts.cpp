@@ -78,7 +78,7 @@ bool BoardShortcuts::click(engine::MouseButton button, engine::Vec2 at) {
     const bool opened = cell->state == CellState::Opened;
     if (button == engine::MouseButton::Middle && !opened) return true;
     act(static_cast<int>(cell->column), static_cast<int>(cell->row),
-        opened ? GameUILayer::kToolDig : GameUILayer::kToolFlag);
+        opened ? Tool::Dig : Tool::Flag);
     return true;
 }
 
@@ -103,16 +103,16 @@ void BoardShortcuts::key(engine::KeyCode key) {
             moveCursor(0, -1);
             return;
         case engine::KeyCode::Space:
-            if (cursorShown_) act(column_, row_, GameUILayer::kToolDig);
+            if (cursorShown_) act(column_, row_, Tool::Dig);
             return;
         case engine::KeyCode::F:
-            if (cursorShown_) act(column_, row_, GameUILayer::kToolFlag);
+            if (cursorShown_) act(column_, row_, Tool::Flag);
             return;
         case engine::KeyCode::H:
             // The hint button arms the hint (spending the item); the cursor's cell takes it.
             hud->callback_btn(GameUILayer::kTagHintButton);
             if (cursorShown_ && hud->getToolMode() == GameUILayer::kToolHint) {
-                act(column_, row_, GameUILayer::kToolHint);
+                act(column_, row_, Tool::Hint);
             }
             return;
         case engine::KeyCode::P:
@@ -170,8 +170,8 @@ void BoardShortcuts::keepCursorInView() {
                                                view.cellAreaHeight()));
 }
 
-void BoardShortcuts::act(int column, int row, int toolMode) {
-    board_.touchCell(column, row, toolMode);
+void BoardShortcuts::act(int column, int row, Tool tool) {
+    board_.touchCell(column, row, tool);
     board_.applyEffects();
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/event.h"
 #include "engine/node.h"
+#include "game/board/Board.h"
 
 class GameScene;
 class MineCell;
@@ -50,7 +51,7 @@ class BoardShortcuts : public engine::Node {
     // the board's window.
     void keepCursorInView();
     // One rule operation on a cell, then the effects handed on, as a tap does.
-    void act(int column, int row, int toolMode);
+    void act(int column, int row, Tool tool);
     void askRetry();
 
     GameScene& board_;

@@ -45,6 +45,10 @@ void RoundEffects::roundEnded(bool won) {
     add({Kind::RoundEnded, won ? 1 : 0});
 }
 
+void RoundEffects::chordRefused(int column, int row) {
+    add({Kind::ChordRefused, column, row});
+}
+
 std::vector<RoundEffect> RoundEffects::take() {
     // The vector's storage goes with the effects; the next touch records into a fresh one.
     std::vector<RoundEffect> taken;

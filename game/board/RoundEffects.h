@@ -19,6 +19,7 @@ struct RoundEffect {
         HintUsed,        // the armed hint was used: the tool returns to its remembered mode
         OwnMineHit,      // the player's own mine ends the round (the session's own-death flag)
         RoundEnded,      // a = 1 won, 0 lost: touch off, the clock stopped, the end zoom
+        ChordRefused,    // (a, b) = the number's cell: its neighbours lose the pressed look
     };
 
     Kind kind;
@@ -42,6 +43,7 @@ class RoundEffects {
     void hintUsed();
     void ownMineHit();
     void roundEnded(bool won);
+    void chordRefused(int column, int row);
 
     std::span<const RoundEffect> pending() const { return effects_; }
     bool empty() const { return effects_.empty(); }

@@ -85,10 +85,10 @@ TEST_F(BoardModelTest, StageBandsAtTheirBoundaries) {
     };
     auto board = stageBoard(1);
     for (const auto& [stage, size] : cases) {
-        board->setLevelInfo(stage);
+        board->rules().setLevelInfo(stage);
         expectSize(*board, size, stage);
     }
-    board->setLevelInfo(1001);  // no entry: the last size stays
+    board->rules().setLevelInfo(1001);  // no entry: the last size stays
     expectSize(*board, {40, 52, 300, 0.14999999f, 8.0f}, 1001);
 }
 
@@ -104,11 +104,11 @@ TEST_F(BoardModelTest, NumberedBoardsFromOneToThirteen) {
     };
     auto board = stageBoard(1);
     for (int index = 1; index <= 13; ++index) {
-        board->setNetworkInfo(index);
+        board->rules().setNetworkInfo(index);
         expectSize(*board, rows[index - 1], index);
     }
     for (int outside : {0, 14, -1}) {
-        board->setNetworkInfo(outside);
+        board->rules().setNetworkInfo(outside);
         expectSize(*board, rows[12], outside);
     }
 }
@@ -193,7 +193,7 @@ TEST_F(BoardModelTest, PlacementReplaysFromTheSessionSeed) {
     const auto layoutFrom = [&](std::uint64_t start) {
         session.seedRandom(start);
         auto board = timeAttackBoard(10);
-        board->createMine(7, 9);
+        board->rules().createMine(7, 9);
         std::vector<bool> mines;
         for (const MineCell& cell : board->cells()) mines.push_back(cell.isMine());
         return mines;

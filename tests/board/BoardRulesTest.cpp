@@ -53,7 +53,8 @@ bool won(const GameScene& board) {
 void openAllSafeCellsBut(GameScene& board, Cell except) {
     for (int c = 0; c < board.getColumns(); ++c)
         for (int r = 0; r < board.getRows(); ++r)
-            if (Cell{c, r} != except && !board.getCell(c, r)->isMine()) board.openCell(c, r);
+            if (Cell{c, r} != except && !board.getCell(c, r)->isMine())
+                board.rules().openCell(c, r);
 }
 
 using BoardRulesTest = BoardTest;
@@ -86,7 +87,7 @@ TEST_F(BoardRulesTest, DigOpensTheBlankRegionUpToNumbersFlagsAndHintedMines) {
 TEST_F(BoardRulesTest, DiggingAFlagOnlyPlaysTheCommandSound) {
     auto board = stageBoard(4);
     layMines(*board, WALL);
-    board->checkFlag(0, 0);
+    board->rules().checkFlag(0, 0);
     board->effects().clear();
     board->touchCell(0, 0, kDig);
     EXPECT_EQ(soundsOf(*board), std::vector<int>{8});
@@ -149,10 +150,10 @@ TEST_F(BoardRulesTest, ChordOpensWhenTheMarksMatchTheNumber) {
     for (const Case& c : cases) {
         auto board = stageBoard(4);
         layMines(*board, TWO_MINES);
-        board->openCell(1, 0);
-        for (const Cell& f : c.flags) board->checkFlag(f.first, f.second);
-        for (const Cell& h : c.hints) board->item_hint(h.first, h.second);
-        for (const Cell& o : c.opened) board->openCell(o.first, o.second);
+        board->rules().openCell(1, 0);
+        for (const Cell& f : c.flags) board->rules().checkFlag(f.first, f.second);
+        for (const Cell& h : c.hints) board->rules().item_hint(h.first, h.second);
+        for (const Cell& o : c.opened) board->rules().openCell(o.first, o.second);
         board->clickEffect(true, board->getCell(1, 0));
         board->effects().clear();
 
@@ -160,19 +161,20 @@ TEST_F(BoardRulesTest, ChordOpensWhenTheMarksMatchTheNumber) {
 
         EXPECT_EQ(soundsOf(*board), c.effects) << c.name;
         for (const auto& [cell, state] : c.after) EXPECT_EQ(stateOf(*board, cell), state) << c.name;
-        // A refused chord takes the pressed look off the neighbours again.
-        EXPECT_STRNE(faceOf(*board, {0, 0}), "block001.png") << c.name;
         EXPECT_EQ(countOf(*board, Kind::OwnMineHit), c.lost ? 1 : 0) << c.name;
         EXPECT_EQ(board->isTouchEnabled(), !c.lost) << c.name;
         EXPECT_EQ(lastOf(*board, Kind::RoundEnded), c.lost ? std::optional(0) : std::nullopt)
             << c.name;
+        // A refused chord takes the pressed look off the neighbours again once handed on.
+        board->applyEffects();
+        EXPECT_STRNE(faceOf(*board, {0, 0}), "block001.png") << c.name;
     }
 }
 
 TEST_F(BoardRulesTest, OnlineChordOnAWrongFlagCostsALifeAndClosesTheBoard) {
     auto board = onlineBoard(1);
     layMines(*board, TWO_MINES);
-    board->openCell(1, 0);
+    board->rules().openCell(1, 0);
     board->touchCell(0, 1, kFlag);
     board->touchCell(0, 0, kFlag);  // wrong
     board->effects().clear();
@@ -269,7 +271,7 @@ TEST_F(BoardRulesTest, OnlineCounterChangesAreSentWithTheLives) {
     board->touchCell(5, 5, kFlag);
     board->touchCell(4, 4, kFlag);
     board->touchCell(5, 5, kFlag);
-    board->openCell(3, 3);
+    board->rules().openCell(3, 3);
     board->touchCell(3, 3, kFlag);  // an opened cell in flag mode: nothing changes, still reported
     board->touchCell(0, 1, kHint);  // a mine found by a hint
     EXPECT_EQ(counterMessagesOf(*board),
@@ -293,7 +295,7 @@ TEST_F(BoardRulesTest, HintFindsAMineOpensASafeCellOrWaits) {
     for (const Case& c : cases) {
         auto board = stageBoard(4);
         layMines(*board, TWO_MINES);
-        board->openCell(1, 0);
+        board->rules().openCell(1, 0);
         board->effects().clear();
 
         board->touchCell(c.target.first, c.target.second, kHint);
@@ -316,7 +318,7 @@ TEST_F(BoardRulesTest, OpeningTheLastSafeCellWinsButFlagsNeverDo) {
     struct Case {
         const char* name;
         bool online;
-        int tool;                 // the tool mode of the final touch
+        Tool tool;                // the tool of the final touch
         std::vector<Cell> flags;  // set before the final touch
         Cell touch;
         bool won;
@@ -333,7 +335,7 @@ TEST_F(BoardRulesTest, OpeningTheLastSafeCellWinsButFlagsNeverDo) {
         auto board = c.online ? onlineBoard(1) : stageBoard(4);
         layMines(*board, TWO_MINES);
         openAllSafeCellsBut(*board, {1, 0});
-        for (const Cell& f : c.flags) board->checkFlag(f.first, f.second);
+        for (const Cell& f : c.flags) board->rules().checkFlag(f.first, f.second);
         board->effects().clear();
 
         board->touchCell(c.touch.first, c.touch.second, c.tool);

@@ -21,7 +21,7 @@ void layMines(GameScene& board, const std::vector<std::string>& picture) {
             mines.push_back(line[static_cast<size_t>(c)] == '*');
         }
     }
-    ASSERT_TRUE(board.loadMineLayout(mines));
+    ASSERT_TRUE(board.rules().loadMineLayout(mines));
 }
 
 std::vector<int> soundsOf(const GameScene& board) {

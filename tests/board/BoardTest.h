@@ -14,9 +14,9 @@
 #include "game/board/RoundEffects.h"
 
 // Tool modes as a tap passes them to the rules.
-constexpr int kDig = 0;
-constexpr int kFlag = 1;
-constexpr int kHint = 2;
+constexpr Tool kDig = Tool::Dig;
+constexpr Tool kFlag = Tool::Flag;
+constexpr Tool kHint = Tool::Hint;
 
 // '*' marks a mine; the first string is the top row, each string one row left to right. Numbers,
 // mine count and counter follow from the picture; no random placement happens.

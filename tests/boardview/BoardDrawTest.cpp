@@ -59,7 +59,7 @@ TEST_F(RoundTest, TheBoardColourStaysOutsideTheWindowAtRest) {
 
 TEST_F(RoundTest, ToolModeReskinsClosedCellsOnTheNextFrame) {
     GameScene& shown = stage(4);
-    shown.checkFlag(0, 0);
+    shown.rules().checkFlag(0, 0);
     driver->step();
 
     hud().setFlag();

@@ -198,7 +198,7 @@ TEST_F(RoundTest, PressingAnOpenedNumberPreviewsTheChordExceptInHintMode) {
         for (int dc = -1; dc <= 1; ++dc) {
             for (int dr = -1; dr <= 1; ++dr) {
                 const MineCell* n = board.getCell(col + dc, row + dr);
-                if (n && n->isMine()) board.checkFlag(col + dc, row + dr);
+                if (n && n->isMine()) board.rules().checkFlag(col + dc, row + dr);
             }
         }
         if (c.tool == Mode::Flag) hud().setFlag();

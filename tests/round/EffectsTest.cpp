@@ -29,7 +29,7 @@ std::vector<bool> twoMines(const GameScene& board) {
 TEST_F(RoundTest, AChordOnAWrongFlagReachesTheHudTheSpeakerAndTheHost) {
     if (!PlayerInfo::getInstance()->isSound()) PlayerInfo::getInstance()->setSound(true);
     GameScene& board = online(1);
-    ASSERT_TRUE(board.loadMineLayout(twoMines(board)));
+    ASSERT_TRUE(board.rules().loadMineLayout(twoMines(board)));
     driver->tap(onScreen(1, 0));
     hud().setFlag();
     driver->step();

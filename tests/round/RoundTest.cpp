@@ -47,7 +47,7 @@ TEST_F(RoundTest, EachFrameFollowsTheOpponentAndTheToolMode) {
     auto& audio =
         *static_cast<engine::RecordingAudioBackend*>(engine::Audio::getInstance()->getBackend());
     GameScene& shown = online(1);
-    shown.checkFlag(5, 5);
+    shown.rules().checkFlag(5, 5);
     driver->step();
     takeEffectNumbers(audio);
     GameManager::getInstance()->setEnemyMineCount(7);
@@ -164,7 +164,7 @@ TEST_F(RoundTest, TheTimeOfARoundIsTheTimeOfItsLastTouch) {
         // One mine in the corner: a dig far from it clears the board, a dig on it loses.
         std::vector<bool> mines(shown.cells().size(), false);
         mines.front() = true;
-        ASSERT_TRUE(shown.loadMineLayout(mines));
+        ASSERT_TRUE(shown.rules().loadMineLayout(mines));
         const int column = c.timeAttack ? shown.getColumns() - 1 : 0;
         const int row = c.timeAttack ? shown.getRows() - 1 : 0;
         // Just before a whole second, so that a clock still running would show the next one.
@@ -240,8 +240,8 @@ TEST_F(RoundTest, AContinueClosesTheLossAgainAndRecountsTheCounter) {
     MineCell* hitMine =
         findCell([&](const MineCell& cell) { return cell.isMine() && &cell != flaggedMine; });
     MineCell* wrongFlag = findCell([](const MineCell& cell) { return !cell.isMine(); });
-    lost.checkFlag(columnOf(*flaggedMine), rowOf(*flaggedMine));
-    lost.checkFlag(columnOf(*wrongFlag), rowOf(*wrongFlag));
+    lost.rules().checkFlag(columnOf(*flaggedMine), rowOf(*flaggedMine));
+    lost.rules().checkFlag(columnOf(*wrongFlag), rowOf(*wrongFlag));
     driver->tap(onScreen(columnOf(*hitMine), rowOf(*hitMine)));
     EXPECT_EQ(frameOf(*wrongFlag), "block_mine002.png");
     EXPECT_EQ(frameOf(*hitMine), "block_mine000.png");

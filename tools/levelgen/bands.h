@@ -1,4 +1,5 @@
-// The stage bands: which board size and mine count each range of stage numbers uses.
+// The stage bands: which board size and mine count each range of stage numbers uses, as the
+// game's board-size table (game/board/BoardSize.h) gives them.
 #pragma once
 
 #include <span>

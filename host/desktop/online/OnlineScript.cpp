@@ -220,7 +220,7 @@ bool OnlineScript::flagMine(std::string* error) {
     }
     for (const MineCell& cell : board->cells()) {
         if (cell.value == MineCell::kMine && cell.state == CellState::Closed) {
-            board->checkFlag(static_cast<int>(cell.column), static_cast<int>(cell.row));
+            board->rules().checkFlag(static_cast<int>(cell.column), static_cast<int>(cell.row));
             driver_.step();
             return true;
         }

@@ -3,35 +3,16 @@
 #include "host/desktop/online/PracticeBoard.h"
 
 #include <algorithm>
-#include <array>
 #include <numeric>
+
+#include "game/board/BoardSize.h"
 
 namespace online {
 
-namespace {
-
-// Columns, rows and mines of the numbered boards 1 to 13 (the game's table).
-constexpr std::array<PracticeBoard::Dimensions, 13> kNumberedBoards = {{
-    {6, 8, 5},
-    {7, 9, 8},
-    {8, 10, 11},
-    {10, 13, 20},
-    {11, 14, 30},
-    {13, 17, 35},
-    {15, 20, 50},
-    {16, 21, 60},
-    {18, 24, 70},
-    {20, 26, 99},
-    {30, 39, 150},
-    {40, 52, 300},
-    {60, 78, 600},
-}};
-
-}  // namespace
-
 std::optional<PracticeBoard::Dimensions> PracticeBoard::dimensionsOf(int mapLevel) {
-    if (mapLevel < 1 || mapLevel > static_cast<int>(kNumberedBoards.size())) return std::nullopt;
-    return kNumberedBoards[static_cast<size_t>(mapLevel - 1)];
+    const std::optional<BoardSize> size = BoardSize::ofNumberedBoard(mapLevel);
+    if (!size) return std::nullopt;
+    return Dimensions{size->columns, size->rows, size->mineCount};
 }
 
 PracticeBoard::PracticeBoard(Dimensions dimensions, int lives)
