@@ -409,11 +409,13 @@ void GameUILayer::callback_gamestart() {
 }
 
 void GameUILayer::pauseGame() {
+    ++pauseDepth_;
     stopClock();
 }
 
 void GameUILayer::resumeGame() {
-    if (!online_) startClock();
+    if (pauseDepth_ > 0) --pauseDepth_;
+    if (pauseDepth_ == 0 && !online_) startClock();
 }
 
 void GameUILayer::startClock() {

@@ -114,8 +114,9 @@ class GameUILayer : public engine::Layer, public PausableRound {
     void callback_gamestart();
     // A popup covers the round: the clock stops.
     void pauseGame() override;
-    // The popup left: the clock runs again (never online). The tutorial that opens the early
-    // stages starts the clock this way.
+    // The popup left: the clock runs again (never online) once every cover that paused it has
+    // left, so a dialog opened from a popup keeps the clock stopped after that popup closes. The
+    // tutorial that opens the early stages starts the clock this way.
     void resumeGame() override;
     // The clock, every frame while it runs.
     void timer(float dt);
@@ -220,6 +221,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     float playTime_ = 0.f;
     // The round has ended and no continue has resumed it: the clock does not run.
     bool roundOver_ = false;
+    // Covers (popups, host dialogs) that paused the round and have not resumed it yet.
+    int pauseDepth_ = 0;
     // A continue has resumed this round: its time goes into no record.
     bool continued_ = false;
     MineCounter myCounter_;

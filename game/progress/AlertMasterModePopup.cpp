@@ -1,11 +1,14 @@
 // AlertMasterModePopup: its layout, the blinking stamps and the ways to close it.
 #include "game/progress/AlertMasterModePopup.h"
 
+#include <iterator>
+
 #include "engine/actions.h"
 #include "engine/event.h"
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
 
@@ -71,8 +74,14 @@ void AlertMasterModePopup::build() {
     };
     add("unlock_master.png", kHeading, kZInBatch);
     add("unlock_content.png", kContent, kZInBatch);
-    for (engine::Vec2 at : kStamps) {
-        if (engine::Sprite* stamp = add("clear.png", at, kZStamp)) stamp->runAction(blink());
+    // A stamp beside each of classes c, b and a that has a time, so the player sees which are
+    // still to clear.
+    const PlayerInfo& player = *PlayerInfo::getInstance();
+    for (size_t i = 0; i < std::size(kStamps); ++i) {
+        if (player.getTimeAttackClearTime(static_cast<int>(i)) <= 0.f) continue;
+        if (engine::Sprite* stamp = add("clear.png", kStamps[i], kZStamp)) {
+            stamp->runAction(blink());
+        }
     }
     ok_ = add("button_ok.png", kOkButton, kZInBatch);
     buttons_.add(ok_, kTagOk);

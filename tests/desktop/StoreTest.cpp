@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/director.h"
 #include "engine/event.h"
 #include "game/host/Adapter.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/storage/PausableRound.h"
 #include "host/desktop/screens/HostScreen.h"
 #include "host/desktop/screens/PurchaseDialog.h"
 #include "host/desktop/services/PurchaseLedger.h"
@@ -54,6 +56,27 @@ TEST_F(StoreTest, ConfirmedPurchaseGrantsOnceAndIsRecorded) {
         EXPECT_EQ(grants[i].deliveredAt, kNow);
     }
     EXPECT_TRUE(host->store().ledger()->pending().empty());
+}
+
+// The dialog covers the round it was asked from (the hint shop's buy button): the round is paused
+// while it is open and resumed once when it closes.
+TEST_F(StoreTest, TheDialogPausesTheRoundBelowItWhileItIsOpen) {
+    struct Round : engine::Layer, PausableRound {
+        void pauseGame() override { ++pauses; }
+        void resumeGame() override { ++resumes; }
+        int pauses = 0;
+        int resumes = 0;
+    };
+    Round* round =
+        engine::Director::getInstance()->getRunningScene()->addChild(std::make_unique<Round>());
+    Adapter::getInstance()->send(74, 1, 0);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(round->pauses, 1);
+    EXPECT_EQ(round->resumes, 0);
+    ASSERT_TRUE(dialog()->pressButton("Cancel"));
+    driver->step();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(round->resumes, 1);
 }
 
 TEST_F(StoreTest, DialogShowsThePriceAndTakesTouchesFromTheGame) {

@@ -111,6 +111,21 @@ TEST_F(GameUILayerTest, ClockCountsPlayTimeOnceStarted) {
     EXPECT_NEAR(layer.getPlayTime(), 65.9f, 0.02f);
 }
 
+// The hint shop pauses the round, asks for a purchase and closes; the store's dialog it opened
+// still covers the round, so the clock must wait for that too.
+TEST_F(GameUILayerTest, TheClockWaitsUntilEveryCoverHasLeft) {
+    GameUILayer& layer = showHud(Round::Stage);
+    layer.callback_gamestart();
+    layer.pauseGame();   // the shop
+    layer.pauseGame();   // the store's dialog
+    layer.resumeGame();  // the shop closes
+    EXPECT_FALSE(layer.isClockRunning());
+    driver->stepSeconds(5.f);
+    layer.resumeGame();  // the dialog closes
+    EXPECT_TRUE(layer.isClockRunning());
+    EXPECT_NEAR(layer.getPlayTime(), 0.f, 0.02f);
+}
+
 TEST_F(GameUILayerTest, OnlineRoundHasNoClock) {
     GameUILayer& layer = showHud(Round::Online);
     layer.callback_gamestart();

@@ -2,6 +2,9 @@
 // master's best time in digits, and the touches that start a class's board or go back.
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,35 @@ TEST_F(TimeModeSceneTest, ALockedMasterOpensThePopupInsteadOfARound) {
     driver->step();
     EXPECT_EQ(popup(), nullptr);
     EXPECT_FALSE(inRound());
+}
+
+TEST_F(TimeModeSceneTest, TheLockPopupStampsOnlyTheClassesWithATime) {
+    struct Case {
+        std::vector<float> times;
+        size_t stamps;
+    };
+    for (const Case& c : {Case{{-1, -1, -1, -1}, 0}, Case{{50, -1, 90, -1}, 2}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.times));
+        open(c.times);
+        tapButton(TimeModeScene::kTagMaster);
+        ASSERT_NE(popup(), nullptr);
+        std::vector<float> stampedRows;
+        std::function<void(const engine::Node&)> collect = [&](const engine::Node& node) {
+            for (const engine::Node* child : node.getChildren()) {
+                auto* sprite = dynamic_cast<const engine::Sprite*>(child);
+                if (sprite && sprite->getSpriteFrameName() == "clear.png") {
+                    stampedRows.push_back(sprite->getPositionY());
+                }
+                collect(*child);
+            }
+        };
+        collect(*popup());
+        EXPECT_EQ(stampedRows.size(), c.stamps);
+        if (c.stamps == 2) {
+            // Classes c and a: the top and bottom rows.
+            EXPECT_THAT(stampedRows, ::testing::UnorderedElementsAre(385.f, 200.f));
+        }
+    }
 }
 
 TEST_F(TimeModeSceneTest, TheBackKeyClosesThePopupFirstThenLeaves) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/director.h"
+#include "game/storage/PausableRound.h"
 
 namespace {
 
@@ -47,9 +48,22 @@ void HostScreen::close() {
     if (getParent() != nullptr) removeFromParent();
 }
 
+PausableRound* HostScreen::roundBelow() const {
+    if (getParent() == nullptr) return nullptr;
+    for (engine::Node* sibling : getParent()->getChildren()) {
+        if (auto* round = dynamic_cast<PausableRound*>(sibling)) return round;
+    }
+    return nullptr;
+}
+
 void HostScreen::onEnter() {
     engine::Layer::onEnter();
     g_current = this;
+    // A screen over a round covers it: the round's clock waits until the screen closes.
+    if (PausableRound* round = roundBelow()) {
+        round->pauseGame();
+        pausedRound_ = true;
+    }
     auto touches = std::make_unique<engine::EventListenerTouchOneByOne>();
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [this](const engine::Touch& touch) {
@@ -92,6 +106,10 @@ void HostScreen::onExit() {
     touchListener_ = keyListener_ = clickListener_ = nullptr;
     pressed_ = nullptr;
     if (g_current == this) g_current = nullptr;
+    if (pausedRound_) {
+        pausedRound_ = false;
+        if (PausableRound* round = roundBelow()) round->resumeGame();
+    }
     engine::Layer::onExit();
 }
 

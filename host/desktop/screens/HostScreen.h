@@ -14,6 +14,8 @@
 #include "engine/layer_color.h"
 #include "engine/scene.h"
 
+class PausableRound;
+
 class HostScreen : public engine::Layer {
   public:
     // Above every popup of the game (they use 100).
@@ -75,6 +77,8 @@ class HostScreen : public engine::Layer {
     };
     static engine::Node* runningScene();
     ScreenButton* buttonAt(engine::Vec2 point);
+    // The round on the scene this screen covers, or null.
+    PausableRound* roundBelow() const;
 
     engine::LayerColor* panel_ = nullptr;
     std::vector<ScreenButton> buttons_;
@@ -82,4 +86,6 @@ class HostScreen : public engine::Layer {
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
     engine::EventListener* clickListener_ = nullptr;
+    // This screen stopped the clock of the round below and starts it again when it closes.
+    bool pausedRound_ = false;
 };
