@@ -245,6 +245,9 @@ TEST_F(BoardRulesTest, ChordThatLosesTheLastLifeIsNeverAlsoAWin) {
     EXPECT_EQ(board->getMyLives(), 0);
     for (const auto& [counter, lives] : counterMessagesOf(*board)) EXPECT_GE(lives, 0);
     EXPECT_EQ(stateOf(*board, {0, 7}), CellState::Exploded);
+    // The last life closed the board; the chord's later neighbours are not opened on it.
+    EXPECT_EQ(count(*board, CellState::Opened), 0);
+    EXPECT_EQ(count(*board, CellState::Closed), 6 * 8 - 1);
 }
 
 TEST_F(BoardRulesTest, FlagsMoveTheCounterPastZero) {
