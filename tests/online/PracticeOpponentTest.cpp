@@ -68,7 +68,7 @@ TEST_F(PracticeOpponentTest, PlaysWholeRoundsAtAHumanPace) {
             inbox.mapLevel = mapLevel;
             now = 0;
             PracticeOpponent& bot = opponent(seed);
-            const int mines = online::PracticeBoard::dimensionsOf(mapLevel)->mines;
+            const int mines = BoardSize::ofNumberedBoard(mapLevel)->mineCount;
             bot.send(online::kMsgQuickMatch);
             double firstReport = -1;
             run(30 * 60, [&] {

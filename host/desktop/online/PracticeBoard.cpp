@@ -1,79 +1,71 @@
-// PracticeBoard: the numbered board table, mine laying, digging with the flood fill, flags and
-// the board close after a mine.
+// PracticeBoard: moves on the game's rules and the solver's view of the cells.
 #include "host/desktop/online/PracticeBoard.h"
-
-#include <algorithm>
-#include <numeric>
-
-#include "game/board/BoardSize.h"
 
 namespace online {
 
-std::optional<PracticeBoard::Dimensions> PracticeBoard::dimensionsOf(int mapLevel) {
-    const std::optional<BoardSize> size = BoardSize::ofNumberedBoard(mapLevel);
-    if (!size) return std::nullopt;
-    return Dimensions{size->columns, size->rows, size->mineCount};
+PracticeBoard::PracticeBoard(const BoardSize& size, std::uint64_t seed)
+    : board_(Board::Kind::Online, size, seed) {
+    view_.size = solver::Size{size.columns, size.rows};
+    view_.mineCount = size.mineCount;
+    refreshView();
 }
 
-PracticeBoard::PracticeBoard(Dimensions dimensions, int lives)
-    : dims_(dimensions),
-      layout_(solver::Size{dimensions.columns, dimensions.rows}),
-      minesLeft_(dimensions.mines),
-      lives_(lives) {
-    view_.size = layout_.size();
-    view_.cells.assign(static_cast<size_t>(view_.size.cells()), solver::kClosed);
-    view_.mineCount = dimensions.mines;
+const MineCell* PracticeBoard::cellAt(int cell) const {
+    if (cell < 0 || cell >= view_.size.cells()) return nullptr;
+    return board_.getCell(view_.size.column(cell), view_.size.row(cell));
 }
 
-void PracticeBoard::layMines(int avoid, std::mt19937& random) {
-    std::vector<int> candidates(static_cast<size_t>(view_.size.cells()));
-    std::iota(candidates.begin(), candidates.end(), 0);
-    std::erase(candidates, avoid);
-    std::shuffle(candidates.begin(), candidates.end(), random);
-    const size_t mines = std::min(candidates.size(), static_cast<size_t>(dims_.mines));
-    for (size_t i = 0; i < mines; ++i) layout_.setMine(candidates[i], true);
-    numbers_ = layout_.numbers();
-    minesLaid_ = true;
-}
-
-PracticeBoard::Dig PracticeBoard::dig(int cell, std::mt19937& random) {
-    if (cell < 0 || cell >= view_.size.cells()) return Dig::Ignored;
-    if (!minesLaid_) layMines(cell, random);
-    if (view_.cells[static_cast<size_t>(cell)] != solver::kClosed) return Dig::Ignored;
-    if (layout_.isMine(cell)) {
-        --lives_;
-        closeAll();
-        return Dig::Mine;
-    }
-    for (int opened : solver::floodOpen(layout_, cell)) {
-        std::int8_t& shown = view_.cells[static_cast<size_t>(opened)];
-        // The flood stops at flags, as the game's does.
-        if (shown != solver::kClosed) continue;
-        shown = numbers_[static_cast<size_t>(opened)];
-        ++opened_;
-    }
-    return Dig::Opened;
+PracticeBoard::Dig PracticeBoard::dig(int cell) {
+    const MineCell* target = cellAt(cell);
+    if (!target || board_.isOver()) return Dig::Ignored;
+    const int column = view_.size.column(cell);
+    const int row = view_.size.row(cell);
+    // The first dig lays the mines even where it is ignored, as the round's does.
+    board_.placeMinesIfNeeded(column, row);
+    if (target->state != CellState::Closed) return Dig::Ignored;
+    const int livesBefore = board_.lives();
+    board_.touchCell(column, row, Tool::Dig);
+    refreshView();
+    return board_.lives() < livesBefore ? Dig::Mine : Dig::Opened;
 }
 
 bool PracticeBoard::flag(int cell) {
-    if (cell < 0 || cell >= view_.size.cells()) return false;
-    std::int8_t& shown = view_.cells[static_cast<size_t>(cell)];
-    if (shown != solver::kClosed) return false;
-    shown = solver::kKnownMine;
-    --minesLeft_;
+    const MineCell* target = cellAt(cell);
+    if (!target || board_.isOver() || target->state != CellState::Closed) return false;
+    board_.touchCell(view_.size.column(cell), view_.size.row(cell), Tool::Flag);
+    refreshView();
     return true;
 }
 
-void PracticeBoard::closeAll() {
-    std::fill(view_.cells.begin(), view_.cells.end(), solver::kClosed);
-    opened_ = 0;
-    minesLeft_ = dims_.mines;
+bool PracticeBoard::isMine(int cell) const {
+    const MineCell* target = cellAt(cell);
+    return target && target->isMine();
+}
+
+void PracticeBoard::refreshView() {
+    board_.effects().clear();
+    view_.cells.resize(board_.cells().size());
+    for (std::size_t k = 0; k < view_.cells.size(); ++k) {
+        const MineCell& cell = board_.cells()[k];
+        switch (cell.state) {
+            case CellState::Opened:
+                view_.cells[k] = static_cast<std::int8_t>(cell.value);
+                break;
+            case CellState::Flagged:
+            case CellState::HintedMine:
+                view_.cells[k] = solver::kKnownMine;
+                break;
+            default:
+                view_.cells[k] = solver::kClosed;
+                break;
+        }
+    }
 }
 
 std::vector<int> PracticeBoard::closedCells() const {
     std::vector<int> closed;
     for (int cell = 0; cell < view_.size.cells(); ++cell) {
-        if (view_.cells[static_cast<size_t>(cell)] == solver::kClosed) closed.push_back(cell);
+        if (view_.cells[static_cast<std::size_t>(cell)] == solver::kClosed) closed.push_back(cell);
     }
     return closed;
 }

@@ -104,7 +104,7 @@ void PracticeOpponent::send(int, int, int) {
 void PracticeOpponent::startMatch() {
     mode_ = game_.getMode();
     mapLevel_ = game_.getMapLevel();
-    if (!PracticeBoard::dimensionsOf(mapLevel_)) mapLevel_ = kFallbackMapLevel;
+    if (!BoardSize::ofNumberedBoard(mapLevel_)) mapLevel_ = kFallbackMapLevel;
     const Identity& who =
         kIdentities[std::uniform_int_distribution<size_t>(0, kIdentities.size() - 1)(random_)];
     name_ = who.name;
@@ -117,7 +117,7 @@ void PracticeOpponent::startRound() {
     game_.receiveDataString(kMsgOpponentName, name_);
     game_.receiveDataString(kMsgOpponentCountry, country_);
     game_.gameStart({static_cast<std::int8_t>(mode_), static_cast<std::int8_t>(mapLevel_), 0});
-    board_.emplace(*PracticeBoard::dimensionsOf(mapLevel_), kStartLives);
+    board_.emplace(*BoardSize::ofNumberedBoard(mapLevel_), random_());
     plan_.clear();
     firstCell_ = -1;
     reopenPending_ = false;
@@ -228,7 +228,7 @@ int PracticeOpponent::misclicked(int cell) {
 }
 
 void PracticeOpponent::digCell(int cell) {
-    const PracticeBoard::Dig result = board_->dig(cell, random_);
+    const PracticeBoard::Dig result = board_->dig(cell);
     if (result == PracticeBoard::Dig::Mine) {
         reportCounter();
         plan_.clear();
