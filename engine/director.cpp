@@ -49,10 +49,13 @@ struct Director::Impl {
     }
 
     void emptyGraveyard() {
-        // Destructors may remove further nodes; keep going until nothing is left.
+        // Destructors may remove further nodes; keep going until nothing is left. Nodes die in
+        // the order they were released: a vector's own destruction order differs between
+        // standard libraries.
         while (!graveyard.empty()) {
             std::vector<std::unique_ptr<Node>> dying;
             dying.swap(graveyard);
+            for (std::unique_ptr<Node>& node : dying) node.reset();
         }
     }
 };

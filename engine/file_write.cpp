@@ -45,12 +45,15 @@ std::string utcStamp() {
     return text;
 }
 
-// Moves path to aside unless aside exists; false with errno set otherwise.
+// Moves path to aside unless aside exists; false with errno set otherwise. The phone's C library
+// has renameat2 only from API level 30; below it the look-first fallback is the only way.
 bool renameNoReplace(const std::string& path, const std::string& aside) {
+#if !defined(__ANDROID_API__) || __ANDROID_API__ >= 30
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
     // The file system cannot refuse to replace: look first.
     struct stat info {};
     if (::lstat(aside.c_str(), &info) == 0) {

@@ -1,12 +1,12 @@
 // Headless commands: number lists like "240,400", shot names that stay inside the out dir.
 #include "engine/headless_commands.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/headless.h"
+#include "engine/number_text.h"
 
 namespace engine {
 namespace {
@@ -18,12 +18,9 @@ bool parseNumbers(std::string_view text, size_t count, std::vector<float>& out) 
         std::string_view part = text.substr(0, comma);
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-        float value = 0;
-        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (ec != std::errc() || end != part.data() + part.size() || !std::isfinite(value)) {
-            return false;
-        }
-        out.push_back(value);
+        const std::optional<float> value = parseFiniteFloat(part);
+        if (!value) return false;
+        out.push_back(*value);
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
     }

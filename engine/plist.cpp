@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/file_utils.h"
+#include "engine/number_text.h"
 #include "engine/plist.h"
 
 namespace engine {
@@ -36,10 +37,7 @@ std::optional<int64_t> parseInteger(std::string_view text) {
 std::optional<double> parseReal(std::string_view text) {
     text = trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return parseFiniteDouble(text);
 }
 
 int base64Digit(char c) {

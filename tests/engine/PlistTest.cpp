@@ -78,6 +78,7 @@ TEST(PlistTest, RefusesMalformedDocumentsWithAReason) {
         {"bad integer", "<array><integer>12x</integer></array>", "bad integer"},
         {"integer overflow", "<integer>99999999999999999999</integer>", "bad integer"},
         {"bad real", "<real>one</real>", "bad real"},
+        {"real beyond a double", "<real>1e999</real>", "bad real"},
         {"bad data", "<data>!!!!</data>", "base64"},
         {"too deep", deeplyNested(300), "nesting"},
     };
