@@ -32,6 +32,7 @@ struct Director::Impl {
     std::atomic<std::thread::id> mainThread{};  // no thread until bindMainThread
     Size design = kDefaultDesignSize;
     Size frame = kDefaultDesignSize;
+    ViewFit fit = ViewFit::KeepAspect;
     float interval = 1.f / 60.f;
     double totalTime = 0;
     bool ended = false;
@@ -148,15 +149,19 @@ Size Director::getFrameSize() const {
 }
 
 Vec2 Director::convertFrameToDesign(Vec2 pixels) const {
-    const Size& f = impl_->frame;
-    const Size& d = impl_->design;
-    // The design area is shown at one scale on both axes, centred, as large as the frame allows
-    // (the drawing does the same), so a point lands where it is drawn.
-    const float scale = std::min(f.width / d.width, f.height / d.height);
-    if (!(scale > 0)) return pixels;
-    const float left = (f.width - d.width * scale) / 2;
-    const float top = (f.height - d.height * scale) / 2;
-    return Vec2{(pixels.x - left) / scale, d.height - (pixels.y - top) / scale};
+    // The drawing maps the design space through the same fit, so a point lands where it is drawn.
+    const DesignFit fit = fitDesign(impl_->design, impl_->frame, impl_->fit);
+    if (!(fit.scaleX > 0) || !(fit.scaleY > 0)) return pixels;
+    return Vec2{(pixels.x - fit.offset.x) / fit.scaleX,
+                impl_->design.height - (pixels.y - fit.offset.y) / fit.scaleY};
+}
+
+void Director::setViewFit(ViewFit fit) {
+    impl_->fit = fit;
+}
+
+ViewFit Director::getViewFit() const {
+    return impl_->fit;
 }
 
 void Director::stepFrame(float dt) {

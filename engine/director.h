@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/types.h"
+#include "engine/view_fit.h"
 
 namespace engine {
 
@@ -48,9 +49,12 @@ class Director {
     // Window size in pixels, set by the platform backend (defaults to the design size).
     void setFrameSize(Size pixels);
     Size getFrameSize() const;
-    // Maps a window position in pixels (origin top-left, y down) to design space. The design
-    // area fills the frame at one scale on both axes, centred; a point on the bars beside it
-    // maps outside the design area.
+    // How the design space is shown in the frame (the drawing uses the same); KeepAspect unless
+    // the platform backend says otherwise.
+    void setViewFit(ViewFit fit);
+    ViewFit getViewFit() const;
+    // Maps a window position in pixels (origin top-left, y down) to design space through the
+    // view fit; with KeepAspect a point on the bars beside the design area maps outside it.
     Vec2 convertFrameToDesign(Vec2 pixels) const;
 
     // One frame of exactly dt seconds: (1) the main-thread queue, (2) the scheduler, (3) the

@@ -39,6 +39,11 @@ SdlRenderer::~SdlRenderer() {
     SDL_DestroyRenderer(native_);
 }
 
+void SdlRenderer::setViewFit(ViewFit fit) {
+    mapping_.fit = fit;
+    applyClip();
+}
+
 void SdlRenderer::updateOutputSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(native_, &w, &h);
@@ -219,8 +224,8 @@ void SdlRenderer::prepare(const Texture& texture) {
 }
 
 void SdlRenderer::toPixels(std::span<const Vertex> vertices, std::vector<SDL_Vertex>& out) const {
-    const float scale = mapping_.scale();
-    const Vec2 offset = mapping_.offset();
+    const DesignFit fit = mapping_.current();
+    const Vec2 offset = fit.offset;
     const float designH = mapping_.design.height;
     // The software renderer copies quads to whole-pixel rectangles; snapping the corners first
     // makes neighbouring quads share their edges instead of leaving hairline gaps.
@@ -228,8 +233,8 @@ void SdlRenderer::toPixels(std::span<const Vertex> vertices, std::vector<SDL_Ver
     out.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
-        out[i] = {{snap(offset.x + v.position.x * scale),
-                   snap(offset.y + (designH - v.position.y) * scale)},
+        out[i] = {{snap(offset.x + v.position.x * fit.scaleX),
+                   snap(offset.y + (designH - v.position.y) * fit.scaleY)},
                   {v.color.r, v.color.g, v.color.b, v.color.a},
                   {v.uv.x, v.uv.y}};
     }

@@ -52,6 +52,8 @@ class SdlRenderer : public Renderer {
     void updateOutputSize();
     // The colour of the bars beside the design area when the output has another shape.
     void setBarColor(Color4B color) { barColor_ = color; }
+    // How the design space fills the output (the director's input mapping must use the same).
+    void setViewFit(ViewFit fit);
     const ViewMapping& getMapping() const { return mapping_; }
     SDL_Renderer* getNative() const { return native_; }
     bool isSoftware() const { return software_; }

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/director.h"
+#include "engine/sdl/display_setup.h"
+
 namespace engine {
 namespace {
 
@@ -61,8 +64,11 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const AppOptions& options) 
     if (options.designSize.width <= 0 || options.designSize.height <= 0) {
         return fail("the design size must be positive");
     }
-    const bool gpu = machineHasGpu();
+    const DisplaySetup setup = displaySetupFor(kThisDisplayTarget);
+    const bool gpu = !setup.probeGpu || machineHasGpu();
     setCommonHints();
+    if (setup.renderDriver) SDL_SetHint(SDL_HINT_RENDER_DRIVER, setup.renderDriver);
+    if (setup.orientations) SDL_SetHint(SDL_HINT_ORIENTATIONS, setup.orientations);
     if (!gpu) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -94,7 +100,10 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const AppOptions& options) 
     if (!native) native = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!native) return sdlFailed("cannot create a renderer");
     self->renderer_ = SdlRenderer::create(native, options.designSize);
-    if (self->renderer_) self->renderer_->setBarColor(options.barColor);
+    if (!self->renderer_) return fail("cannot create a renderer");
+    self->renderer_->setBarColor(options.barColor);
+    self->renderer_->setViewFit(setup.fit);
+    Director::getInstance()->setViewFit(setup.fit);
     return self;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/director.h"
 #include "engine/event.h"
+#include "engine/sdl/display_setup.h"
 #include "engine/sdl/input.h"
 #include "engine/sdl/view_mapping.h"
 #include "engine/sdl/window.h"
@@ -24,17 +25,44 @@ TEST(ViewMappingTest, KeepsTheDesignShapeWithBarsBesideIt) {
     EXPECT_EQ(tall.toPixels(Vec2{0, 800}), (Vec2{0, 400}));
 }
 
+TEST(ViewMappingTest, ExactFitStretchesEachAxisOverTheWholeScreen) {
+    const ViewMapping phone{{480, 800}, {1080, 2340}, ViewFit::Exact};
+    EXPECT_EQ(phone.area(), (Rect{0, 0, 1080, 2340}));
+    EXPECT_EQ(phone.toPixels(Vec2{240, 400}), (Vec2{540, 1170}));
+    EXPECT_EQ(phone.toPixels(Rect{0, 700, 100, 100}), (Rect{0, 0, 225, 292.5f}));
+}
+
 TEST(ViewMappingTest, APointerLandsWhereTheDesignPointIsDrawn) {
-    for (const Size window : {Size{960, 400}, Size{480, 1600}, Size{1000, 1000}, Size{480, 800}}) {
-        Director::getInstance()->setFrameSize(window);
-        const ViewMapping mapping{{480, 800}, window};
-        for (const Vec2 p : {Vec2{0, 0}, Vec2{240, 400}, Vec2{480, 800}, Vec2{37, 711}}) {
-            const Vec2 back = Director::getInstance()->convertFrameToDesign(mapping.toPixels(p));
-            EXPECT_NEAR(back.x, p.x, 1e-3) << window.width << "x" << window.height;
-            EXPECT_NEAR(back.y, p.y, 1e-3) << window.width << "x" << window.height;
+    for (const ViewFit fit : {ViewFit::KeepAspect, ViewFit::Exact}) {
+        Director::getInstance()->setViewFit(fit);
+        for (const Size window : {Size{960, 400}, Size{480, 1600}, Size{1000, 1000}, Size{480, 800},
+                                  Size{1080, 2340}}) {
+            Director::getInstance()->setFrameSize(window);
+            const ViewMapping mapping{{480, 800}, window, fit};
+            for (const Vec2 p : {Vec2{0, 0}, Vec2{240, 400}, Vec2{480, 800}, Vec2{37, 711}}) {
+                const Vec2 back =
+                    Director::getInstance()->convertFrameToDesign(mapping.toPixels(p));
+                EXPECT_NEAR(back.x, p.x, 1e-3) << window.width << "x" << window.height;
+                EXPECT_NEAR(back.y, p.y, 1e-3) << window.width << "x" << window.height;
+            }
         }
     }
+    Director::getInstance()->setViewFit(ViewFit::KeepAspect);
     Director::getInstance()->setFrameSize({480, 800});
+}
+
+TEST(DisplaySetupTest, ThePhoneDrawsThroughGlEs2InPortraitOverTheWholeScreen) {
+    constexpr DisplaySetup phone = displaySetupFor(DisplayTarget::Phone);
+    EXPECT_FALSE(phone.probeGpu);
+    EXPECT_STREQ(phone.renderDriver, "opengles2");
+    EXPECT_STREQ(phone.orientations, "Portrait");
+    EXPECT_EQ(phone.fit, ViewFit::Exact);
+    constexpr DisplaySetup desktop = displaySetupFor(DisplayTarget::Desktop);
+    EXPECT_TRUE(desktop.probeGpu);
+    EXPECT_EQ(desktop.renderDriver, nullptr);
+    EXPECT_EQ(desktop.orientations, nullptr);
+    EXPECT_EQ(desktop.fit, ViewFit::KeepAspect);
+    EXPECT_EQ(kThisDisplayTarget, DisplayTarget::Desktop);
 }
 
 TEST(WindowSizeTest, KeepsTheDesignAspectInsideTheDisplay) {
