@@ -41,7 +41,13 @@ bool HostInbox::Batch::empty() const {
     return !result && !signedIn && !opponentReady && !opponentCounter && !opponentName &&
            !opponentCountry && !country && !language && !version && !prices && !start &&
            !invitation && cloudDocuments.empty() && hints.empty() && !continueBought &&
-           achievements.none() && !otherConfirmation;
+           purchases.empty() && achievements.none() && !otherConfirmation;
+}
+
+int HostInbox::hintsOf(int product) {
+    if (product == host_product::kFiveHints) return 5;
+    if (product == host_product::kSixtyHints) return 60;
+    return 0;
 }
 
 HostInbox* HostInbox::getInstance() {
@@ -76,12 +82,25 @@ bool HostInbox::addDataII(int code, int a, int b) {
         case host_in::kOpponentCounter:
             batch_.opponentCounter = {a, b};
             return true;
-        case host_in::kPurchased:
-            if (a == host_product::kContinue) batch_.continueBought = true;
-            if (a == host_product::kFiveHints) batch_.hints.add(5);
-            if (a == host_product::kSixtyHints) batch_.hints.add(60);
-            return a == host_product::kContinue || a == host_product::kFiveHints ||
-                   a == host_product::kSixtyHints;
+        case host_in::kPurchased: {
+            const bool known = a == host_product::kContinue || hintsOf(a) > 0;
+            if (!known) return false;
+            if (b > 0) {
+                auto& waiting = batch_.purchases;
+                const auto at = std::ranges::lower_bound(
+                    waiting, b, {}, [](const std::pair<int, int>& p) { return p.first; });
+                if (at != waiting.end() && at->first == b) return true;
+                if (waiting.size() >= kPurchaseCap) return false;
+                waiting.insert(at, {b, a});
+                return true;
+            }
+            if (a == host_product::kContinue) {
+                batch_.continueBought = true;
+            } else {
+                batch_.hints.add(hintsOf(a));
+            }
+            return true;
+        }
         case host_in::kHintGrant:
             batch_.hints.add(a);
             return true;

@@ -18,8 +18,9 @@
 // A call that only sets a value keeps its latest value: the effect of a run of them is the effect
 // of the last. Calls whose effects add up are folded without losing any: hint grants and
 // purchases into one change of the stock, achievement confirmations into a set, continues into a
-// flag. Texts are cut to what the game keeps of them before they wait. The only list is the one
-// of distinct cloud documents, each at most kCloudDocumentCap bytes. Safe from any thread.
+// flag. Texts are cut to what the game keeps of them before they wait. The only lists are the
+// distinct cloud documents, each at most kCloudDocumentCap bytes, and the numbered purchases,
+// which must be told apart by id. Safe from any thread.
 class HostInbox {
   public:
     // The largest cloud document taken: the game's own document has six members (some 200
@@ -27,6 +28,11 @@ class HostInbox {
     static constexpr std::size_t kCloudDocumentCap = 64 * 1024;
     static constexpr int kAchievementFlags =
         host_out::kLastAchievement - host_out::kFirstAchievement + 1;
+    // Numbered purchases waiting at once; more are refused (their host gives them again).
+    static constexpr std::size_t kPurchaseCap = 256;
+
+    // How many hints a store product adds (0 for the continue and unknown products).
+    static int hintsOf(int product);
 
     // Everything that waits, taken out at once by the main thread.
     struct Batch {
@@ -49,6 +55,9 @@ class HostInbox {
         std::vector<std::string> cloudDocuments;
         HintGrants hints;
         bool continueBought = false;
+        // Numbered purchases (id, product) in rising id order, each id once: only those past the
+        // last id the stock holds are taken.
+        std::vector<std::pair<int, int>> purchases;
         std::bitset<kAchievementFlags> achievements;
         std::optional<int> otherConfirmation;  // the latest number without a flag, which only saves
 

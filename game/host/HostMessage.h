@@ -113,7 +113,9 @@ inline constexpr int kSignedIn = 9;
 inline constexpr int kSignedOut = 10;
 // receiveDataII (counter, lives): the opponent's mine counter and lives.
 inline constexpr int kOpponentCounter = 6;
-// receiveDataII (product): a purchase succeeded.
+// receiveDataII (product, purchase id): a purchase succeeded. A host that numbers its purchases
+// (ids from 1, rising) gives each one's id, and the game takes a purchase only once however often
+// it is given; id 0 means unnumbered, taken every time.
 inline constexpr int kPurchased = 74;
 // receiveDataII (count): hints granted by the host.
 inline constexpr int kHintGrant = 75;

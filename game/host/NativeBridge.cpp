@@ -102,8 +102,30 @@ void applyStart(const std::array<int, 3>& start) {
 void applyProgress(HostInbox::Batch& batch) {
     PlayerInfo* player = PlayerInfo::getInstance();
     for (const std::string& document : batch.cloudDocuments) player->load_cloud(document.c_str());
-    if (!batch.hints.empty()) player->setHintItem(batch.hints.applyTo(player->getHintItem()));
-    if (batch.continueBought) player->setContinueAble(true);
+    // A numbered purchase the stock already holds (given again after a crash or a failed write)
+    // adds nothing. The id of the last one taken is saved in the integer table, with the hints
+    // it adds, so both reach the disk together; a continue (another table) is saved before the
+    // id, so that a kill in between leaves the id unsaved and the continue, given again, is only
+    // set again.
+    const int heldId = player->getPurchaseId();
+    int lastId = heldId;
+    bool continueBought = batch.continueBought;
+    for (const auto& [id, product] : batch.purchases) {
+        if (id <= lastId) continue;
+        lastId = id;
+        if (product == host_product::kContinue) {
+            continueBought = true;
+        } else {
+            batch.hints.add(HostInbox::hintsOf(product));
+        }
+    }
+    if (continueBought) player->setContinueAble(true);
+    if (lastId != heldId) player->setPurchaseId(lastId);
+    if (!batch.hints.empty()) {
+        player->setHintItem(batch.hints.applyTo(player->getHintItem()));
+    } else if (lastId != heldId) {
+        player->save();
+    }
     for (int flag = 0; flag < HostInbox::kAchievementFlags; ++flag) {
         if (batch.achievements.test(static_cast<std::size_t>(flag))) {
             player->callback_Achievement(host_out::kFirstAchievement + flag);

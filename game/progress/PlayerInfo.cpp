@@ -52,18 +52,17 @@ std::optional<int> cloudInt(const Json::Value& root, const char* name) {
     return v.asInt();
 }
 
-// A cloud member read as a best time; missing unless it is a positive finite float. The test is
-// made again on the float, since a tiny positive number becomes zero there.
-std::optional<float> cloudTime(const Json::Value& root, const char* name) {
+// A cloud member read as a best time; missing unless it is a finite float no shorter than the
+// class's board can be cleared in.
+std::optional<float> cloudTime(const Json::Value& root, const char* name, float shortest) {
     const Json::Value& v = root[name];
     if (!v.isNumeric()) return std::nullopt;
     const double d = v.asDouble();
-    if (!isValidTime(d) || d > static_cast<double>(std::numeric_limits<float>::max())) {
+    if (!std::isfinite(d) || d < shortest ||
+        d > static_cast<double>(std::numeric_limits<float>::max())) {
         return std::nullopt;
     }
-    const float seconds = static_cast<float>(d);
-    if (!isValidTime(seconds)) return std::nullopt;
-    return seconds;
+    return static_cast<float>(d);
 }
 
 // Parses JSON text into an object; false when it does not parse or is not an object.
@@ -96,8 +95,9 @@ PlayerInfo::PlayerInfo(DataSaveManager& store) : store_(store) {}
 
 void PlayerInfo::load() {
     store_.load();
-    hintItem_ = store_.getInt(KEY_HINT_ITEM, kDefaultHintItem);
-    clearLevel_ = store_.getInt(KEY_CLEAR_LEVEL, 0);
+    // The files are outside input: every count is brought into its range before any arithmetic.
+    hintItem_ = std::clamp(store_.getInt(KEY_HINT_ITEM, kDefaultHintItem), 0, kMaxHintItem);
+    clearLevel_ = std::clamp(store_.getInt(KEY_CLEAR_LEVEL, 0), 0, kMaxLevel);
     for (int i = 0; i < kTimeAttackClassCount; ++i) {
         // A damaged time (not a number, zero or negative) could never be beaten; it counts as none.
         const float stored = store_.getFloat(KEY_TIME_ATTACK_C + i, kNoTime);
@@ -107,14 +107,15 @@ void PlayerInfo::load() {
         achievements_[i] = store_.getBool(KEY_ACHIEVEMENT_FIRST + i, false);
     }
     attendanceDay_ = store_.getInt(KEY_ATTENDANCE_DAY, kDefaultAttendanceDay);
-    netWinCount_ = store_.getInt(KEY_NET_WIN_COUNT, 0);
+    netWinCount_ = std::clamp(store_.getInt(KEY_NET_WIN_COUNT, 0), 0, kMaxNetWinCount);
     facebookLikePopup_ = store_.getBool(KEY_FACEBOOK_LIKE_POPUP, false);
     reviewPopup_ = store_.getBool(KEY_REVIEW_POPUP, false);
     sound_ = store_.getBool(KEY_SOUND, true);
-    tipScreenCount_ = store_.getInt(KEY_TIP_SCREEN_COUNT, 0);
+    tipScreenCount_ = std::max(store_.getInt(KEY_TIP_SCREEN_COUNT, 0), 0);
     useAgree_ = store_.getBool(KEY_USE_AGREE, false);
     uuid_ = store_.getString(KEY_UUID, "");
     continueAble_ = store_.getBool(KEY_CONTINUE_ABLE, false);
+    purchaseId_ = std::max(store_.getInt(KEY_PURCHASE_ID, 0), 0);
 }
 
 void PlayerInfo::save() {
@@ -123,6 +124,8 @@ void PlayerInfo::save() {
     store_.saveInt(KEY_ATTENDANCE_DAY, attendanceDay_);
     store_.saveInt(KEY_NET_WIN_COUNT, netWinCount_);
     store_.saveInt(KEY_TIP_SCREEN_COUNT, tipScreenCount_);
+    // Kept only once a numbered purchase was taken, so that other records are written as before.
+    if (purchaseId_ > 0) store_.saveInt(KEY_PURCHASE_ID, purchaseId_);
     for (int i = 0; i < kTimeAttackClassCount; ++i) {
         store_.saveFloat(KEY_TIME_ATTACK_C + i, timeAttack_[i]);
     }
@@ -135,7 +138,7 @@ void PlayerInfo::save() {
     store_.saveBool(KEY_USE_AGREE, useAgree_);
     store_.saveBool(KEY_CONTINUE_ABLE, continueAble_);
     store_.saveString(KEY_UUID, uuid_);
-    store_.flush();
+    saved_ = store_.flush();
 }
 
 void PlayerInfo::setCurrentLevel(int level) {
@@ -321,12 +324,16 @@ void PlayerInfo::save_cloud() {
 void PlayerInfo::load_cloud(const char* json) {
     Json::Value root;
     if (!json || !parseObject(json, root)) return;
-    // A stage number past the last stage cannot have been cleared.
-    const int cloudClear = std::min(cloudInt(root, "normal_clear_level").value_or(0), kMaxLevel);
-    clearLevel_ = std::max(clearLevel_, cloudClear);
-    netWinCount_ = std::max(netWinCount_, cloudInt(root, "multi_win").value_or(0));
+    // A stage number past the last stage cannot have been cleared: such a document is refused
+    // there, not taken as the last stage.
+    const int cloudClear = cloudInt(root, "normal_clear_level").value_or(0);
+    if (cloudClear <= kMaxLevel) clearLevel_ = std::max(clearLevel_, cloudClear);
+    // A win count past the range is no count this game keeps; it is ignored.
+    const int cloudWins = cloudInt(root, "multi_win").value_or(0);
+    if (cloudWins <= kMaxNetWinCount) netWinCount_ = std::max(netWinCount_, cloudWins);
     for (int i = 0; i < kTimeAttackClassCount; ++i) {
-        const float cloud = cloudTime(root, kCloudClassMembers[i]).value_or(kNoTime);
+        const float cloud =
+            cloudTime(root, kCloudClassMembers[i], kShortestTimes[i]).value_or(kNoTime);
         float& local = timeAttack_[i];
         if (cloud == kNoTime) continue;
         if (local == kNoTime || cloud < local) local = cloud;

@@ -35,6 +35,7 @@ class PlayerInfo {
         KEY_USE_AGREE = 28,
         KEY_UUID = 29,
         KEY_CONTINUE_ABLE = 30,
+        KEY_PURCHASE_ID = 31,  // the id of the last store purchase the stock holds
     };
 
     // One flag per achievement the host confirms.
@@ -43,6 +44,16 @@ class PlayerInfo {
     static constexpr int kTimeAttackClassCount = 4;
     static constexpr int kMaxLevel = 1000;
     static constexpr int kShortUuidLength = 12;
+    // The ranges values are kept in when they are loaded or merged, so that no later step can
+    // overflow: far more hints than can be bought, far more wins than can be played.
+    static constexpr int kMaxHintItem = 1000000;
+    static constexpr int kMaxNetWinCount = 1000000;
+    // The shortest best time, in seconds, a board of each time-attack class (c, b, a, master) can
+    // be cleared in. Of 2,000 random boards per class (500 of the master's), with only the first
+    // cell kept free, the simplest still took 105, 126, 347 and 686 openings (its "3BV": blank
+    // regions plus numbers next to none); the floor is half of that at 20 taps a second, some
+    // eight times faster than the fastest players, so that no time really played is refused.
+    static constexpr std::array<float, 4> kShortestTimes = {2.5f, 3.0f, 8.0f, 17.0f};
 
     // The game's record, saved through DataSaveManager::Instance().
     static PlayerInfo* getInstance();
@@ -52,10 +63,13 @@ class PlayerInfo {
     PlayerInfo(const PlayerInfo&) = delete;
     PlayerInfo& operator=(const PlayerInfo&) = delete;
 
-    // Loads the store's files and reads every lasting value, with its default when absent.
+    // Loads the store's files and reads every lasting value, with its default when absent and
+    // brought into its range when out of it.
     void load();
     // Writes every lasting value into the store and flushes the store's files.
     void save();
+    // Whether the last save reached the files whole (true before the first).
+    bool isSaved() const { return saved_; }
 
     // Run-only: the stage being played (1 to 1000), or 10 to 13 for time-attack classes.
     int getCurrentLevel() const { return currentLevel_; }
@@ -121,6 +135,11 @@ class PlayerInfo {
     bool isContinueAble() const { return continueAble_; }
     void setContinueAble(bool able);
 
+    // The id of the last store purchase given to the stock (0 before any with an id). The setter
+    // does not save: the grant it goes with saves it with the stock.
+    int getPurchaseId() const { return purchaseId_; }
+    void setPurchaseId(int id) { purchaseId_ = id; }
+
     bool isSound() const { return sound_; }
     void setSound(bool on);
 
@@ -169,6 +188,8 @@ class PlayerInfo {
     bool useAgree_ = false;
     std::string uuid_;
     bool continueAble_ = false;
+    int purchaseId_ = 0;
+    bool saved_ = true;
 
     int currentLevel_ = 1;
     float clearTime_ = 0.0f;

@@ -1,6 +1,6 @@
 // DataSaveManager: the four tables, their little-endian file layouts, loading with first occurrence
-// winning (from the backup when the main file is damaged), and flushing each table on its own
-// through a synced temporary file renamed over the old one.
+// winning (from the backup when the main file is damaged, from both when both are), and flushing
+// each table on its own through a synced temporary file renamed over the old one.
 #include "game/storage/DataSaveManager.h"
 
 #include <bit>
@@ -154,6 +154,13 @@ bool isWhole(DataSaveManager::Table table, std::string_view bytes) {
     return probe.loadFromBuffer(table, bytes);
 }
 
+// When the file at path was last written; the oldest possible time when it cannot be told.
+std::filesystem::file_time_type modifiedAt(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_time_type when = std::filesystem::last_write_time(path, ec);
+    return ec ? std::filesystem::file_time_type::min() : when;
+}
+
 void logToStderr(const std::string& line) {
     std::fprintf(stderr, "minegrid: %s\n", line.c_str());
 }
@@ -199,52 +206,73 @@ void DataSaveManager::loadTable(Table table, const std::string& path) {
     const std::string backupPath = path + std::string(kBackupSuffix);
     engine::removeLeftoverTemp(path);
     engine::removeLeftoverTemp(backupPath);
-    const engine::FileRead main = engine::readRegularFile(path, kMaxFileBytes);
-    if (!main.exists()) return;
-    if (main.ok() && isWhole(table, main.bytes)) {
-        loadFromBuffer(table, main.bytes);
+    const std::array<engine::FileRead, kCopyCount> copies = {
+        engine::readRegularFile(path, kMaxFileBytes),
+        engine::readRegularFile(backupPath, kMaxFileBytes)};
+    std::array<bool, kCopyCount> whole{};
+    for (std::size_t c = 0; c < kCopyCount; ++c) {
+        whole[c] = copies[c].ok() && isWhole(table, copies[c].bytes);
+        if (copies[c].exists() && !whole[c]) {
+            damage_[indexOf(table)][c] =
+                copies[c].ok() ? "is cut short or has bytes past its last entry" : copies[c].error;
+        }
+    }
+    if (whole[kMain]) {
+        loadFromBuffer(table, copies[kMain].bytes);
         return;
     }
-    damage_[indexOf(table)] =
-        main.ok() ? "is cut short or has bytes past its last entry" : main.error;
-    const engine::FileRead backup = engine::readRegularFile(backupPath, kMaxFileBytes);
-    if (backup.ok() && isWhole(table, backup.bytes)) {
-        loadFromBuffer(table, backup.bytes);
+    if (whole[kBackup]) {
+        if (!copies[kMain].exists()) {
+            log_(std::string(fileName(table)) + " is missing; loaded its backup " +
+                 std::filesystem::path(backupPath).filename().string());
+        }
+        loadFromBuffer(table, copies[kBackup].bytes);
         return;
     }
-    // No good backup: as much of the damaged file as can be read.
-    loadFromBuffer(table, main.bytes);
+    // Neither copy is whole: every whole entry of both, the copy written last first, so that a
+    // key takes the newest value either copy still holds.
+    const bool backupFirst = modifiedAt(backupPath) > modifiedAt(path);
+    loadFromBuffer(table, copies[backupFirst ? kBackup : kMain].bytes);
+    loadFromBuffer(table, copies[backupFirst ? kMain : kBackup].bytes);
 }
 
-void DataSaveManager::flush() {
+bool DataSaveManager::flush() {
     const std::string dir = directory();
     abandoned_ = false;
     bool renamed = false;
+    bool allWritten = true;
     for (Table table : kTableOrder) {
         if (size(table) == 0) continue;
-        if (writeTable(table, dir)) failureReported_[indexOf(table)] = false;
+        const bool written = writeTable(table, dir);
+        if (written) failureReported_[indexOf(table)] = false;
+        allWritten = allWritten && written;
         renamed = true;
-        if (abandoned_) return;
+        if (abandoned_) return false;
     }
     // One sync makes every rename of this flush last.
     if (renamed) engine::syncParentDirectory(dir + std::string(kIntFile));
+    return allWritten;
 }
 
 bool DataSaveManager::writeTable(Table table, const std::string& dir) {
     const std::string name(fileName(table));
     const std::string path = dir + name;
-    if (!keepDamagedFile(table, path)) return false;
+    if (!keepDamagedFile(table, kMain, path)) return false;
     const std::string bytes = encode(table);
     const std::string backupName = name + std::string(kBackupSuffix);
-    // The backup is only read when the main file is damaged: it is not waited for.
-    return writeFile(table, path, name, bytes, engine::Sync::File) &&
-           writeFile(table, dir + backupName, backupName, bytes, engine::Sync::None);
+    if (!writeFile(table, path, name, bytes, engine::Sync::File)) return false;
+    // A damaged backup that cannot be kept is left as it is; the main file holds the table.
+    if (!keepDamagedFile(table, kBackup, dir + backupName)) return true;
+    // The backup is only read when the main file is damaged: it is not waited for, and the table
+    // counts as saved without it.
+    writeFile(table, dir + backupName, backupName, bytes, engine::Sync::None);
+    return true;
 }
 
-bool DataSaveManager::keepDamagedFile(Table table, const std::string& path) {
-    std::string& damage = damage_[indexOf(table)];
+bool DataSaveManager::keepDamagedFile(Table table, Copy copy, const std::string& path) {
+    std::string& damage = damage_[indexOf(table)][copy];
     if (damage.empty()) return true;
-    const std::string name(fileName(table));
+    const std::string name = std::filesystem::path(path).filename().string();
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         damage.clear();  // gone since the load: nothing left to keep

@@ -14,12 +14,13 @@
 // Values change in memory through the save operations and reach the disk only at flush. A flush
 // writes each table to a temporary file, syncs it and renames it over the old file, so a file
 // always holds either the previous or the new table, never a cut one. Each save also writes the
-// table to "<name>.bak", which is loaded when the main file is damaged.
+// table to "<name>.bak", which is loaded when the main file is damaged or missing.
 //
-// A file that exists but cannot be read whole (unreadable, not a regular file, cut short, bytes
-// past its last entry) is never replaced blindly: the first flush keeps it as
-// "<name>.damaged-<time>" and says so in one line on stderr. A table that cannot be written is
-// reported once and does not stop the others.
+// When both copies are damaged, the whole entries of each are loaded, key by key, from the copy
+// written last first. A file that exists but cannot be read whole (unreadable, not a regular
+// file, cut short, bytes past its last entry), the main file or its backup, is never replaced
+// blindly: the first flush keeps it as "<name>.damaged-<time>" and says so in one line on
+// stderr. A table that cannot be written is reported once and does not stop the others.
 //
 // Threads: the store has no lock. It is used by PlayerInfo on the main thread only; host messages
 // that change progress are moved onto the main thread by the host bridge.
@@ -46,13 +47,13 @@ class DataSaveManager {
     DataSaveManager& operator=(const DataSaveManager&) = delete;
 
     // Reads the four files (integer, float, boolean, string), each from its backup when the main
-    // file is damaged. Keys already in memory are kept. Removes temporary files a process that
-    // died while saving left behind.
+    // file is damaged or missing, and from both when both are damaged. Keys already in memory
+    // are kept. Removes temporary files a process that died while saving left behind.
     void load();
     // Writes every non-empty table to its file and its backup, in the order integer, float,
     // boolean, string. A file that cannot be written keeps its old contents and the next flush
-    // tries again; the other tables are still written.
-    void flush();
+    // tries again; the other tables are still written. True when every table reached its file.
+    bool flush();
 
     void saveInt(int32_t key, int32_t value) { ints_[key] = value; }
     void saveFloat(int32_t key, float value) { floats_[key] = value; }
@@ -87,9 +88,12 @@ class DataSaveManager {
   private:
     static constexpr std::size_t kTableCount = 4;
 
+    // The main file and its backup.
+    enum Copy : std::size_t { kMain, kBackup, kCopyCount };
+
     void loadTable(Table table, const std::string& path);
     bool writeTable(Table table, const std::string& dir);
-    bool keepDamagedFile(Table table, const std::string& path);
+    bool keepDamagedFile(Table table, Copy copy, const std::string& path);
     bool writeFile(Table table, const std::string& path, std::string_view name,
                    const std::string& bytes, engine::Sync sync);
     void report(Table table, const std::string& line);
@@ -101,9 +105,9 @@ class DataSaveManager {
     std::map<int32_t, std::string> strings_;
     std::function<bool(std::string_view)> beforeRename_;
     std::function<void(const std::string&)> log_;
-    // Per table: why its file, found damaged at load, must be kept before it is replaced (empty
-    // when it need not be); whether its last write failure was already reported.
-    std::array<std::string, kTableCount> damage_;
+    // Per table and copy: why the file, found damaged at load, must be kept before it is replaced
+    // (empty when it need not be); per table, whether its last write failure was already reported.
+    std::array<std::array<std::string, kCopyCount>, kTableCount> damage_;
     std::array<bool, kTableCount> failureReported_{};
     bool abandoned_ = false;  // the test hook stopped this flush
 };

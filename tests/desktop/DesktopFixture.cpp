@@ -37,6 +37,7 @@ void DesktopFixture::freshProgress() {
     store->saveInt(PlayerInfo::KEY_HINT_ITEM, 5);
     store->saveInt(PlayerInfo::KEY_CLEAR_LEVEL, 0);
     store->saveInt(PlayerInfo::KEY_NET_WIN_COUNT, 0);
+    store->saveInt(PlayerInfo::KEY_PURCHASE_ID, 0);
     for (int i = 0; i < PlayerInfo::kTimeAttackClassCount; ++i) {
         store->saveFloat(PlayerInfo::KEY_TIME_ATTACK_C + i, -1.f);
     }

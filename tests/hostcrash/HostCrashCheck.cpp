@@ -86,9 +86,7 @@ void startGameIn(const std::string& dir) {
     int outcome = kNothingPending;
     if (std::filesystem::exists(dir + PurchaseLedger::kFileName) && store.ledger() != nullptr) {
         for (const PurchaseLedger::Grant& grant : store.ledger()->pending()) {
-            const bool saved =
-                PlayerInfo::getInstance()->getHintItem() > grant.hintsBefore ||
-                (PlayerInfo::getInstance()->isContinueAble() && !grant.continueBefore);
+            const bool saved = PlayerInfo::getInstance()->getPurchaseId() >= grant.id;
             outcome = saved ? kPendingSaved : kPendingNotSaved;
         }
     }

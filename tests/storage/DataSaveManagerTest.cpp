@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -362,3 +363,69 @@ TEST_F(DataSaveManagerTest, TableThatCannotBeWrittenDoesNotStopTheOthersAndIsRep
 }
 
 }  // namespace
+
+// Both copies of a table damaged, or the main file missing: every whole entry of either copy is
+// loaded (the copy written last first), and each damaged copy is kept before it is replaced.
+TEST(DataSaveManagerSalvageTest, LoadsWhatEitherCopyHoldsAndKeepsBothAside) {
+    // A table of hints 37 and clear level 250 (newer), and of hints 30 (older).
+    const auto table = [](int32_t hints) {
+        DataSaveManager s("/");
+        s.saveInt(0, hints);
+        s.saveInt(1, 250);
+        s.saveInt(22, -1);
+        return s.encode(Table::Int);
+    };
+    const std::string newer = table(37);
+    const std::string older = table(30);
+    constexpr std::size_t kFirstEntryCut = 8 + 8 + 3;  // the count, one entry, part of the next
+    const struct {
+        const char* name;
+        std::string main;  // empty: no main file
+        std::string backup;
+        bool backupWrittenLast;
+        int32_t hints;
+        int32_t clearLevel;
+        std::size_t keptMain;
+        std::size_t keptBackup;
+        bool toldMissing;
+    } cases[] = {
+        {"both cut, main written last", newer.substr(0, kFirstEntryCut),
+         older.substr(0, older.size() - 3), false, 37, 250, 1, 1, false},
+        {"both cut, backup written last", newer.substr(0, kFirstEntryCut),
+         older.substr(0, older.size() - 3), true, 30, 250, 1, 1, false},
+        {"main missing, backup whole", "", newer, true, 37, 250, 0, 0, true},
+        {"main missing, backup cut", "", newer.substr(0, newer.size() - 3), true, 37, 250, 0, 1,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const fs::path main = temp.file(DataSaveManager::kIntFile);
+        const fs::path backup = temp.file(std::string(DataSaveManager::kIntFile) + ".bak");
+        if (!c.main.empty()) std::ofstream(main, std::ios::binary) << c.main;
+        std::ofstream(backup, std::ios::binary) << c.backup;
+        const auto now = fs::file_time_type::clock::now();
+        if (!c.main.empty()) {
+            fs::last_write_time(main, c.backupWrittenLast ? now - std::chrono::hours(1) : now);
+            fs::last_write_time(backup, c.backupWrittenLast ? now : now - std::chrono::hours(1));
+        }
+
+        std::vector<std::string> log;
+        DataSaveManager store(temp.dir());
+        store.setLog([&](const std::string& line) { log.push_back(line); });
+        store.load();
+        EXPECT_EQ(store.getInt(0, 5), c.hints);
+        EXPECT_EQ(store.getInt(1, 0), c.clearLevel);
+        EXPECT_EQ(!log.empty() && log[0].find("missing") != std::string::npos, c.toldMissing);
+
+        store.saveInt(27, 1);
+        store.flush();
+        EXPECT_EQ(keptFiles(temp, "intData.dat").size(), c.keptMain);
+        EXPECT_EQ(keptFiles(temp, "intData.dat.bak").size(), c.keptBackup);
+        DataSaveManager reloaded(temp.dir());
+        reloaded.load();
+        EXPECT_EQ(reloaded.getInt(0, 5), c.hints);
+        EXPECT_EQ(reloaded.getInt(1, 0), c.clearLevel);
+        EXPECT_EQ(reloaded.getInt(27, 0), 1);
+    }
+}

@@ -33,11 +33,15 @@ std::unique_ptr<PurchaseLedger> PurchaseLedger::open(const HostContext& context)
 }
 
 std::optional<int64_t> PurchaseLedger::record(int product, int64_t now, int hintsBefore,
-                                              bool continueBefore) {
+                                              bool continueBefore, int64_t aboveId) {
     SqliteDatabase::Statement insert = db_->prepare(
-        "INSERT INTO grants(product, requested_at, hints_before, continue_before) "
-        "VALUES(?, ?, ?, ?)");
-    insert.bind(1, product).bind(2, now).bind(3, hintsBefore).bind(4, continueBefore ? 1 : 0);
+        "INSERT INTO grants(id, product, requested_at, hints_before, continue_before) "
+        "VALUES(max(coalesce((SELECT max(id) FROM grants), 0), ?5) + 1, ?1, ?2, ?3, ?4)");
+    insert.bind(1, product)
+        .bind(2, now)
+        .bind(3, hintsBefore)
+        .bind(4, continueBefore ? 1 : 0)
+        .bind(5, aboveId);
     if (!insert.run()) return std::nullopt;
     SqliteDatabase::Statement last = db_->prepare("SELECT last_insert_rowid()");
     if (!last.step()) return std::nullopt;

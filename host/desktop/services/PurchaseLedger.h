@@ -29,8 +29,11 @@ class PurchaseLedger {
     // message. Null when no ledger can be kept.
     static std::unique_ptr<PurchaseLedger> open(const HostContext& context);
 
-    // Records a grant about to be given; its id, or nullopt when it could not be written.
-    std::optional<int64_t> record(int product, int64_t now, int hintsBefore, bool continueBefore);
+    // Records a grant about to be given; its id, or nullopt when it could not be written. Ids
+    // rise, and start past aboveId (the last id the game's stock holds), so that a ledger begun
+    // anew never gives an id the stock already took.
+    std::optional<int64_t> record(int product, int64_t now, int hintsBefore, bool continueBefore,
+                                  int64_t aboveId = 0);
     bool markDelivered(int64_t id, int64_t now);
     std::vector<Grant> pending();
     std::vector<Grant> all();

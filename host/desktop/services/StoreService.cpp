@@ -1,8 +1,10 @@
 // StoreService: the dialog, the ledger steps around each grant, and the recovery at start.
 #include "host/desktop/services/StoreService.h"
 
+#include <cstdint>
 #include <filesystem>
 
+#include "game/host/HostInbox.h"
 #include "game/host/NativeBridge.h"
 #include "game/progress/PlayerInfo.h"
 #include "host/desktop/screens/HostScreen.h"
@@ -25,9 +27,7 @@ std::string StoreService::productName(int product) {
 }
 
 int StoreService::hintsOf(int product) {
-    if (product == kFiveHints) return 5;
-    if (product == kSixtyHints) return 60;
-    return 0;
+    return HostInbox::hintsOf(product);
 }
 
 void StoreService::requestPurchase(int product) {
@@ -51,23 +51,43 @@ bool StoreService::confirmPurchase(int product) {
         return false;
     }
     const PlayerInfo* player = PlayerInfo::getInstance();
-    PurchaseLedger::Grant grant;
-    grant.product = product;
-    grant.hintsBefore = player->getHintItem();
-    grant.continueBefore = player->isContinueAble();
     const std::optional<int64_t> id =
-        book->record(product, context_.now(), grant.hintsBefore, grant.continueBefore);
+        book->record(product, context_.now(), player->getHintItem(), player->isContinueAble(),
+                     player->getPurchaseId());
     if (!id) {
         context_.tell("the purchase was not made: the ledger could not record it");
         return false;
     }
-    grant.id = *id;
-    return deliver(grant);
+    settle();
+    return true;
 }
 
-bool StoreService::deliver(const PurchaseLedger::Grant& grant) {
-    NativeBridge::receiveDataII(host_in::kPurchased, grant.product, 0);
-    return ledger()->markDelivered(grant.id, context_.now());
+bool StoreService::held(const PurchaseLedger::Grant& grant) {
+    const PlayerInfo* player = PlayerInfo::getInstance();
+    return player->isSaved() && player->getPurchaseId() >= grant.id;
+}
+
+void StoreService::settle() {
+    PurchaseLedger* book = ledger();
+    if (book == nullptr) return;
+    for (const PurchaseLedger::Grant& grant : book->pending()) {
+        if (grant.id > INT32_MAX) continue;  // past what the game's stock can record
+        NativeBridge::receiveDataII(host_in::kPurchased, grant.product, static_cast<int>(grant.id));
+        if (!held(grant)) {
+            if (grant.id > toldUnsaved_) {
+                toldUnsaved_ = grant.id;
+                context_.tell(productName(grant.product) +
+                              ": yours now, but your progress could not be saved; the purchase "
+                              "is kept and given again at the next start if it is lost");
+            }
+            continue;
+        }
+        // A mark that cannot be written now is written at the next purchase or start; the
+        // grant is not given twice meanwhile, since the saved progress holds its id.
+        if (!book->markDelivered(grant.id, context_.now())) {
+            book->markDelivered(grant.id, context_.now());
+        }
+    }
 }
 
 void StoreService::recover() {
@@ -80,17 +100,16 @@ void StoreService::recover() {
     PurchaseLedger* book = ledger();
     if (book == nullptr) return;
     const PlayerInfo* player = PlayerInfo::getInstance();
-    for (const PurchaseLedger::Grant& grant : book->pending()) {
-        // The process stopped between the two ledger writes, so nothing else changed the stock
-        // since the grant was recorded: it arrived if the stock holds it.
-        const bool arrived =
-            grant.product == kContinue
-                ? player->isContinueAble() || grant.continueBefore
-                : player->getHintItem() >= grant.hintsBefore + hintsOf(grant.product);
-        if (arrived) {
-            book->markDelivered(grant.id, context_.now());
-        } else {
-            deliver(grant);
+    if (player->getPurchaseId() == 0) {
+        // Progress saved before purchases were numbered: a grant left pending between the two
+        // ledger writes arrived if the stock holds it, since nothing else changed it meanwhile.
+        for (const PurchaseLedger::Grant& grant : book->pending()) {
+            const bool arrived = grant.product == kContinue
+                                     ? player->isContinueAble() || grant.continueBefore
+                                     : int64_t{player->getHintItem()} >=
+                                           int64_t{grant.hintsBefore} + hintsOf(grant.product);
+            if (arrived) book->markDelivered(grant.id, context_.now());
         }
     }
+    settle();
 }

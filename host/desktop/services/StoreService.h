@@ -1,6 +1,8 @@
 // StoreService: host message 74. The purchase is confirmed in a dialog drawn over the game, then
-// recorded in the ledger, given to the game with incoming 74 and marked delivered. Nothing is
-// charged. After a crash, the grants still pending are checked against the game's progress.
+// recorded in the ledger, given to the game with incoming 74 and its ledger id, and marked
+// delivered once the game's saved progress holds that id. Nothing is charged. A grant whose
+// progress could not be saved, or whose mark could not be written, stays pending and is given
+// again (the game takes an id only once) at the next purchase and at the next start.
 #pragma once
 
 #include <memory>
@@ -28,21 +30,27 @@ class StoreService {
     // Message 74: opens the confirmation dialog over the running scene. Unknown products and a
     // second request while a dialog is open are ignored.
     void requestPurchase(int product);
-    // The player confirmed: records the grant, gives it to the game, marks it delivered. False
-    // (and nothing given) when the ledger cannot record it.
+    // The player confirmed: records the grant, gives it to the game, marks it delivered once the
+    // game saved it (the player is told when it could not). False (and nothing given) when the
+    // ledger cannot record it.
     bool confirmPurchase(int product);
-    // Grants left pending by a crash: marked delivered when the game's progress already holds
-    // them, otherwise given now and marked.
+    // Grants left pending by a crash or a failed write: given again (the game takes each id
+    // once) and marked delivered once the game's saved progress holds them.
     void recover();
 
     // The ledger, opened on first use; null when none can be kept.
     PurchaseLedger* ledger();
 
   private:
-    bool deliver(const PurchaseLedger::Grant& grant);
+    // Gives every pending grant in id order and marks those the saved progress holds.
+    void settle();
+    // Whether the game's saved progress holds the grant.
+    static bool held(const PurchaseLedger::Grant& grant);
 
     HostContext context_;
     HostSettings::Prices prices_;
     std::unique_ptr<PurchaseLedger> ledger_;
     bool ledgerTried_ = false;
+    // The last grant the player was told could not be saved, so each is told once.
+    int64_t toldUnsaved_ = 0;
 };
