@@ -18,7 +18,7 @@ rss_kib() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 
 for matches in "${@:-1000 4000 8000}"; do
   rm -f "$work"/*.ports "$work/port"
-  nats-server -a 127.0.0.1 -p -1 --ports_file_dir "$work" >"$work/nats.log" 2>&1 &
+  nats-server -a 127.0.0.1 -p -1 -js --store_dir "$work/store" --ports_file_dir "$work" >"$work/nats.log" 2>&1 &
   broker=$!
   pids+=("$broker")
   until ls "$work"/*.ports >/dev/null 2>&1; do sleep 0.1; done

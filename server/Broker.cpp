@@ -1,7 +1,10 @@
-// Broker: libnats options (endless reconnects, one shared delivery thread) and the callbacks.
+// Broker: libnats options (endless reconnects, one shared delivery thread), the JetStream
+// context and the callbacks.
 #include "server/Broker.h"
 
 #include <nats/nats.h>
+
+#include <sstream>
 
 namespace server {
 
@@ -9,10 +12,24 @@ namespace {
 
 constexpr int kReconnectWaitMs = 250;
 constexpr int kFlushTimeoutMs = 2000;
+// A JetStream request (bucket look-up, compare and set) that takes longer has failed; a node
+// of a cluster that died is replaced within this.
+constexpr int kJetStreamWaitMs = 2000;
+// Record writes that may be on their way to JetStream at once before a write waits.
+constexpr int kAsyncPending = 65536;
+
+std::vector<std::string> splitUrls(const std::string& urls) {
+    std::vector<std::string> out;
+    std::stringstream in(urls);
+    for (std::string url; std::getline(in, url, ',');) {
+        if (!url.empty()) out.push_back(url);
+    }
+    return out;
+}
 
 }  // namespace
 
-std::unique_ptr<Broker> Broker::connect(const std::string& url, const std::string& name,
+std::unique_ptr<Broker> Broker::connect(const std::string& urls, const std::string& name,
                                         Notice notice, std::string* error) {
     std::unique_ptr<Broker> broker(new Broker());
     broker->notice_ = std::move(notice);
@@ -21,7 +38,10 @@ std::unique_ptr<Broker> Broker::connect(const std::string& url, const std::strin
         *error = "cannot create broker options";
         return nullptr;
     }
-    natsOptions_SetURL(options, url.c_str());
+    const std::vector<std::string> list = splitUrls(urls);
+    std::vector<const char*> servers;
+    for (const std::string& url : list) servers.push_back(url.c_str());
+    natsOptions_SetServers(options, servers.data(), static_cast<int>(servers.size()));
     natsOptions_SetName(options, name.c_str());
     natsOptions_SetMaxReconnect(options, -1);
     natsOptions_SetReconnectWait(options, kReconnectWaitMs);
@@ -33,9 +53,20 @@ std::unique_ptr<Broker> Broker::connect(const std::string& url, const std::strin
     natsOptions_Destroy(options);
     if (status != NATS_OK) {
         *error =
-            std::string("cannot reach the broker at ") + url + ": " + natsStatus_GetText(status);
+            std::string("cannot reach the broker at ") + urls + ": " + natsStatus_GetText(status);
         return nullptr;
     }
+    jsOptions jsOptions;
+    jsOptions_Init(&jsOptions);
+    jsOptions.Wait = kJetStreamWaitMs;
+    jsOptions.PublishAsync.MaxPending = kAsyncPending;
+    jsAccountInfo* account = nullptr;
+    if (natsConnection_JetStream(&broker->jetStream_, broker->connection_, &jsOptions) != NATS_OK ||
+        js_GetAccountInfo(&account, broker->jetStream_, nullptr, nullptr) != NATS_OK) {
+        *error = "the broker at " + urls + " has no JetStream (nats-server needs -js)";
+        return nullptr;
+    }
+    jsAccountInfo_Destroy(account);
     return broker;
 }
 
@@ -45,6 +76,7 @@ Broker::~Broker() {
         natsSubscription_Unsubscribe(sub);
         natsSubscription_Destroy(sub);
     }
+    if (jetStream_) jsCtx_Destroy(jetStream_);
     if (connection_) {
         natsConnection_Close(connection_);
         natsConnection_Destroy(connection_);
@@ -56,6 +88,11 @@ void Broker::publish(const std::string& subject, std::string_view data) {
                            static_cast<int>(data.size()));
 }
 
+void Broker::publish(const std::string& subject, const std::string& reply, std::string_view data) {
+    natsConnection_PublishRequest(connection_, subject.c_str(), reply.c_str(), data.data(),
+                                  static_cast<int>(data.size()));
+}
+
 bool Broker::subscribe(const std::string& subject, const std::string& queue, Handler handler) {
     handlers_.push_back(std::make_unique<Handler>(std::move(handler)));
     natsSubscription* sub = nullptr;
@@ -65,7 +102,18 @@ bool Broker::subscribe(const std::string& subject, const std::string& queue, Han
                                        handlers_.back().get())
             : natsConnection_QueueSubscribe(&sub, connection_, subject.c_str(), queue.c_str(),
                                             &Broker::onMessage, handlers_.back().get());
-    if (status != NATS_OK) return false;
+    return status == NATS_OK && keep(sub);
+}
+
+bool Broker::subscribeBounces(const std::string& subject, Bounce bounce) {
+    bounces_.push_back(std::make_unique<Bounce>(std::move(bounce)));
+    natsSubscription* sub = nullptr;
+    return natsConnection_Subscribe(&sub, connection_, subject.c_str(), &Broker::onBounce,
+                                    bounces_.back().get()) == NATS_OK &&
+           keep(sub);
+}
+
+bool Broker::keep(natsSubscription* sub) {
     // Slow consumers would drop messages; the limits follow the message rate instead.
     natsSubscription_SetPendingLimits(sub, -1, -1);
     subscriptions_.push_back(sub);
@@ -81,6 +129,11 @@ void Broker::onMessage(natsConnection*, natsSubscription*, natsMsg* msg, void* c
     handler(
         natsMsg_GetSubject(msg),
         std::string_view(natsMsg_GetData(msg), static_cast<size_t>(natsMsg_GetDataLength(msg))));
+    natsMsg_Destroy(msg);
+}
+
+void Broker::onBounce(natsConnection*, natsSubscription*, natsMsg* msg, void* closure) {
+    if (natsMsg_IsNoResponders(msg)) (*static_cast<Bounce*>(closure))(natsMsg_GetSubject(msg));
     natsMsg_Destroy(msg);
 }
 

@@ -1,6 +1,7 @@
 // Broker: the match service's one connection to the NATS broker: publishing, plain and queue-group
-// subscriptions, and word of the connection going down and coming back. libnats reconnects by
-// itself and keeps what is published meanwhile in its reconnect buffer.
+// subscriptions, word of the connection going down and coming back, and the JetStream context the
+// service's buckets are opened through. libnats reconnects by itself (to any node of a cluster
+// it was given or has learnt of) and keeps what is published meanwhile in its reconnect buffer.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 struct __natsConnection;
 struct __natsSubscription;
 struct __natsMsg;
+struct __jsCtx;
 
 namespace server {
 
@@ -20,28 +22,41 @@ class Broker {
     using Handler = std::function<void(std::string_view subject, std::string_view data)>;
     using Notice = std::function<void(bool up)>;
 
-    // nullptr (and *error) when the broker at `url` cannot be reached.
-    static std::unique_ptr<Broker> connect(const std::string& url, const std::string& name,
+    using Bounce = std::function<void(std::string_view subject)>;
+
+    // nullptr (and *error) when none of the brokers in `urls` (comma-separated) can be reached
+    // or the broker has no JetStream.
+    static std::unique_ptr<Broker> connect(const std::string& urls, const std::string& name,
                                            Notice notice, std::string* error);
     ~Broker();
     Broker(const Broker&) = delete;
     Broker& operator=(const Broker&) = delete;
 
     void publish(const std::string& subject, std::string_view data);
+    // Publishes with a reply subject: when nobody subscribes to `subject`, the broker answers on
+    // `reply` at once, which a subscribeBounces handler hears.
+    void publish(const std::string& subject, const std::string& reply, std::string_view data);
     // `queue` empty: every subscriber gets each message; otherwise one member of the group.
     bool subscribe(const std::string& subject, const std::string& queue, Handler handler);
+    // Only the broker's "no one subscribes" answers to publishes whose reply matches `subject`.
+    bool subscribeBounces(const std::string& subject, Bounce bounce);
     // Sends what is buffered and waits for the broker to acknowledge it.
     void flush();
+    __jsCtx* jetStream() const { return jetStream_; }
 
   private:
     Broker() = default;
     static void onMessage(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* closure);
+    static void onBounce(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* closure);
+    bool keep(__natsSubscription* sub);
     static void onDisconnected(__natsConnection*, void* closure);
     static void onReconnected(__natsConnection*, void* closure);
 
     __natsConnection* connection_ = nullptr;
+    __jsCtx* jetStream_ = nullptr;
     Notice notice_;
     std::vector<std::unique_ptr<Handler>> handlers_;
+    std::vector<std::unique_ptr<Bounce>> bounces_;
     std::vector<__natsSubscription*> subscriptions_;
 };
 

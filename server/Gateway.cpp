@@ -47,6 +47,11 @@ constexpr std::uint64_t kListenTag = ~std::uint64_t{0};
 constexpr std::uint64_t kWakeTag = kListenTag - 1;
 // Requests over the rate are dropped; this many drops close the connection.
 constexpr int kDropLimit = 200;
+// The broker says at once that nobody heard a message; one sent this long ago was heard.
+constexpr double kHeardSeconds = 2;
+// A match nobody holds is asked again this often, and given up after the longest takeover.
+constexpr double kRetrySeconds = 0.25;
+constexpr double kRetryForSeconds = 30;
 
 double secondsNow() {
     using namespace std::chrono;
@@ -144,9 +149,10 @@ void Gateway::run(const std::atomic<bool>& stop) {
     epoll_event events[kMaxEvents];
     double lastSweep = secondsNow();
     std::vector<std::uint64_t> closing;
+    double sleepSeconds = settings_.idleSeconds;
     while (!stop) {
-        const int n = epoll_wait(epollFd_, events, kMaxEvents,
-                                 static_cast<int>(settings_.idleSeconds * 1000));
+        const int n =
+            epoll_wait(epollFd_, events, kMaxEvents, static_cast<int>(sleepSeconds * 1000) + 1);
         const double now = secondsNow();
         bool acceptReady = false;
         for (int i = 0; i < n; ++i) {
@@ -173,6 +179,11 @@ void Gateway::run(const std::atomic<bool>& stop) {
                 if (!c.closing && (happened & EPOLLOUT)) writeTo(c);
             }
             flushQueued();
+            retryDue(now);
+            sleepSeconds = settings_.idleSeconds;
+            for (const Sent& s : retries_) {
+                sleepSeconds = std::max(0.0, std::min(sleepSeconds, s.at - now));
+            }
             if (now - lastSweep >= kSweepSeconds) {
                 sweepSilent(now);
                 lastSweep = now;
@@ -280,14 +291,59 @@ void Gateway::onLine(Connection& c, std::string_view line, double now) {
         subject = matchSubject(match);
     } else if (op == "quick" || op == "invite" || op == "lookup" || op == "accept" ||
                op == "cancel") {
-        subject = kLobbySubject;
+        Json::Value envelope(Json::objectValue);
+        envelope["from"] = c.address;
+        envelope["body"] = *request;
+        return publish_(lobbySubject(instance_), "", wire::line(envelope));
     } else {
         return;
     }
     Json::Value envelope(Json::objectValue);
     envelope["from"] = c.address;
     envelope["body"] = *request;
-    publish_(subject, wire::line(envelope));
+    publishToMatch(subject, wire::line(envelope), now);
+}
+
+void Gateway::publishToMatch(const std::string& subject, const std::string& data,
+                             double firstSent) {
+    const std::uint64_t reply = nextReply_++;
+    sent_[reply] = {subject, data, firstSent, secondsNow()};
+    publish_(subject, "mg.rt." + instance_ + "." + std::to_string(reply), data);
+}
+
+void Gateway::bounced(std::string_view reply) {
+    const size_t dot = reply.rfind('.');
+    if (dot == std::string_view::npos) return;
+    std::uint64_t number = 0;
+    for (char ch : reply.substr(dot + 1)) {
+        if (ch < '0' || ch > '9') return;
+        number = number * 10 + static_cast<std::uint64_t>(ch - '0');
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = sent_.find(number);
+        if (found == sent_.end()) return;
+        Sent again = std::move(found->second);
+        sent_.erase(found);
+        again.at = secondsNow() + kRetrySeconds;
+        retries_.push_back(std::move(again));
+    }
+    wake();
+}
+
+void Gateway::retryDue(double now) {
+    std::vector<Sent> due;
+    std::erase_if(retries_, [&](Sent& s) {
+        if (s.at > now) return false;
+        if (now - s.firstSent < kRetryForSeconds) due.push_back(std::move(s));
+        return true;
+    });
+    // Sent again in the order they were first sent.
+    for (const Sent& s : due) publishToMatch(s.subject, s.data, s.firstSent);
+    // Nobody can say any more that an old message was not heard.
+    while (!sent_.empty() && now - sent_.begin()->second.at > kHeardSeconds) {
+        sent_.erase(sent_.begin());
+    }
 }
 
 void Gateway::writeTo(Connection& c) {
@@ -327,7 +383,14 @@ void Gateway::close(std::uint64_t id) {
     Json::Value envelope(Json::objectValue);
     envelope["from"] = address;
     envelope["body"]["op"] = "gone";
-    publish_(match.empty() ? kLobbySubject : matchSubject(match), wire::line(envelope));
+    // The own instance forgets the player's place in the lobby; the match's holder (which may be
+    // another instance) starts the grace.
+    const std::string line = wire::line(envelope);
+    publish_(lobbySubject(instance_), "", line);
+    if (!match.empty()) {
+        const std::lock_guard lock(mutex_);
+        publishToMatch(matchSubject(match), line, secondsNow());
+    }
 }
 
 void Gateway::deliver(std::string_view subject, std::string_view data) {
@@ -344,7 +407,18 @@ void Gateway::deliver(std::string_view subject, std::string_view data) {
     {
         const std::lock_guard lock(mutex_);
         const auto found = connections_.find(id);
-        if (found == connections_.end()) return;
+        if (found == connections_.end()) {
+            // Paired (maybe by another instance) just after this player left: the match hears
+            // at once that this seat is gone.
+            const std::string match = wire::text(*reply, "match");
+            if (op == "start" && validMatchId(match)) {
+                Json::Value envelope(Json::objectValue);
+                envelope["from"] = std::string(subject);
+                envelope["body"]["op"] = "gone";
+                publishToMatch(matchSubject(match), wire::line(envelope), secondsNow());
+            }
+            return;
+        }
         Connection& c = found->second;
         // The service's word decides which match this connection may send into.
         if (op == "start" || op == "rejoined") c.match = wire::text(*reply, "match");

@@ -3,11 +3,15 @@
 // sender's own address (a client never names itself), sends match messages only into the match
 // that the service put that connection in, and enforces the line size, a per-player rate and a
 // silence time-out. Replies from the service come back on the connection's address subject.
+// Lobby requests go to this process's own instance of the service (the lobby itself is shared);
+// a message into a match that no instance holds at that moment (its instance died and another is
+// taking it over) comes back from the broker at once and is sent again until it is heard.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,14 +32,20 @@ struct GatewaySettings {
 
 class Gateway {
   public:
-    using Publish = std::function<void(const std::string& subject, const std::string& data)>;
+    // `reply` is empty or the subject on which the broker says that nobody heard the message.
+    using Publish = std::function<void(const std::string& subject, const std::string& reply,
+                                       const std::string& data)>;
 
     // Subject of every address of this gateway, for the service's replies.
     static std::string addressSubject(const std::string& instance) {
         return "mg.gw." + instance + ".*";
     }
-    static constexpr const char* kLobbySubject = "mg.lobby";
+    static std::string lobbySubject(const std::string& instance) { return "mg.lobby." + instance; }
     static std::string matchSubject(const std::string& match) { return "mg.match." + match; }
+    // Subject of the broker's word that a message into a match found nobody.
+    static std::string bounceSubject(const std::string& instance) {
+        return "mg.rt." + instance + ".*";
+    }
 
     Gateway(GatewaySettings settings, std::string instance, Publish publish);
     ~Gateway();
@@ -50,6 +60,8 @@ class Gateway {
     void deliver(std::string_view subject, std::string_view data);
     // The broker went down or came back (any thread): every client is told.
     void brokerState(bool up);
+    // Nobody heard the message sent with this reply subject (any thread): it is sent again.
+    void bounced(std::string_view reply);
 
     std::size_t connectionCount() const;
 
@@ -67,6 +79,10 @@ class Gateway {
     // Marks the connections that stayed silent too long (lock held); run about once a second.
     void sweepSilent(double now);
     void wake();
+    // Into a match: remembered for a while, so that it can be sent again when nobody heard it.
+    void publishToMatch(const std::string& subject, const std::string& data, double firstSent);
+    // Sends the messages whose next attempt is due and forgets those long past (lock held).
+    void retryDue(double now);
 
     GatewaySettings settings_;
     std::string instance_;
@@ -84,6 +100,16 @@ class Gateway {
     // close at the end of the loop's turn (both under the lock).
     std::vector<std::uint64_t> queued_;
     std::vector<std::uint64_t> closing_;
+    // Messages into matches by reply number: those sent lately, and those to send again.
+    struct Sent {
+        std::string subject;
+        std::string data;
+        double firstSent = 0;
+        double at = 0;
+    };
+    std::uint64_t nextReply_ = 1;
+    std::map<std::uint64_t, Sent> sent_;
+    std::vector<Sent> retries_;
 };
 
 }  // namespace server

@@ -23,7 +23,7 @@ constexpr int kMaxLives = 3;
 constexpr int kCounterLimit = 9999;
 // Unambiguous letters and digits for match codes a person reads out.
 constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-constexpr int kCodeLength = 6;
+constexpr std::size_t kCodeLength = 6;
 
 Json::Value object(const char* op) {
     Json::Value value(Json::objectValue);
@@ -41,10 +41,14 @@ bool sameSecret(const std::string& a, const std::string& b) {
     return difference == 0;
 }
 
+bool validCode(const std::string& code) {
+    return code.size() == kCodeLength && code.find_first_not_of(kCodeAlphabet) == std::string::npos;
+}
+
 }  // namespace
 
-MatchCore::MatchCore(CoreSettings settings, Deliver deliver, std::uint64_t seed)
-    : settings_(std::move(settings)), deliver_(std::move(deliver)), random_(seed) {}
+MatchCore::MatchCore(CoreSettings settings, Deliver deliver, std::uint64_t seed, Lobby& lobby)
+    : settings_(std::move(settings)), deliver_(std::move(deliver)), random_(seed), lobby_(lobby) {}
 
 std::string MatchCore::poolOf(int mode) {
     return mode == kBeginnerMode ? "beginner" : "regular";
@@ -62,12 +66,10 @@ std::string MatchCore::randomHex(int bytes) {
 }
 
 std::string MatchCore::newCode() {
-    for (;;) {
-        std::string code;
-        for (int i = 0; i < kCodeLength; ++i)
-            code += kCodeAlphabet[random_() % kCodeAlphabet.size()];
-        if (!invites_.contains(code)) return code;
-    }
+    std::string code;
+    for (std::size_t i = 0; i < kCodeLength; ++i)
+        code += kCodeAlphabet[random_() % kCodeAlphabet.size()];
+    return code;
 }
 
 int MatchCore::levelFor(int mode) {
@@ -75,8 +77,8 @@ int MatchCore::levelFor(int mode) {
     return std::uniform_int_distribution<int>(kFirstRegularLevel, kLastRegularLevel)(random_);
 }
 
-std::optional<MatchCore::Player> MatchCore::playerOf(const std::string& from,
-                                                     const Json::Value& request) const {
+std::optional<Player> MatchCore::playerOf(const std::string& from,
+                                          const Json::Value& request) const {
     const std::string name = wire::text(request, "name");
     const std::optional<std::string> country = wire::country(wire::text(request, "country"));
     if (!wire::validName(name)) return std::nullopt;
@@ -85,6 +87,11 @@ std::optional<MatchCore::Player> MatchCore::playerOf(const std::string& from,
 }
 
 void MatchCore::handle(const std::string& from, const Json::Value& request, double now) {
+    dispatch(from, request, now);
+    persistChanged();
+}
+
+void MatchCore::dispatch(const std::string& from, const Json::Value& request, double now) {
     const std::string op = wire::text(request, "op");
     if (op == "gone") return gone(from, now);
     if (op == "rejoin") return rejoin(from, request);
@@ -97,8 +104,8 @@ void MatchCore::handle(const std::string& from, const Json::Value& request, doub
     if (op == "cancel") return forget(from);
     if (op == "quick") return quick(from, request);
     if (op == "invite") return invite(from, request, now);
-    if (op == "lookup") return lookup(from, request);
-    if (op == "accept") return accept(from, request);
+    if (op == "lookup") return lookup(from, request, now);
+    if (op == "accept") return accept(from, request, now);
 }
 
 void MatchCore::quick(const std::string& from, const Json::Value& request) {
@@ -109,15 +116,16 @@ void MatchCore::quick(const std::string& from, const Json::Value& request) {
     forget(from);
     if (const auto seat = seatOf(from)) leave(*seat->first, seat->second);
     const std::string pool = poolOf(*mode);
-    const auto partner = std::find_if(waiting_.begin(), waiting_.end(),
-                                      [&](const Waiting& w) { return w.pool == pool; });
-    if (partner == waiting_.end()) {
-        waiting_.push_back({*player, pool, *mode});
-        return deliver_(from, object("queued"));
+    const Lobby::Pairing pairing = lobby_.pairOrWait(pool, {*player, *mode});
+    switch (pairing.outcome) {
+        case Lobby::Outcome::kQueued:
+            poolOfAddress_[from] = pool;
+            return deliver_(from, object("queued"));
+        case Lobby::Outcome::kPaired:
+            return startMatch(pairing.partner.player, *player, pairing.partner.mode);
+        case Lobby::Outcome::kFailed:
+            return deliver_(from, object("unavailable"));
     }
-    const Waiting first = *partner;
-    waiting_.erase(partner);
-    startMatch(first.player, *player, first.mode);
 }
 
 void MatchCore::invite(const std::string& from, const Json::Value& request, double now) {
@@ -125,40 +133,46 @@ void MatchCore::invite(const std::string& from, const Json::Value& request, doub
     const std::optional<Player> player = playerOf(from, request);
     if (!mode || !player) return deliver_(from, object("refused"));
     forget(from);
-    const std::string code = newCode();
-    invites_[code] = {*player, *mode, now + settings_.inviteSeconds};
+    const double expires = now + settings_.inviteSeconds;
+    const std::string code = lobby_.open({*player, *mode, expires}, [this] { return newCode(); });
+    if (code.empty()) return deliver_(from, object("unavailable"));
+    codeOfAddress_[from] = {code, expires};
     Json::Value reply = object("code");
     reply["code"] = code;
     deliver_(from, reply);
 }
 
-void MatchCore::lookup(const std::string& from, const Json::Value& request) {
+void MatchCore::lookup(const std::string& from, const Json::Value& request, double now) {
     const std::string code = wire::text(request, "code");
-    const auto found = invites_.find(code);
-    if (found == invites_.end() || found->second.player.address == from) {
+    const std::optional<Invite> found =
+        validCode(code) ? lobby_.find(code, now) : std::optional<Invite>();
+    if (!found || found->player.address == from) {
         Json::Value reply = object("nocode");
         reply["code"] = code.substr(0, kCodeLength);
         return deliver_(from, reply);
     }
     Json::Value reply = object("invited");
     reply["code"] = code;
-    reply["name"] = found->second.player.name;
+    reply["name"] = found->player.name;
     deliver_(from, reply);
 }
 
-void MatchCore::accept(const std::string& from, const Json::Value& request) {
+void MatchCore::accept(const std::string& from, const Json::Value& request, double now) {
     const std::string code = wire::text(request, "code");
     const std::optional<Player> player = playerOf(from, request);
-    const auto found = invites_.find(code);
-    if (!player || found == invites_.end() || found->second.player.address == from) {
+    std::optional<Invite> invitation;
+    // The inviter cannot accept its own code (and so does not take it away either).
+    if (player && validCode(code)) {
+        const std::optional<Invite> found = lobby_.find(code, now);
+        if (found && found->player.address != from) invitation = lobby_.take(code, now);
+    }
+    if (!invitation) {
         Json::Value reply = object("nocode");
         reply["code"] = code.substr(0, kCodeLength);
         return deliver_(from, reply);
     }
-    const Invite invitation = found->second;
-    invites_.erase(found);
     forget(from);
-    startMatch(invitation.player, *player, invitation.mode);
+    startMatch(invitation->player, *player, invitation->mode);
 }
 
 void MatchCore::startMatch(const Player& first, const Player& second, int mode) {
@@ -177,6 +191,7 @@ void MatchCore::startMatch(const Player& first, const Player& second, int mode) 
 }
 
 void MatchCore::startRound(Match& match) {
+    changed_.insert(match.id);
     for (int s = 0; s < 2; ++s) {
         Seat& seat = match.seats[s];
         seat.reported = false;
@@ -199,6 +214,7 @@ void MatchCore::toSeat(Match& match, int seat, const Json::Value& value) {
     Seat& target = match.seats[seat];
     if (target.connected) return deliver_(target.player.address, value);
     if (target.buffered.size() < settings_.bufferedLimit) target.buffered.push_back(value);
+    changed_.insert(match.id);
 }
 
 void MatchCore::relay(Match& match, int seat, const Json::Value& request) {
@@ -222,6 +238,7 @@ void MatchCore::relay(Match& match, int seat, const Json::Value& request) {
             // Each side reports its own outcome once a round.
             if (self.reported) return;
             self.reported = true;
+            changed_.insert(match.id);
             break;
         case kGiveUp:
             if (self.reported) return;
@@ -231,6 +248,7 @@ void MatchCore::relay(Match& match, int seat, const Json::Value& request) {
             // starts once both asked (and so both reported).
             if (!self.reported || self.rematch) return;
             self.rematch = true;
+            changed_.insert(match.id);
             if (match.seats[1 - seat].rematch) {
                 ++match.round;
                 return startRound(match);
@@ -256,6 +274,7 @@ void MatchCore::rejoin(const std::string& from, const Json::Value& request) {
     seat.player.address = from;
     seat.connected = true;
     matchOfAddress_[from] = match.id;
+    changed_.insert(match.id);
     Json::Value reply = object("rejoined");
     reply["match"] = match.id;
     reply["round"] = match.round;
@@ -279,20 +298,40 @@ void MatchCore::gone(const std::string& from, double now) {
     forget(from);
     const auto seat = seatOf(from);
     if (!seat) return;
-    Seat& dropped = seat->first->seats[seat->second];
+    seatGone(*seat->first, seat->second, now);
+}
+
+void MatchCore::seatGone(Match& match, int seat, double now) {
+    Seat& dropped = match.seats[seat];
+    // Both the gateway and the instance that saw its gateway die may say so.
+    if (!dropped.connected) return;
     dropped.connected = false;
     dropped.goneAt = now;
-    toSeat(*seat->first, 1 - seat->second, object("reconnecting"));
+    changed_.insert(match.id);
+    toSeat(match, 1 - seat, object("reconnecting"));
 }
 
 void MatchCore::forget(const std::string& address) {
-    std::erase_if(waiting_, [&](const Waiting& w) { return w.player.address == address; });
-    std::erase_if(invites_,
-                  [&](const auto& entry) { return entry.second.player.address == address; });
+    if (const auto pool = poolOfAddress_.find(address); pool != poolOfAddress_.end()) {
+        lobby_.stopWaiting(pool->second, address);
+        poolOfAddress_.erase(pool);
+    }
+    if (const auto code = codeOfAddress_.find(address); code != codeOfAddress_.end()) {
+        lobby_.close(code->second.first, address);
+        codeOfAddress_.erase(code);
+    }
 }
 
 void MatchCore::tick(double now) {
-    std::erase_if(invites_, [&](const auto& entry) { return entry.second.expires <= now; });
+    // Codes of this instance's players that ran out leave the shared bucket.
+    for (auto it = codeOfAddress_.begin(); it != codeOfAddress_.end();) {
+        if (it->second.second > now) {
+            ++it;
+            continue;
+        }
+        lobby_.close(it->second.first, it->first);
+        it = codeOfAddress_.erase(it);
+    }
     std::vector<std::pair<std::string, int>> expired;
     for (auto& [id, match] : matches_) {
         for (int s = 0; s < 2; ++s) {
@@ -307,6 +346,54 @@ void MatchCore::tick(double now) {
     for (const auto& [id, s] : expired) {
         if (auto found = matches_.find(id); found != matches_.end()) leave(found->second, s);
     }
+    persistChanged();
+}
+
+std::size_t MatchCore::adopt(const std::vector<Json::Value>& records, const Lobby::Alive& alive,
+                             double now) {
+    std::size_t taken = 0;
+    for (const Json::Value& record : records) {
+        std::optional<Match> match = matchFromRecord(record);
+        if (!match || matches_.contains(match->id)) continue;
+        const std::string id = match->id;
+        Match& held = matches_.emplace(id, std::move(*match)).first->second;
+        for (const Seat& seat : held.seats) matchOfAddress_[seat.player.address] = id;
+        for (int s = 0; s < 2; ++s) {
+            if (held.seats[s].connected && !alive(held.seats[s].player.address)) {
+                seatGone(held, s, now);
+            }
+        }
+        changed_.insert(id);
+        ++taken;
+    }
+    persistChanged();
+    return taken;
+}
+
+void MatchCore::gatewaysLost(const Lobby::Alive& alive, double now) {
+    for (auto& [id, match] : matches_) {
+        for (int s = 0; s < 2; ++s) {
+            if (match.seats[s].connected && !alive(match.seats[s].player.address)) {
+                seatGone(match, s, now);
+            }
+        }
+    }
+    persistChanged();
+}
+
+void MatchCore::persistChanged() {
+    if (persist_) {
+        for (const std::string& id : changed_) {
+            const auto found = matches_.find(id);
+            if (found == matches_.end()) {
+                persist_(id, nullptr);
+            } else {
+                const Json::Value record = matchRecord(found->second);
+                persist_(id, &record);
+            }
+        }
+    }
+    changed_.clear();
 }
 
 void MatchCore::closeMatch(const std::string& id) {
@@ -317,9 +404,10 @@ void MatchCore::closeMatch(const std::string& id) {
         if (owner != matchOfAddress_.end() && owner->second == id) matchOfAddress_.erase(owner);
     }
     matches_.erase(found);
+    changed_.insert(id);
 }
 
-std::optional<std::pair<MatchCore::Match*, int>> MatchCore::seatOf(const std::string& address) {
+std::optional<std::pair<Match*, int>> MatchCore::seatOf(const std::string& address) {
     const auto owner = matchOfAddress_.find(address);
     if (owner == matchOfAddress_.end()) return std::nullopt;
     const auto found = matches_.find(owner->second);

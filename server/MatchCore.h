@@ -1,20 +1,25 @@
 // MatchCore: the match service's rules, free of sockets and the broker: quick matches by pool,
 // invitations by short code, the relay between the two players of a match, rematches, leaving,
 // and the grace period of a dropped player. Every request names its sender by the address the
-// gateway stamped on it; a player reaches only its own match and speaks only as itself.
+// gateway stamped on it; a player reaches only its own match and speaks only as itself. The
+// lobby (pools and codes) is shared with the other instances; each match is held by one
+// instance, which hands its record to the store after every change, so another instance can
+// adopt the match when this one dies.
 #pragma once
 
 #include <json/value.h>
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "server/Lobby.h"
+#include "server/MatchRecord.h"
 
 namespace server {
 
@@ -29,63 +34,43 @@ class MatchCore {
   public:
     // Sends one object to a player's address.
     using Deliver = std::function<void(const std::string& address, const Json::Value& object)>;
+    // The match's record after a change, or nullptr once it closed.
+    using Persist = std::function<void(const std::string& id, const Json::Value* record)>;
 
-    MatchCore(CoreSettings settings, Deliver deliver, std::uint64_t seed);
+    MatchCore(CoreSettings settings, Deliver deliver, std::uint64_t seed, Lobby& lobby);
+    void setPersist(Persist persist) { persist_ = std::move(persist); }
 
     // A request from the player at `from` (the gateway's stamp, never the client's word).
     void handle(const std::string& from, const Json::Value& request, double now);
     // Grace periods and match codes that ran out by `now`.
     void tick(double now);
 
+    // Takes over matches whose instance died, from their records: a seat whose gateway is not
+    // alive is gone from `now` on, and its opponent is told. Returns how many it took.
+    std::size_t adopt(const std::vector<Json::Value>& records, const Lobby::Alive& alive,
+                      double now);
+    // The gateways that died: their players' seats are gone from `now` on.
+    void gatewaysLost(const Lobby::Alive& alive, double now);
+
     std::size_t matchCount() const { return matches_.size(); }
-    std::size_t waitingCount() const { return waiting_.size(); }
     // "beginner" or "regular": who may be paired with whom.
     static std::string poolOf(int mode);
 
   private:
-    struct Player {
-        std::string address;
-        std::string name;
-        std::string country;
-    };
-    struct Seat {
-        Player player;
-        std::string token;
-        bool connected = true;
-        double goneAt = 0;
-        bool reported = false;  // its own outcome of this round (4 or 5) came in
-        bool rematch = false;
-        std::deque<Json::Value> buffered;
-    };
-    struct Match {
-        std::string id;
-        int mode = 0;
-        int level = 0;
-        int round = 1;
-        std::array<Seat, 2> seats;
-        bool roundOver() const { return seats[0].reported && seats[1].reported; }
-    };
-    struct Waiting {
-        Player player;
-        std::string pool;
-        int mode = 0;
-    };
-    struct Invite {
-        Player player;
-        int mode = 0;
-        double expires = 0;
-    };
-
     void quick(const std::string& from, const Json::Value& request);
     void invite(const std::string& from, const Json::Value& request, double now);
-    void lookup(const std::string& from, const Json::Value& request);
-    void accept(const std::string& from, const Json::Value& request);
+    void dispatch(const std::string& from, const Json::Value& request, double now);
+    void lookup(const std::string& from, const Json::Value& request, double now);
+    void accept(const std::string& from, const Json::Value& request, double now);
     void relay(Match& match, int seat, const Json::Value& request);
     void rejoin(const std::string& from, const Json::Value& request);
     void leave(Match& match, int seat);
     void gone(const std::string& from, double now);
+    void seatGone(Match& match, int seat, double now);
     // Drops every trace of the address outside matches (queue, codes).
     void forget(const std::string& address);
+    // Hands the records of the matches changed since the last call to the store.
+    void persistChanged();
 
     std::optional<Player> playerOf(const std::string& from, const Json::Value& request) const;
     void startMatch(const Player& first, const Player& second, int mode);
@@ -100,11 +85,15 @@ class MatchCore {
 
     CoreSettings settings_;
     Deliver deliver_;
+    Persist persist_;
     std::mt19937_64 random_;
+    Lobby& lobby_;
     std::map<std::string, Match> matches_;
     std::map<std::string, std::string> matchOfAddress_;
-    std::vector<Waiting> waiting_;
-    std::map<std::string, Invite> invites_;
+    std::set<std::string> changed_;  // ids of matches changed or closed since the last persist
+    // What this instance's own players wait for in the shared lobby: the pool, the code.
+    std::map<std::string, std::string> poolOfAddress_;
+    std::map<std::string, std::pair<std::string, double>> codeOfAddress_;  // code, expiry
 };
 
 }  // namespace server

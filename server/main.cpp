@@ -1,10 +1,13 @@
-// minegrid-match: the match service. One process holds the players' gateway and the match rules;
-// they talk to each other through the NATS broker (the lobby subject for matchmaking, one
-// subject per match, one per player address), so several such processes can share one broker.
+// minegrid-match: the match service. One process (an instance) holds the players' gateway and the
+// match rules; they talk to each other through the NATS broker (the instance's lobby subject, one
+// subject per match, one per player address). Any number of instances share one broker or a
+// cluster of brokers: the lobby and every match's record live in JetStream buckets, each instance
+// holds a lease under its own id, and the matches of an instance that dies are taken over by
+// another within seconds.
 #include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +20,12 @@
 
 #include "server/Broker.h"
 #include "server/Gateway.h"
+#include "server/Instances.h"
+#include "server/JetStreamBucket.h"
+#include "server/Lobby.h"
 #include "server/MatchCore.h"
+#include "server/MatchRecord.h"
+#include "server/MatchStore.h"
 #include "server/protocol/Wire.h"
 
 namespace {
@@ -32,19 +40,25 @@ struct Options {
     std::string nats = "nats://127.0.0.1:4222";
     std::string listen = "127.0.0.1:0";
     std::string portFile;
-    std::string instance = "m0";
+    std::string instance;  // a fresh one when not given
+    int replicas = 1;
     double grace = 20;
     double silence = 15;
 };
 
 void usage() {
     std::printf(
-        "usage: minegrid-match [--nats URL] [--listen HOST:PORT] [--port-file FILE]\n"
-        "                      [--instance NAME] [--grace SECONDS] [--silence SECONDS]\n"
-        "  --nats URL         the broker (default nats://127.0.0.1:4222)\n"
+        "usage: minegrid-match [--nats URLS] [--listen HOST:PORT] [--port-file FILE]\n"
+        "                      [--instance NAME] [--replicas N] [--grace SECONDS]\n"
+        "                      [--silence SECONDS]\n"
+        "  --nats URLS        the broker, or brokers of one cluster separated by commas\n"
+        "                     (default nats://127.0.0.1:4222); it needs JetStream\n"
         "  --listen HOST:PORT where game hosts connect (default 127.0.0.1:0, any free port)\n"
         "  --port-file FILE   write the port listened on to FILE once ready\n"
-        "  --instance NAME    this instance's name in match ids (a-z, 0-9; default m0)\n"
+        "  --instance NAME    this instance's id in addresses and match ids (a-z, 0-9, up to\n"
+        "                     16; default: a fresh random id); refused while another holds it\n"
+        "  --replicas N       copies of the shared buckets when this instance creates them:\n"
+        "                     1 on one broker (default), 3 on a cluster of three nodes\n"
         "  --grace SECONDS    how long a dropped player may take to rejoin (default 20)\n"
         "  --silence SECONDS  a client that sends nothing for this long is dropped (default 15)\n");
 }
@@ -66,6 +80,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.portFile = value;
         else if (arg == "--instance")
             options.instance = value;
+        else if (arg == "--replicas")
+            options.replicas = std::atoi(value.c_str());
         else if (arg == "--grace")
             options.grace = std::atof(value.c_str());
         else if (arg == "--silence")
@@ -73,16 +89,32 @@ bool parse(int argc, char** argv, Options& options) {
         else
             return false;
     }
-    const bool nameOk = !options.instance.empty() && options.instance.size() <= 16 &&
+    const bool nameOk = options.instance.size() <= 16 &&
                         options.instance.find_first_not_of(
                             "abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
-    return nameOk && options.grace > 0 && options.silence > 0 &&
-           options.listen.find(':') != std::string::npos;
+    return nameOk && options.replicas >= 1 && options.replicas <= 5 && options.grace > 0 &&
+           options.silence > 0 && options.listen.find(':') != std::string::npos;
 }
 
+// Wall-clock seconds: a grace or a code's expiry started by one instance may end on another.
 double secondsNow() {
     using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// How often the timers run, and how often orphaned matches are looked for when nobody was lost.
+constexpr auto kTickInterval = std::chrono::milliseconds(200);
+constexpr double kAdoptSeconds = 2;
+// Attempts at a fresh generated id that a live instance holds already.
+constexpr int kIdAttempts = 5;
+
+std::unique_ptr<server::JetStreamBucket> openBucket(server::Broker& broker,
+                                                    server::BucketSettings settings) {
+    std::string error;
+    std::unique_ptr<server::JetStreamBucket> bucket =
+        server::JetStreamBucket::open(broker, settings, &error);
+    if (!bucket) std::fprintf(stderr, "minegrid-match: %s\n", error.c_str());
+    return bucket;
 }
 
 }  // namespace
@@ -107,7 +139,7 @@ int main(int argc, char** argv) {
     std::atomic<server::Gateway*> gatewayForNotice{nullptr};
     std::string error;
     std::unique_ptr<server::Broker> broker = server::Broker::connect(
-        options.nats, "minegrid-match " + options.instance,
+        options.nats, "minegrid-match",
         [&gatewayForNotice](bool up) {
             std::fprintf(stderr, "minegrid-match: broker %s\n", up ? "back" : "lost");
             if (server::Gateway* gateway = gatewayForNotice.load()) gateway->brokerState(up);
@@ -117,31 +149,70 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "minegrid-match: %s\n", error.c_str());
         return 1;
     }
+    // Leases are renewed all the time, so they are kept in memory; the lobby and the matches
+    // are kept on disk by every replica.
+    const auto leases = openBucket(
+        *broker, {"mg-instances", options.replicas, server::Instances::kLeaseSeconds, true});
+    const auto state = openBucket(*broker, {"mg-state", options.replicas, 0, false});
+    if (!leases || !state) return 1;
+
+    const bool named = !options.instance.empty();
+    std::unique_ptr<server::Instances> instances;
+    for (int attempt = 0; attempt < (named ? 1 : kIdAttempts) && !instances; ++attempt) {
+        auto candidate = std::make_unique<server::Instances>(
+            *leases, named ? options.instance : server::Instances::generateId());
+        if (candidate->claim()) instances = std::move(candidate);
+    }
+    if (!instances) {
+        std::fprintf(stderr,
+                     named ? "minegrid-match: the instance id %s is held by a running instance\n"
+                           : "minegrid-match: no free instance id%s\n",
+                     options.instance.c_str());
+        return 1;
+    }
+    const std::string self = instances->self();
+    server::MatchStore store(*state, self);
+    if (!store.claimOwn()) {
+        std::fprintf(stderr, "minegrid-match: cannot register the instance's matches\n");
+        return 1;
+    }
 
     server::GatewaySettings gatewaySettings;
     const size_t colon = options.listen.rfind(':');
     gatewaySettings.host = options.listen.substr(0, colon);
     gatewaySettings.port = std::atoi(options.listen.c_str() + colon + 1);
     gatewaySettings.silenceSeconds = options.silence;
-    server::Gateway gateway(gatewaySettings, options.instance,
-                            [&broker](const std::string& subject, const std::string& data) {
-                                broker->publish(subject, data);
-                            });
+    server::Gateway gateway(
+        gatewaySettings, self,
+        [&broker](const std::string& subject, const std::string& reply, const std::string& data) {
+            if (reply.empty()) {
+                broker->publish(subject, data);
+            } else {
+                broker->publish(subject, reply, data);
+            }
+        });
     if (!gateway.listen(&error)) {
         std::fprintf(stderr, "minegrid-match: %s\n", error.c_str());
         return 1;
     }
 
+    // Everything below the core's lock: the core, the lobby's calls, the instances' readings.
+    std::mutex coreMutex;
+    const server::Lobby::Alive alive = [&instances](const std::string& address) {
+        return instances->alive(server::instanceOfAddress(address));
+    };
+    server::Lobby lobby(*state, alive);
     server::CoreSettings coreSettings;
     coreSettings.graceSeconds = options.grace;
-    coreSettings.instance = options.instance;
-    std::mutex coreMutex;
+    coreSettings.instance = self;
     server::MatchCore core(
         coreSettings,
         [&broker](const std::string& address, const Json::Value& object) {
             broker->publish(address, wire::line(object));
         },
-        std::random_device{}() | (static_cast<std::uint64_t>(std::random_device{}()) << 32));
+        std::random_device{}() | (static_cast<std::uint64_t>(std::random_device{}()) << 32), lobby);
+    core.setPersist(
+        [&store](const std::string& id, const Json::Value* record) { store.save(id, record); });
 
     // Requests arrive wrapped by a gateway: {"from": address, "body": request}.
     const auto toCore = [&](std::string_view, std::string_view data) {
@@ -152,13 +223,17 @@ int main(int argc, char** argv) {
         const std::lock_guard lock(coreMutex);
         core.handle(from, (*envelope)["body"], secondsNow());
     };
+    const auto holdMatches = [&](const std::string& prefix) {
+        return broker->subscribe(server::Gateway::matchSubject(prefix + ".*"), "", toCore);
+    };
     bool subscribed =
-        broker->subscribe(server::Gateway::kLobbySubject, "mg-lobby", toCore) &&
-        broker->subscribe("mg.match." + options.instance + ".*", "", toCore) &&
-        broker->subscribe(server::Gateway::addressSubject(options.instance), "",
+        broker->subscribe(server::Gateway::lobbySubject(self), "", toCore) && holdMatches(self) &&
+        broker->subscribe(server::Gateway::addressSubject(self), "",
                           [&gateway](std::string_view subject, std::string_view data) {
                               gateway.deliver(subject, data);
-                          });
+                          }) &&
+        broker->subscribeBounces(server::Gateway::bounceSubject(self),
+                                 [&gateway](std::string_view reply) { gateway.bounced(reply); });
     if (!subscribed) {
         std::fprintf(stderr, "minegrid-match: cannot subscribe on the broker\n");
         return 1;
@@ -167,10 +242,33 @@ int main(int argc, char** argv) {
     gatewayForNotice = &gateway;
 
     std::thread timers([&] {
+        double nextRenew = 0;
+        double nextAdopt = 0;
         while (!stopping) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(kTickInterval);
+            const double now = secondsNow();
             const std::lock_guard lock(coreMutex);
-            core.tick(secondsNow());
+            core.tick(now);
+            if (now < nextRenew) continue;
+            nextRenew = now + server::Instances::kRenewSeconds;
+            instances->renew();
+            const std::set<std::string> lost = instances->refresh();
+            for (const std::string& id : lost) {
+                std::fprintf(stderr, "minegrid-match: instance %s lost\n", id.c_str());
+            }
+            if (!lost.empty()) core.gatewaysLost(alive, now);
+            if (lost.empty() && now < nextAdopt) continue;
+            nextAdopt = now + kAdoptSeconds;
+            const auto ownerAlive = [&](const std::string& id) { return instances->alive(id); };
+            for (const server::MatchStore::Adopted& adopted : store.adoptOrphans(ownerAlive)) {
+                const std::size_t taken = core.adopt(adopted.records, alive, now);
+                if (!holdMatches(adopted.prefix)) {
+                    std::fprintf(stderr, "minegrid-match: cannot hold the matches of %s\n",
+                                 adopted.prefix.c_str());
+                }
+                std::fprintf(stderr, "minegrid-match: took over %zu matches of %s\n", taken,
+                             adopted.prefix.c_str());
+            }
         }
     });
     if (!options.portFile.empty()) {
@@ -178,8 +276,8 @@ int main(int argc, char** argv) {
         std::ofstream(temporary) << gateway.port() << "\n";
         std::rename(temporary.c_str(), options.portFile.c_str());
     }
-    std::fprintf(stderr, "minegrid-match: listening on %s:%d\n", gatewaySettings.host.c_str(),
-                 gateway.port());
+    std::fprintf(stderr, "minegrid-match: instance %s listening on %s:%d\n", self.c_str(),
+                 gatewaySettings.host.c_str(), gateway.port());
     gateway.run(stopping);
     timers.join();
     gatewayForNotice = nullptr;

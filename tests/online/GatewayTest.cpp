@@ -29,6 +29,7 @@ constexpr auto kPatience = 5s;
 
 struct Published {
     std::string subject;
+    std::string reply;
     Json::Value envelope;
 };
 
@@ -40,9 +41,10 @@ class GatewayTest : public ::testing::Test {
         server::GatewaySettings settings;
         settings.idleSeconds = 30;
         gateway_ = std::make_unique<server::Gateway>(
-            settings, "t1", [this](const std::string& s, const std::string& d) {
+            settings, "t1",
+            [this](const std::string& s, const std::string& r, const std::string& d) {
                 const std::lock_guard lock(mutex_);
-                published_.push_back({s, *wire::parse(d.substr(0, d.find('\n')))});
+                published_.push_back({s, r, *wire::parse(d.substr(0, d.find('\n')))});
                 changed_.notify_all();
             });
         std::string error;
@@ -109,7 +111,7 @@ TEST_F(GatewayTest, RequestsCarryTheSendersOwnAddressWhateverTheyClaim) {
     const int fd = connect();
     send(fd, R"({"op":"quick","mode":20,"from":"mg.gw.t1.999"})");
     const Published quick = waitPublished(1);
-    EXPECT_EQ(quick.subject, server::Gateway::kLobbySubject);
+    EXPECT_EQ(quick.subject, server::Gateway::lobbySubject("t1"));
     EXPECT_EQ(quick.envelope["from"].asString(), "mg.gw.t1.1");
     EXPECT_EQ(quick.envelope["body"]["op"].asString(), "quick");
 }
@@ -182,7 +184,7 @@ TEST_F(GatewayTest, ALineLongerThanTheProtocolAllowsClosesTheConnection) {
     send(fd, std::string(wire::kMaxLine + 1, 'x'));
     EXPECT_EQ(receive(fd), "") << "the gateway ends the stream";
     const Published gone = waitPublished(1);
-    EXPECT_EQ(gone.subject, server::Gateway::kLobbySubject);
+    EXPECT_EQ(gone.subject, server::Gateway::lobbySubject("t1"));
     EXPECT_EQ(gone.envelope["body"]["op"].asString(), "gone");
     EXPECT_EQ(gone.envelope["from"].asString(), "mg.gw.t1.1");
 }
@@ -197,9 +199,33 @@ TEST_F(GatewayTest, TheLastLinesBeforeAClientHangsUpStillCount) {
     ::shutdown(fd, SHUT_WR);
     EXPECT_EQ(waitPublished(1).envelope["body"]["op"].asString(), "msg");
     EXPECT_EQ(waitPublished(2).envelope["body"]["op"].asString(), "leave");
-    const Published gone = waitPublished(3);
+    EXPECT_EQ(waitPublished(3).subject, server::Gateway::lobbySubject("t1"));
+    const Published gone = waitPublished(4);
     EXPECT_EQ(gone.subject, "mg.match.t1.00000000000000ab");
     EXPECT_EQ(gone.envelope["body"]["op"].asString(), "gone");
+}
+
+TEST_F(GatewayTest, AMessageThatNobodyHeardIsSentAgainUntilSomeoneDoes) {
+    const int fd = connect();
+    settle(fd);
+    gateway_->deliver("mg.gw.t1.1", R"({"op":"start","match":"t1.00000000000000ab"})");
+    ASSERT_FALSE(receive(fd).empty());
+    send(fd, R"({"op":"msg","n":4,"round":1})");
+    const Published first = waitPublished(1);
+    ASSERT_FALSE(first.reply.empty());
+    // The match's instance died and nobody holds it yet: the broker bounces it, twice.
+    gateway_->bounced(first.reply);
+    const Published second = waitPublished(2);
+    EXPECT_EQ(second.subject, first.subject);
+    EXPECT_EQ(second.envelope, first.envelope);
+    EXPECT_NE(second.reply, first.reply);
+    gateway_->bounced(second.reply);
+    EXPECT_EQ(waitPublished(3).envelope, first.envelope);
+    // A bounce nobody asked for (an old or a forged reply) sends nothing.
+    gateway_->bounced(first.reply);
+    gateway_->bounced("mg.rt.t1.x");
+    send(fd, R"({"op":"leave"})");
+    EXPECT_EQ(waitPublished(4).envelope["body"]["op"].asString(), "leave");
 }
 
 }  // namespace

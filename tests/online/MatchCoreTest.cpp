@@ -8,6 +8,7 @@
 
 #include "server/MatchCore.h"
 #include "server/protocol/Wire.h"
+#include "tests/online/MemoryKeyValue.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ class MatchCoreTest : public ::testing::Test {
     MatchCoreTest()
         : core_(
               settings(),
-              [this](const std::string& to, const Json::Value& v) { inbox_[to].push_back(v); },
-              42) {}
+              [this](const std::string& to, const Json::Value& v) { inbox_[to].push_back(v); }, 42,
+              lobby_) {}
 
     static server::CoreSettings settings() {
         server::CoreSettings s;
@@ -55,6 +56,8 @@ class MatchCoreTest : public ::testing::Test {
     }
 
     double now = 0;
+    testing_kv::MemoryKeyValue state_;
+    server::Lobby lobby_{state_, [](const std::string&) { return true; }};
     server::MatchCore core_;
 
   private:

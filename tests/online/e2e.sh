@@ -38,7 +38,7 @@ start_broker() {
   local dir="$work/nats"
   mkdir -p "$dir"
   rm -f "$dir"/*.ports
-  nats-server -a 127.0.0.1 -p -1 --ports_file_dir "$dir" >"$dir/log" 2>&1 &
+  nats-server -a 127.0.0.1 -p -1 -js --store_dir "$dir/store" --ports_file_dir "$dir" >"$dir/log" 2>&1 &
   broker_pid=$!
   pids+=("$broker_pid")
   local waited=0
@@ -228,7 +228,10 @@ expect lost"
   sleep 0.5
   start_service "127.0.0.1:$service_port"
   finish service-restart gus hal
-  grep -q "lost this match" "$work/gus.out" || fail "service-restart: gus was not told"
+  # The restarted service takes the match over once the dead one's lease runs out, which is
+  # longer than this test's grace: the players are told the match is gone.
+  grep -q "Match server unreachable\|lost this match" "$work/gus.out" ||
+    fail "service-restart: gus was not told"
   progress_intact gus
 }
 

@@ -1,0 +1,54 @@
+// JetStreamBucket: a KeyValue over a JetStream key-value bucket, opened (or created) through the
+// broker's JetStream context. One bucket keeps one revision per key; a bucket with a time to
+// live forgets a key that was not written again within it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/KeyValue.h"
+
+struct __kvStore;
+
+namespace server {
+
+class Broker;
+
+struct BucketSettings {
+    std::string name;
+    int replicas = 1;       // 3 on a cluster of three nodes: a node may die
+    double ttlSeconds = 0;  // 0: keys stay until deleted
+    bool inMemory = false;  // kept in the nodes' memory only (leases that are renewed anyway)
+};
+
+class JetStreamBucket : public KeyValue {
+  public:
+    // nullptr (and *error) when the bucket can be neither found nor created.
+    static std::unique_ptr<JetStreamBucket> open(Broker& broker, const BucketSettings& settings,
+                                                 std::string* error);
+    ~JetStreamBucket() override;
+    JetStreamBucket(const JetStreamBucket&) = delete;
+    JetStreamBucket& operator=(const JetStreamBucket&) = delete;
+
+    std::optional<KvEntry> get(const std::string& key) override;
+    bool create(const std::string& key, std::string_view value) override;
+    bool update(const std::string& key, std::string_view value, std::uint64_t revision) override;
+    bool erase(const std::string& key, std::uint64_t revision) override;
+    std::vector<KvEntry> list(const std::string& pattern) override;
+    void put(const std::string& key, std::string_view value) override;
+    void remove(const std::string& key) override;
+    bool unreachable() const override { return unreachable_; }
+
+  private:
+    // Notes whether the call failed for want of the bucket; true when it succeeded.
+    bool noted(int status);
+    JetStreamBucket(Broker& broker, std::string name) : broker_(broker), name_(std::move(name)) {}
+    std::string subjectOf(const std::string& key) const { return "$KV." + name_ + "." + key; }
+
+    Broker& broker_;
+    std::string name_;
+    __kvStore* store_ = nullptr;
+    bool unreachable_ = false;
+};
+
+}  // namespace server

@@ -1,0 +1,38 @@
+// MatchStore: the match records in the state bucket ("match.<id>"), and who holds the matches
+// of each id prefix ("owner.<prefix>", the id of the instance that holds them). An instance owns
+// its own prefix from its start; when the owner of a prefix is lost, the first instance whose
+// compare and set on the owner key succeeds takes the prefix and every record under it.
+#pragma once
+
+#include <json/value.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "server/KeyValue.h"
+
+namespace server {
+
+class MatchStore {
+  public:
+    MatchStore(KeyValue& state, std::string self) : state_(state), self_(std::move(self)) {}
+
+    // Takes the instance's own prefix; false when the bucket refused.
+    bool claimOwn();
+    // Writes the record (or removes it, for nullptr) without waiting for the broker.
+    void save(const std::string& id, const Json::Value* record);
+
+    struct Adopted {
+        std::string prefix;
+        std::vector<Json::Value> records;
+    };
+    // Takes over the prefixes whose owner is not alive (maybe none).
+    std::vector<Adopted> adoptOrphans(const std::function<bool(const std::string&)>& alive);
+
+  private:
+    KeyValue& state_;
+    std::string self_;
+};
+
+}  // namespace server
