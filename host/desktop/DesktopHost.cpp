@@ -139,8 +139,10 @@ std::string DesktopHost::getCountry() {
     return upper;
 }
 
-void DesktopHost::openUrl(const std::string& url) {
-    pages_.open(url);
+void DesktopHost::openUrl(const std::string&) {
+    // The address names the phone's consent server; on the desktop the details are the game's
+    // own page, which says what this build does with data.
+    pages_.open(PageOpener::kPrivacyPage);
 }
 
 void DesktopHost::send(int msg) {
@@ -286,7 +288,9 @@ void DesktopHost::openStorePage(const std::string& package) {
         context_.tell("did not open a store page for an invalid package id");
         return;
     }
-    pages_.open(settings_.storePage + package);
+    // A packaged page is one page for every package; only a store's address takes the id.
+    const bool packaged = settings_.storePage.starts_with(PageOpener::kPackagedPrefix);
+    pages_.open(packaged ? settings_.storePage : settings_.storePage + package);
 }
 
 void DesktopHost::share() {

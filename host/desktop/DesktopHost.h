@@ -57,7 +57,7 @@ class DesktopHost : public HostLink, public ConsentHost {
     // The consent state's country query: the territory in upper case ("KR"), or empty when the
     // locale names none.
     std::string getCountry() override;
-    // The consent details page, opened like every page (allow-list, no shell).
+    // The consent details page: the packaged privacy page, whatever address the game names.
     void openUrl(const std::string& url) override;
 
     void send(int msg) override;

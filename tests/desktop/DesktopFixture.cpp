@@ -63,7 +63,8 @@ void DesktopFixture::restartHost(const HostSettings& settings) {
     Adapter::getInstance()->setHostLink(nullptr);
     host = std::make_unique<DesktopHost>(DesktopHost::Locale{"en", "us"}, settings, context());
     // No test starts the desktop's page opener or touches its clipboard unless it asks to.
-    host->pages().setLauncher([](const std::vector<std::string>&) { return true; });
+    host->pages().setLauncher(
+        [](const std::vector<std::string>&, std::function<void()>) { return true; });
     host->setClipboard([](const std::string&) { return false; });
     Adapter::getInstance()->setHostLink(host.get());
     GdprManager::setHost(host.get());

@@ -1,11 +1,14 @@
-// Pages (messages 25, 26, 28, 29 sent as 31, the consent details page): only addresses on the
-// settings' allow-list reach the opener, which gets the address as one argument without a shell.
+// Pages (messages 25, 26, 28, 29 sent as 31, the consent details page): the game's own packaged
+// pages, and other addresses only from the settings' allow-list, reach the opener, which gets the
+// address as one argument without a shell; a page that cannot be shown is told on screen.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
@@ -17,14 +20,19 @@ namespace {
 
 class PagesTest : public DesktopFixture {
   protected:
-    // Replaces the opener with a recorder of what it would have started.
+    // Replaces the opener with a recorder of what it would have started, and the packaged files
+    // with ones under /game/.
     void recordLaunches() {
-        host->pages().setLauncher([this](const std::vector<std::string>& argv) {
-            launched.push_back(argv);
-            return true;
-        });
+        host->pages().setLauncher(
+            [this](const std::vector<std::string>& argv, std::function<void()> failed) {
+                launched.push_back(argv);
+                lastFailed = std::move(failed);
+                return true;
+            });
+        host->pages().setFileFinder([](const std::string& file) { return "/game/" + file; });
     }
     std::vector<std::vector<std::string>> launched;
+    std::function<void()> lastFailed;
 };
 
 TEST(PageAllowList, MatchesEntriesAndWhatLiesBelowOpenOnes) {
@@ -59,9 +67,8 @@ TEST(PageAllowList, MatchesEntriesAndWhatLiesBelowOpenOnes) {
     }
 }
 
-TEST_F(PagesTest, EachPageMessageOpensItsAddress) {
-    HostSettings settings;
-    restartHost(settings);
+TEST_F(PagesTest, EachPageMessageOpensTheGamesOwnPage) {
+    restartHost();
     recordLaunches();
     Adapter::getInstance()->send(25);
     Adapter::getInstance()->send(26);
@@ -69,14 +76,76 @@ TEST_F(PagesTest, EachPageMessageOpensItsAddress) {
     Adapter::getInstance()->send(29, "com.tellune.dellwick");
     GdprManager::getInstance()->goDetailView();
     const std::vector<std::vector<std::string>> expected = {
-        {"xdg-open", settings.socialPage},
-        {"xdg-open", settings.videoPage},
-        {"xdg-open", settings.moreGamesPage},
-        {"xdg-open", settings.storePage + "com.tellune.dellwick"},
-        {"xdg-open", "http://127.0.0.1:8080/GdprServer/aosdesc.html"},
+        {"xdg-open", "file:///game/pages/about.html"},
+        {"xdg-open", "file:///game/pages/help.html"},
+        {"xdg-open", "file:///game/pages/about.html#more-games"},
+        {"xdg-open", "file:///game/pages/about.html#rate"},
+        {"xdg-open", "file:///game/pages/privacy.html"},
     };
     EXPECT_EQ(launched, expected);
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(PagesTest, TheGameShipsEveryPageItNames) {
+    PageOpener opener(context(), {});
+    std::vector<std::string> opened;
+    opener.setLauncher([&](const std::vector<std::string>& argv, std::function<void()>) {
+        opened.push_back(argv[1]);
+        return true;
+    });
+    for (const std::string_view name : PageOpener::kPackagedPages) {
+        EXPECT_TRUE(opener.open("page:" + std::string(name))) << name;
+    }
+    ASSERT_EQ(opened.size(), PageOpener::kPackagedPages.size());
+    for (const std::string& address : opened) {
+        ASSERT_TRUE(address.starts_with("file:///")) << address;
+        EXPECT_TRUE(std::filesystem::is_regular_file(address.substr(7))) << address;
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(PagesTest, APageThatCannotBeShownIsToldOnScreen) {
+    restartHost();
+    recordLaunches();
+    struct Case {
+        const char* address;
+        const char* told;
+    };
+    const Case refused[] = {
+        {"page:secret", "no such page"},
+        {"page:../help", "no such page"},
+        {"page:help#a b", "no such page"},
+        {"page:help#", "no such page"},
+    };
+    for (const Case& c : refused) {
+        reports.clear();
+        EXPECT_FALSE(host->pages().open(c.address)) << c.address;
+        EXPECT_TRUE(told(c.told)) << c.address;
+    }
+    EXPECT_TRUE(launched.empty());
+
+    // A page missing from the game's files.
+    host->pages().setFileFinder([](const std::string&) { return std::string(); });
+    reports.clear();
+    EXPECT_FALSE(host->pages().open("page:help"));
+    EXPECT_TRUE(told("missing from the game's files"));
+
+    // The opener starts but finds no browser: it says so once its failure reaches the main
+    // thread.
+    recordLaunches();
+    reports.clear();
+    ASSERT_TRUE(host->pages().open("page:help"));
+    EXPECT_TRUE(reports.empty());
+    ASSERT_TRUE(lastFailed);
+    std::thread(lastFailed).join();
+    driver->step();
+    EXPECT_TRUE(told("no browser"));
+}
+
+TEST(PageAddress, PathsAreEscapedIntoFileAddresses) {
+    EXPECT_EQ(PageOpener::fileAddress("/usr/share/minegrid/assets/pages/help.html"),
+              "file:///usr/share/minegrid/assets/pages/help.html");
+    EXPECT_EQ(PageOpener::fileAddress("/home/a b/#x%?.html"), "file:///home/a%20b/%23x%25%3F.html");
 }
 
 TEST_F(PagesTest, AddressesOffTheListNeverReachTheOpener) {
@@ -103,7 +172,7 @@ TEST_F(PagesTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
         "https://a.example/p?x=1&touch=" + temp.file("made").string() + "#frag";
     PageOpener opener(context(), {"https://a.example/"}, recorder);
     std::optional<pid_t> child;
-    opener.setLauncher([&](const std::vector<std::string>& argv) {
+    opener.setLauncher([&](const std::vector<std::string>& argv, std::function<void()>) {
         child = PageOpener::start(argv);
         return child.has_value();
     });

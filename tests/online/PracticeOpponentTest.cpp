@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/desktop/online/OnlineMessages.h"
+#include "host/desktop/online/OnlineNotice.h"
 #include "host/desktop/online/PracticeOpponent.h"
 #include "tests/online/RecordingInbox.h"
 
@@ -49,12 +50,26 @@ TEST_F(PracticeOpponentTest, MatchesOnTheNextTickWithTheGamesModeAndLevel) {
     run(kFrame);
     ASSERT_EQ(inbox.log.size(), 3u);
     EXPECT_EQ(inbox.log[0].code, online::kMsgOpponentName);
+    // A program, not a person: its name says practice and it has no country's flag.
     EXPECT_EQ(inbox.log[0].text, bot.name());
+    EXPECT_NE(bot.name().find("Practice"), std::string::npos);
     EXPECT_EQ(inbox.log[1].code, online::kMsgOpponentCountry);
-    EXPECT_EQ(inbox.log[1].text.size(), 2u);
+    EXPECT_EQ(inbox.log[1].text, "");
     EXPECT_EQ(inbox.log[2].kind, Delivery::Kind::Start);
     EXPECT_EQ(inbox.log[2].bytes, (std::vector<std::int8_t>{0, 5, 0}));
     EXPECT_EQ(bot.phase(), PracticeOpponent::Phase::Playing);
+}
+
+TEST_F(PracticeOpponentTest, InvitationsSayOnScreenThatTheyNeedAMatchServer) {
+    PracticeOpponent& bot = opponent();
+    for (const int msg :
+         {online::kMsgInviteFriends, online::kMsgInvitations, online::kMsgAcceptInvitation}) {
+        const int before = online::OnlineNotice::countContaining("need a match server");
+        bot.send(msg);
+        EXPECT_EQ(online::OnlineNotice::countContaining("need a match server"), before + 1) << msg;
+    }
+    run(kFrame);
+    EXPECT_TRUE(inbox.log.empty()) << "no match starts";
 }
 
 // Left alone, the opponent plays its board to an end, reporting as a game would: 6 after every

@@ -242,7 +242,8 @@ TEST(Soak, RandomInputOverEveryScene) {
     engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
     DeviceLink link;
     // Random taps reach the buttons that open pages and share: nothing leaves the test.
-    link.host.pages().setLauncher([](const std::vector<std::string>&) { return true; });
+    link.host.pages().setLauncher(
+        [](const std::vector<std::string>&, std::function<void()>) { return true; });
     link.host.setClipboard([](const std::string&) { return true; });
     Adapter::getInstance()->setHostLink(&link);
     GdprManager::setHost(&link.host);

@@ -20,7 +20,8 @@ class DeviceLink : public RecordingHostLink {
         HostContext context;
         context.dataDir = engine::FileUtils::getInstance()->getWritablePath();
         DesktopHost host(std::move(locale), HostSettings{}, std::move(context), "1.0.0");
-        host.pages().setLauncher([](const std::vector<std::string>&) { return true; });
+        host.pages().setLauncher(
+            [](const std::vector<std::string>&, std::function<void()>) { return true; });
         host.setClipboard([](const std::string&) { return true; });
         return host;
     }

@@ -3,35 +3,20 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 
 #include "host/desktop/online/GameInbox.h"
 #include "host/desktop/online/OnlineMessages.h"
+#include "host/desktop/online/OnlineNotice.h"
 
 namespace online {
 
 namespace {
 
-struct Identity {
-    const char* name;
-    const char* country;
-};
-
-constexpr std::array<Identity, 12> kIdentities = {{
-    {"Mina", "KR"},
-    {"Jonas", "DE"},
-    {"Aiko", "JP"},
-    {"Lucas", "BR"},
-    {"Chloe", "FR"},
-    {"Mateo", "AR"},
-    {"Priya", "IN"},
-    {"Liam", "IE"},
-    {"Sofia", "IT"},
-    {"Noah", "US"},
-    {"Elif", "TR"},
-    {"Oskar", "SE"},
-}};
+// The practice opponent is a program on this computer, and says so: its name reads as practice
+// and it shows the neutral flag of no country.
+constexpr const char* kPracticeName = "Practice";
+constexpr const char* kPracticeCountry = "";
 
 // The board of a map level the table does not know.
 constexpr int kFallbackMapLevel = 3;
@@ -89,8 +74,7 @@ void PracticeOpponent::send(int msg) {
         case kMsgInviteFriends:
         case kMsgInvitations:
         case kMsgAcceptInvitation:
-            std::fprintf(stderr,
-                         "minegrid: invitations need a match server (match_server in host.ini)\n");
+            OnlineNotice::show("Invitations need a match server: set match_server in host.ini");
             return;
         default:
             return;
@@ -105,10 +89,8 @@ void PracticeOpponent::startMatch() {
     mode_ = game_.getMode();
     mapLevel_ = game_.getMapLevel();
     if (!BoardSize::ofNumberedBoard(mapLevel_)) mapLevel_ = kFallbackMapLevel;
-    const Identity& who =
-        kIdentities[std::uniform_int_distribution<size_t>(0, kIdentities.size() - 1)(random_)];
-    name_ = who.name;
-    country_ = who.country;
+    name_ = kPracticeName;
+    country_ = kPracticeCountry;
     rematchAt_.reset();
     startRound();
 }

@@ -104,9 +104,9 @@ std::string HostSettings::defaultFileText() {
            "on).\n"
            "# analytics = off\n"
            "#\n"
-           "# Pages the game can open, and the only addresses it may open (separated by "
-           "spaces;\n"
-           "# an entry ending in / also allows every address below it).\n"
+           "# Pages the game can open: its own files (page:help, page:privacy, page:about,\n"
+           "# with an optional #section) or web addresses, which must be on allowed_pages\n"
+           "# (separated by spaces; an entry ending in / also allows every address below it).\n"
            "# page_social = " +
            d.socialPage + "\n# page_video = " + d.videoPage +
            "\n# page_more_games = " + d.moreGamesPage + "\n# page_store = " + d.storePage +

@@ -28,18 +28,21 @@ struct HostSettings {
     std::string cloudFolder;
     // Analytics events are written to a local file only when this is on ("analytics = on").
     bool analytics = false;
-    // Addresses of the pages the game asks for.
-    std::string socialPage = "https://minegrid.example/community";
-    std::string videoPage = "https://minegrid.example/videos";
-    std::string moreGamesPage = "https://minegrid.example/games";
-    // The store page of a package is this address followed by the package id.
-    std::string storePage = "https://minegrid.example/store/";
+    // Addresses of the pages the game asks for: by default the game's own packaged pages
+    // ("page:NAME", see PageOpener), which need no allow-list entry.
+    std::string socialPage = "page:about";
+    std::string videoPage = "page:help";
+    std::string moreGamesPage = "page:about#more-games";
+    // The store page of a package is this address followed by the package id (a packaged page
+    // is opened as it is).
+    std::string storePage = "page:about#rate";
     // The text copied to the clipboard to share the game.
-    std::string shareText = "Minegrid, a mine-finding puzzle: https://minegrid.example/store/";
-    // Addresses the host may open: an entry matches itself, and an entry ending in '/', '=',
-    // '?' or '#' also matches every address that starts with it.
-    std::vector<std::string> allowedPages = {"https://minegrid.example/",
-                                             "http://127.0.0.1:8080/GdprServer/aosdesc.html"};
+    std::string shareText =
+        "Minegrid, a mine-finding puzzle with 1000 stages, time attack and "
+        "online duels.";
+    // Other addresses the host may open: an entry matches itself, and an entry ending in '/',
+    // '=', '?' or '#' also matches every address that starts with it.
+    std::vector<std::string> allowedPages;
 
     static constexpr size_t kMaxFileBytes = 1u << 20;
 
