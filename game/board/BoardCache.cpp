@@ -1,142 +1,24 @@
-// BoardCache: the picture is painted from faces shrunk by area averaging (each texel the mean of
-// the art it covers, laid over the white backdrop), so a board of 7-pixel cells keeps every
-// border line instead of the stripes a nearest-texel copy gives. The picture is kept at the rest
-// size doubled as often as the zoom needs, and the draw shrinks it by less than half with linear
-// filtering, which loses no texel either.
+// BoardCache: the picture and the sheet are painted from faces shrunk by area averaging
+// (CellFaces). The rest picture is drawn shrunk by less than half with linear filtering, which
+// loses no texel; the sheet is kept at the rest size doubled as often as the zoom needs. A
+// zoomed board is drawn from the sheet rather than from a picture of every cell at the zoom's
+// size: few cells are in view, and a picture that size (and the renderer's scaled copies of it
+// at every step of a pinch) would cost many times the memory of the rest of the game.
 #include "game/board/BoardCache.h"
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 
 #include "engine/renderer.h"
 #include "engine/sprite.h"
-#include "game/board/MineCell.h"
+#include "game/board/CellFaces.h"
 
 namespace {
 
-constexpr CellState kEveryState[] = {
-    CellState::Opened,    CellState::Closed,   CellState::Flagged,   CellState::HintedMine,
-    CellState::WrongFlag, CellState::Exploded, CellState::MissedMine};
-
-// Every face a cell can show, from the cell's own choice of frame.
-std::set<std::string> everyFace() {
-    std::set<std::string> faces;
-    MineCell cell;
-    for (CellState state : kEveryState) {
-        for (int value = MineCell::kMine; value <= 8; ++value) {
-            for (int tool = 0; tool <= 2; ++tool) {
-                for (int variant = 0; variant < 8; ++variant) {
-                    cell.state = state;
-                    cell.value = value;
-                    cell.hitMark = (variant & 1) != 0;
-                    faces.insert(cell.frameName(tool, (variant & 2) != 0, (variant & 4) != 0));
-                }
-            }
-        }
-    }
-    return faces;
-}
-
-// For each of `to` output texels along one axis, the source texels it covers and their weights
-// (the overlapped length), for `from` source texels.
-struct Span {
-    int first = 0;
-    std::vector<float> weights;
-};
-
-std::vector<Span> areaSpans(int from, int to) {
-    std::vector<Span> spans(static_cast<size_t>(to));
-    const double step = static_cast<double>(from) / to;
-    for (int i = 0; i < to; ++i) {
-        const double start = i * step, end = (i + 1) * step;
-        Span& span = spans[static_cast<size_t>(i)];
-        span.first = static_cast<int>(std::floor(start));
-        for (int s = span.first; s < from && s < end; ++s) {
-            const double overlap = std::min(end, s + 1.0) - std::max(start, static_cast<double>(s));
-            span.weights.push_back(static_cast<float>(overlap / step));
-        }
-    }
-    return spans;
-}
-
-// Where the frame's texels are stored in its atlas (a rotated frame lies turned clockwise), cut
-// to the atlas; empty when none of it lies inside.
-engine::Texture::TexelRect storedRect(const engine::SpriteFrame& frame, int atlasWidth,
-                                      int atlasHeight) {
-    const int w = static_cast<int>(std::lround(frame.rect.size.width));
-    const int h = static_cast<int>(std::lround(frame.rect.size.height));
-    const int x0 = static_cast<int>(std::lround(frame.rect.origin.x));
-    const int y0 = static_cast<int>(std::lround(frame.rect.origin.y));
-    const int x1 = std::min(atlasWidth, x0 + (frame.rotated ? h : w));
-    const int y1 = std::min(atlasHeight, y0 + (frame.rotated ? w : h));
-    const int x = std::max(0, x0), y = std::max(0, y0);
-    if (x1 <= x || y1 <= y) return {};
-    return {x, y, x1 - x, y1 - y};
-}
-
-// The frame drawn over white into a side x side square, RGB floats 0..1, from `stored`: the
-// texels of the atlas rectangle `at`.
-std::vector<float> frameOverWhite(const engine::SpriteFrame& frame,
-                                  const engine::Texture::Pixels& stored,
-                                  const engine::Texture::TexelRect& at, int side) {
-    std::vector<float> rgb(static_cast<size_t>(side) * side * 3, 1.f);
-    const int w = static_cast<int>(std::lround(frame.rect.size.width));
-    const int h = static_cast<int>(std::lround(frame.rect.size.height));
-    const int rx = static_cast<int>(std::lround(frame.rect.origin.x)) - at.x;
-    const int ry = static_cast<int>(std::lround(frame.rect.origin.y)) - at.y;
-    // Where the trimmed rectangle sits in the square, rows from the top.
-    const int left = static_cast<int>(std::lround((side - w) / 2.f + frame.offset.x));
-    const int top = static_cast<int>(std::lround((side - h) / 2.f - frame.offset.y));
-    for (int v = 0; v < h; ++v) {
-        for (int u = 0; u < w; ++u) {
-            const int x = left + u, y = top + v;
-            if (x < 0 || y < 0 || x >= side || y >= side) continue;
-            // A rotated frame is stored turned clockwise: its rows run up the atlas columns.
-            const int sx = frame.rotated ? rx + (h - 1 - v) : rx + u;
-            const int sy = frame.rotated ? ry + u : ry + v;
-            if (sx < 0 || sy < 0 || sx >= stored.width || sy >= stored.height) continue;
-            const uint8_t* texel = &stored.rgba[(static_cast<size_t>(sy) * stored.width + sx) * 4];
-            const float alpha = texel[3] / 255.f;
-            float* out = &rgb[(static_cast<size_t>(y) * side + x) * 3];
-            for (int c = 0; c < 3; ++c) out[c] = texel[c] / 255.f * alpha + (1 - alpha);
-        }
-    }
-    return rgb;
-}
-
-// The square `rgb` (side x side) shrunk to texels x texels opaque RGBA by area averaging.
-std::vector<uint8_t> shrink(const std::vector<float>& rgb, int side, int texels) {
-    const std::vector<Span> spans = areaSpans(side, texels);
-    std::vector<float> rows(static_cast<size_t>(texels) * side * 3, 0.f);  // texels wide
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < texels; ++x) {
-            const Span& span = spans[static_cast<size_t>(x)];
-            float* out = &rows[(static_cast<size_t>(y) * texels + x) * 3];
-            for (size_t k = 0; k < span.weights.size(); ++k) {
-                const float* in = &rgb[(static_cast<size_t>(y) * side + span.first + k) * 3];
-                for (int c = 0; c < 3; ++c) out[c] += in[c] * span.weights[k];
-            }
-        }
-    }
-    std::vector<uint8_t> tile(static_cast<size_t>(texels) * texels * 4, 255);
-    for (int y = 0; y < texels; ++y) {
-        const Span& span = spans[static_cast<size_t>(y)];
-        for (int x = 0; x < texels; ++x) {
-            float sum[3] = {0, 0, 0};
-            for (size_t k = 0; k < span.weights.size(); ++k) {
-                const float* in = &rows[((span.first + k) * texels + x) * 3];
-                for (int c = 0; c < 3; ++c) sum[c] += in[c] * span.weights[k];
-            }
-            uint8_t* out = &tile[(static_cast<size_t>(y) * texels + x) * 4];
-            for (int c = 0; c < 3; ++c) {
-                out[c] = static_cast<uint8_t>(std::lround(std::clamp(sum[c], 0.f, 1.f) * 255));
-            }
-        }
-    }
-    return tile;
-}
+// Rows of cells painted into the picture at a time, so painting it whole needs no second
+// picture-sized buffer.
+constexpr int kPaintBandRows = 8;
 
 }  // namespace
 
@@ -175,8 +57,9 @@ int BoardCache::finestNeeded(float screenPixels, float pixelScale) const {
 
 int BoardCache::texelsFor(float screenPixels, float pixelScale) const {
     const int texels = finestNeeded(screenPixels, pixelScale);
+    const int rest = std::max(1, static_cast<int>(std::ceil(cellSize_ * pixelScale - 1e-3f)));
     const long area = static_cast<long>(texels) * texels * columns_ * rows_;
-    return area <= kMaxPictureTexels ? texels : 0;
+    return texels == rest && area <= kMaxPictureTexels ? texels : 0;
 }
 
 void BoardCache::draw(engine::Renderer& renderer, const engine::AffineTransform& world,
@@ -186,29 +69,28 @@ void BoardCache::draw(engine::Renderer& renderer, const engine::AffineTransform&
     const float pixelScale = renderer.getPixelScale();
     const float screenPixels = cellSize_ * scale * pixelScale;
     const int texels = texelsFor(screenPixels, pixelScale);
-    if (texels != 0 && (texels != texels_ || sheetMode_)) startPicture(texels);
+    drawnTexels_ = drawnSheetTexels_ = 0;
+    if (texels != 0 && texels != pictureTexels_) startPicture(texels);
     if (texels != 0 && picture_) {
         paintChanged();
         drawPicture(renderer, world, opacity);
         drawnTexels_ = texels;
         return;
     }
-    drawnTexels_ = 0;
     const int sheetTexels = texels == 0 ? finestNeeded(screenPixels, pixelScale) : 0;
-    if (sheetTexels != 0 && (sheetTexels != texels_ || !sheetMode_)) startSheet(sheetTexels);
+    if (sheetTexels != 0 && sheetTexels != sheetTexels_) fillSheet(sheetTexels);
     if (sheetTexels != 0 && sheet_) {
         drawFromSheet(renderer, world, opacity);
+        drawnSheetTexels_ = sheetTexels;
         return;
     }
     drawFromAtlas(renderer, world, opacity);
 }
 
 void BoardCache::startPicture(int texels) {
-    tiles_.clear();
-    sheet_.reset();
-    sheetSlots_.clear();
-    sheetMode_ = false;
-    texels_ = texels;
+    // The old picture goes first, so two are never held at once.
+    picture_.reset();
+    pictureTexels_ = texels;
     picture_ = engine::Texture::createCanvas(columns_ * texels, rows_ * texels);
     if (!picture_) return;
     // Faces are laid over white, so every texel is opaque.
@@ -218,26 +100,27 @@ void BoardCache::startPicture(int texels) {
     dirtyRow1_ = rows_ - 1;
 }
 
-void BoardCache::startSheet(int texels) {
-    tiles_.clear();
-    picture_.reset();
-    sheetMode_ = true;
-    texels_ = texels;
-    fillSheet();
+const std::map<std::string, std::vector<uint8_t>, std::less<>>* BoardCache::tilesFor(
+    const engine::Sprite& sprite, int texels) {
+    const auto& frame = sprite.getSpriteFrame();
+    if (!frame || !frame->texture) return nullptr;
+    return &CellFaces::getInstance().tilesAt(sprite.getSpriteFrameName(), *frame, texels);
 }
 
-void BoardCache::fillSheet() {
+void BoardCache::fillSheet(int texels) {
     sheet_.reset();
     sheetSlots_.clear();
-    if (sprites_.empty() || !tileFor(*sprites_.front())) return;
+    sheetTexels_ = texels;
+    const auto* faces = sprites_.empty() ? nullptr : tilesFor(*sprites_.front(), texels);
+    if (!faces) return;
     std::vector<const std::vector<uint8_t>*> tiles;
-    for (const auto& [name, tile] : tiles_) {
+    for (const auto& [name, tile] : *faces) {
         if (tile.empty()) continue;
         sheetSlots_[name] = static_cast<int>(tiles.size());
         tiles.push_back(&tile);
     }
     if (tiles.empty()) return;
-    const int t = texels_;
+    const int t = texels;
     sheetColumns_ = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tiles.size()))));
     const int sheetRows = (static_cast<int>(tiles.size()) + sheetColumns_ - 1) / sheetColumns_;
     engine::Texture::Patch patch;
@@ -265,13 +148,18 @@ void BoardCache::fillSheet() {
 
 void BoardCache::paintChanged() {
     if (dirtyColumn1_ < dirtyColumn0_) return;
-    paintCells(dirtyColumn0_, dirtyRow0_, dirtyColumn1_, dirtyRow1_);
+    for (int row1 = dirtyRow1_; row1 >= dirtyRow0_; row1 -= kPaintBandRows) {
+        paintCells(dirtyColumn0_, std::max(dirtyRow0_, row1 - kPaintBandRows + 1), dirtyColumn1_,
+                   row1);
+    }
     dirtyColumn1_ = dirtyRow1_ = -1;
     dirtyColumn0_ = dirtyRow0_ = 0;
 }
 
 void BoardCache::paintCells(int column0, int row0, int column1, int row1) {
-    const int t = texels_;
+    const int t = pictureTexels_;
+    const auto* tiles = sprites_.empty() ? nullptr : tilesFor(*sprites_.front(), t);
+    if (!tiles) return;
     engine::Texture::Patch patch;
     patch.x = column0 * t;
     // Rows of the picture run from the top, the board's rows from the bottom.
@@ -284,59 +172,27 @@ void BoardCache::paintCells(int column0, int row0, int column1, int row1) {
     for (int column = column0; column <= column1; ++column) {
         for (int row = row0; row <= row1; ++row) {
             const engine::Sprite* sprite = sprites_[static_cast<size_t>(column) * rows_ + row];
-            const std::vector<uint8_t>* tile = tileFor(*sprite);
-            if (!tile || tile->empty() || !sprite->isVisible()) continue;
+            if (!sprite->isVisible()) continue;
+            auto tile = tiles->find(sprite->getSpriteFrameName());
+            if (tile == tiles->end()) {
+                // A face none of the others named: read it, then the set is whole again.
+                tiles = tilesFor(*sprite, t);
+                if (!tiles) return;
+                tile = tiles->find(sprite->getSpriteFrameName());
+                if (tile == tiles->end()) continue;
+            }
+            if (tile->second.empty()) continue;
             uint8_t* corner = patch.pixels.rgba.data() +
                               static_cast<size_t>(row1 - row) * t * pitch +
                               static_cast<size_t>(column - column0) * t * 4;
             for (int y = 0; y < t; ++y) {
-                std::copy_n(tile->data() + static_cast<size_t>(y) * t * 4, t * 4,
+                std::copy_n(tile->second.data() + static_cast<size_t>(y) * t * 4, t * 4,
                             corner + y * pitch);
             }
         }
     }
     // The patch lies inside the picture: it covers whole cells of the board it was made for.
     static_cast<void>(picture_->writePixels(patch));
-}
-
-const std::vector<uint8_t>* BoardCache::tileFor(const engine::Sprite& sprite) {
-    const std::string& name = sprite.getSpriteFrameName();
-    if (auto it = tiles_.find(name); it != tiles_.end()) return &it->second;
-    const auto& frame = sprite.getSpriteFrame();
-    if (!frame || !frame->texture) return nullptr;
-    // Reading the atlas is the costly part: every face is shrunk while it is at hand, and only
-    // the faces' own rectangles are read out of it.
-    const engine::Texture& atlas = *frame->texture;
-    std::set<std::string> names = everyFace();
-    names.insert(name);
-    const engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    struct Face {
-        const std::string* name;
-        const engine::SpriteFrame* frame;
-        int side;
-    };
-    std::vector<Face> faces;
-    std::vector<engine::Texture::TexelRect> rects;
-    for (const std::string& face : names) {
-        const engine::SpriteFrame* found =
-            face == name ? &*frame : frames->getSpriteFrameByName(face);
-        tiles_[face];
-        if (!found || found->texture.get() != &atlas) continue;
-        const int side = static_cast<int>(std::lround(found->originalSize.width));
-        const engine::Texture::TexelRect rect =
-            storedRect(*found, atlas.getPixelsWide(), atlas.getPixelsHigh());
-        if (side < 1 || rect.width < 1) continue;
-        faces.push_back({&face, found, side});
-        rects.push_back(rect);
-    }
-    if (const auto stored = atlas.readRects(rects)) {
-        for (size_t i = 0; i < faces.size(); ++i) {
-            const Face& f = faces[i];
-            tiles_[*f.name] =
-                shrink(frameOverWhite(*f.frame, (*stored)[i], rects[i], f.side), f.side, texels_);
-        }
-    }
-    return &tiles_[name];
 }
 
 void BoardCache::drawPicture(engine::Renderer& renderer, const engine::AffineTransform& world,
@@ -368,8 +224,8 @@ std::array<int, 4> BoardCache::cellsInView(engine::Renderer& renderer,
 void BoardCache::drawFromSheet(engine::Renderer& renderer, const engine::AffineTransform& world,
                                uint8_t opacity) {
     const auto [column0, column1, row0, row1] = cellsInView(renderer, world);
-    const float su = static_cast<float>(texels_) / static_cast<float>(sheet_->getPixelsWide());
-    const float sv = static_cast<float>(texels_) / static_cast<float>(sheet_->getPixelsHigh());
+    const float su = static_cast<float>(sheetTexels_) / static_cast<float>(sheet_->getPixelsWide());
+    const float sv = static_cast<float>(sheetTexels_) / static_cast<float>(sheet_->getPixelsHigh());
     const engine::Color4B colour{255, 255, 255, opacity};
     std::vector<engine::Vertex> vertices;
     std::vector<int> indices;
@@ -379,10 +235,12 @@ void BoardCache::drawFromSheet(engine::Renderer& renderer, const engine::AffineT
             if (!sprite->isVisible()) continue;
             auto slot = sheetSlots_.find(sprite->getSpriteFrameName());
             if (slot == sheetSlots_.end()) {
-                // A face the sheet lacks: it is shrunk and the sheet laid out again.
-                const std::vector<uint8_t>* tile = tileFor(*sprite);
-                if (!tile || tile->empty()) continue;
-                fillSheet();
+                // A face the sheet lacks: it is read and the sheet laid out again.
+                const auto* tiles = tilesFor(*sprite, sheetTexels_);
+                if (!tiles) continue;
+                const auto tile = tiles->find(sprite->getSpriteFrameName());
+                if (tile == tiles->end() || tile->second.empty()) continue;
+                fillSheet(sheetTexels_);
                 if (!sheet_) return;
                 drawFromSheet(renderer, world, opacity);
                 return;

@@ -1,6 +1,10 @@
-// BoardCache: draws the board's cells from one picture of them, repainted only where a cell's
-// face changed, as a single textured quad at the board's current pan and zoom; zoomed in past
-// the finest picture, the cells in view are drawn from a sheet of every face.
+// BoardCache: draws the board's cells from one picture of them at the board's rest size,
+// repainted only where a cell's face changed, as a single textured quad at the board's current
+// pan and zoom; zoomed in further, the cells in view are drawn from a sheet of every face at the
+// size the zoom needs. Memory stays within a fixed budget whatever the zoom: the rest picture
+// (cells x rest size squared texels: 1.2 MB on the largest board in the default window), one
+// sheet (the 22 faces in a 5 x 5 grid, at most 73 x 73 texels each: 0.5 MB) and the faces' art
+// (CellFaces: 0.5 MB, and two sets of them shrunk).
 #pragma once
 
 #include <array>
@@ -20,8 +24,8 @@ class Sprite;
 
 class BoardCache : public engine::Node {
   public:
-    // The picture never holds more texels than this; zoomed in further, the cells in view are
-    // drawn one by one from the face sheet, which is cheap because few of them are in view.
+    // The picture never holds more texels than this (a large window's rest size); past it the
+    // cells in view are drawn one by one from the face sheet.
     static constexpr long kMaxPictureTexels = 2'600'000;
 
     // `sprites`: the cells' sprites (index = column × rows + row), whose frames are the faces
@@ -36,6 +40,8 @@ class BoardCache : public engine::Node {
 
     // Texels per cell side of the picture last drawn; 0 when the cells were drawn one by one.
     int getCellTexels() const { return drawnTexels_; }
+    // Texels per cell side of the face sheet last drawn from; 0 when none was.
+    int getSheetTexels() const { return drawnSheetTexels_; }
 
     void draw(engine::Renderer& renderer, const engine::AffineTransform& world,
               uint8_t opacity) override;
@@ -44,16 +50,18 @@ class BoardCache : public engine::Node {
     // The texels per cell side for cells shown `screenPixels` wide: the rest size doubled until
     // it is at least that, never more than the art has; 0 when the art is too coarse.
     int finestNeeded(float screenPixels, float pixelScale) const;
-    // The same for the picture; 0 also when that picture would be too large.
+    // The same for the picture, which is only ever at the rest size; 0 when the zoom needs
+    // more, or when that picture would be too large.
     int texelsFor(float screenPixels, float pixelScale) const;
     void startPicture(int texels);
-    // Lays every face, shrunk to `texels`, side by side into the sheet (the picture is let go).
-    void startSheet(int texels);
-    void fillSheet();
-    // Paints the cells changed since the last draw into the picture.
+    // Lays every face, shrunk to `texels`, side by side into the sheet.
+    void fillSheet(int texels);
+    // Paints the cells changed since the picture was last painted into it.
     void paintChanged();
     void paintCells(int column0, int row0, int column1, int row1);
-    const std::vector<uint8_t>* tileFor(const engine::Sprite& sprite);
+    // The faces at `texels` a side, the face of `sprite` among them; nullptr without atlas art.
+    const std::map<std::string, std::vector<uint8_t>, std::less<>>* tilesFor(
+        const engine::Sprite& sprite, int texels);
     void drawPicture(engine::Renderer& renderer, const engine::AffineTransform& world,
                      uint8_t opacity);
     void drawFromSheet(engine::Renderer& renderer, const engine::AffineTransform& world,
@@ -70,18 +78,18 @@ class BoardCache : public engine::Node {
     float cellSize_;
     engine::Vec2 origin_;
 
+    // The cells at pictureTexels_ a side; kept while the zoom draws from the sheet, and brought
+    // up to date when the board is back at rest.
     std::shared_ptr<engine::Texture> picture_;
-    // Every face over white at texels_ a side, opaque, in slots of a grid sheetColumns_ wide,
-    // drawn from when sheetMode_; the slot of each face by frame name.
+    int pictureTexels_ = 0;
+    // Every face over white at sheetTexels_ a side, opaque, in slots of a grid sheetColumns_
+    // wide; the slot of each face by frame name.
     std::shared_ptr<engine::Texture> sheet_;
     std::map<std::string, int, std::less<>> sheetSlots_;
     int sheetColumns_ = 0;
-    bool sheetMode_ = false;
-    int texels_ = 0;
+    int sheetTexels_ = 0;
     int drawnTexels_ = 0;
-    // Shrunk faces at the picture's (or the sheet's) size, by frame name; a face that cannot be
-    // shrunk (no atlas pixels) maps to an empty vector.
-    std::map<std::string, std::vector<uint8_t>, std::less<>> tiles_;
+    int drawnSheetTexels_ = 0;
     // Cells changed since the picture was last painted, as a bounding box (empty: first > last).
     int dirtyColumn0_ = 0, dirtyRow0_ = 0, dirtyColumn1_ = -1, dirtyRow1_ = -1;
 };

@@ -1,6 +1,7 @@
-// The board's cached picture: repainting only the changed cells gives what painting every cell
-// gives, the picture is as fine as the zoom needs, and past its finest size only the cells in
-// view are drawn, from a sheet of the faces.
+// The board's cached picture: repainting only the changed cells (also those changed while the
+// board was zoomed in) gives what painting every cell gives, the picture stays at the rest size
+// and the face sheet is as fine as the zoom needs, and zoomed in only the cells in view are
+// drawn, from that sheet.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,12 +30,21 @@ TEST_F(RoundTest, RepaintingChangedCellsMatchesPaintingEveryCell) {
     board.tapCell(30, 39);
     driver->step();
     driver->drawFrame();
-    const std::vector<engine::Color4B> repainted = cellArea(*driver);
-
-    // Another zoom starts a new picture, painted whole; back at rest, once more.
+    // Zoomed in, the cells come from the sheet; a flag set meanwhile reaches the kept picture
+    // once the board is back at rest.
     board.setScale(2.f);
     driver->drawFrame();
+    board.touchCell(0, 0, Tool::Flag);
+    driver->step();
+    driver->drawFrame();
     board.setScale(1.f);
+    driver->drawFrame();
+    const std::vector<engine::Color4B> repainted = cellArea(*driver);
+
+    // Another screen's pixel scale starts a new picture; back in this one, it is painted whole.
+    RecordingRenderer renderer;
+    renderer.pixelScale = 2.f;
+    board.visit(renderer, hud().getNodeToWorldTransform(), 255);
     driver->drawFrame();
     EXPECT_EQ(board.getView().cache()->getCellTexels(), 8);
     const std::vector<engine::Color4B> whole = cellArea(*driver);
@@ -44,15 +54,17 @@ TEST_F(RoundTest, RepaintingChangedCellsMatchesPaintingEveryCell) {
     EXPECT_EQ(differing, 0u);
 }
 
-TEST_F(RoundTest, ThePictureIsAsFineAsTheZoomNeeds) {
+TEST_F(RoundTest, ThePictureStaysAtRestSizeAndTheSheetIsAsFineAsTheZoomNeeds) {
     struct Case {
         float zoom;
         float pixelScale;
-        int texels;  // 0: drawn from the atlas
+        int pictureTexels;  // 0: not drawn from the picture
+        int sheetTexels;    // 0: not drawn from the sheet
     };
-    // Board 13 has 7.3-unit cells: 8 texels at rest, doubled while the picture stays small.
+    // Board 13 has 7.3-unit cells: 8 texels at rest, doubled as the zoom needs up to the art's 73.
     const Case cases[] = {
-        {1.f, 1.f, 8}, {1.5f, 1.f, 16}, {2.19f, 1.f, 16}, {2.3f, 1.f, 0}, {1.f, 2.f, 15},
+        {1.f, 1.f, 8, 0},   {1.05f, 1.f, 8, 0}, {1.5f, 1.f, 0, 16}, {2.19f, 1.f, 0, 16},
+        {2.3f, 1.f, 0, 32}, {8.f, 1.f, 0, 64},  {1.f, 2.f, 15, 0},  {1.5f, 2.f, 0, 30},
     };
     GameScene& board = timeAttack(13);
     for (const Case& c : cases) {
@@ -61,11 +73,12 @@ TEST_F(RoundTest, ThePictureIsAsFineAsTheZoomNeeds) {
         RecordingRenderer renderer;
         renderer.pixelScale = c.pixelScale;
         board.visit(renderer, hud().getNodeToWorldTransform(), 255);
-        EXPECT_EQ(board.getView().cache()->getCellTexels(), c.texels);
+        EXPECT_EQ(board.getView().cache()->getCellTexels(), c.pictureTexels);
+        EXPECT_EQ(board.getView().cache()->getSheetTexels(), c.sheetTexels);
     }
 }
 
-TEST_F(RoundTest, ZoomedInPastThePictureOnlyTheCellsInViewAreDrawn) {
+TEST_F(RoundTest, ZoomedInOnlyTheCellsInViewAreDrawn) {
     GameScene& board = timeAttack(13);
     board.setScale(8.f);
     RecordingRenderer renderer;
