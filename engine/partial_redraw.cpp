@@ -51,7 +51,9 @@ bool overlaps(const Rect& a, const Rect& b) {
 // Records the calls of one frame; answers what the target would.
 class Recorder : public Renderer {
   public:
-    explicit Recorder(Renderer& target) : target_(target) {}
+    // `before`: the calls of the frame before, drawn with the same pixel mapping, or null.
+    Recorder(Renderer& target, const std::vector<PartialRedraw::Command>* before)
+        : target_(target), before_(before) {}
 
     void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                        std::span<const int> indices) override {
@@ -67,7 +69,14 @@ class Recorder : public Renderer {
         for (const Vertex& v : vertices) box = hull(box, {v.position.x, v.position.y, 0, 0});
         command.bounds = intersection(box, visibleArea(*this));
         if (isEmpty(command.bounds)) return;
-        command.clipsExactly = target_.clipsExactly(texture, vertices, indices);
+        // Asking the target costs as much as planning the call's drawing; a call that looks as
+        // it did in the frame before gets the same answer.
+        const size_t at = commands.size();
+        if (before_ && at < before_->size() && command.sameLook((*before_)[at])) {
+            command.clipsExactly = (*before_)[at].clipsExactly;
+        } else {
+            command.clipsExactly = target_.clipsExactly(texture, vertices, indices);
+        }
         commands.push_back(std::move(command));
     }
     void setClipRect(std::optional<Rect> rect) override { clip_ = rect; }
@@ -88,6 +97,7 @@ class Recorder : public Renderer {
 
   private:
     Renderer& target_;
+    const std::vector<PartialRedraw::Command>* before_;
     std::optional<Rect> clip_;
 };
 
@@ -109,7 +119,8 @@ bool PartialRedraw::Command::sameLook(const Command& other) const {
 
 std::optional<std::vector<Rect>> PartialRedraw::draw(Renderer& target, Color4B background,
                                                      bool full) {
-    Recorder recorder(target);
+    // A forced frame may follow a change of the window, which changes the target's answers.
+    Recorder recorder(target, full ? nullptr : &previous_);
     drawRunningScene(recorder, background);
     const Rect view = target.getViewRect();
     std::optional<std::vector<Rect>> areas;

@@ -2,6 +2,7 @@
 // renderer that made it, destroyed when the store lets it go.
 #include "engine/sdl/scaled_copies.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "engine/texture.h"
@@ -44,14 +45,25 @@ const ScaledCopies::Copy* ScaledCopies::find(const Key& key) {
     return &found->second->copy;
 }
 
-const ScaledCopies::Copy* ScaledCopies::keep(const Key& key, Copy copy,
-                                             std::weak_ptr<const Texture> owner) {
+void ScaledCopies::dropReplaced(const Key& key) {
     if (const auto old = index_.find(key); old != index_.end()) erase(old->second);
+    const size_t bytes = static_cast<size_t>(key.width) * key.height * 4;
     for (auto it = index_.lower_bound(Key{key.texture}); it != index_.end();) {
         if (it->first.texture != key.texture) break;
         const auto entry = (it++)->second;
-        if (entry->key.version != key.version) erase(entry);
+        const Key& k = entry->key;
+        const bool sameTexels = k.x == key.x && k.y == key.y && k.w == key.w && k.h == key.h &&
+                                k.turned == key.turned && k.reverseU == key.reverseU &&
+                                k.reverseV == key.reverseV && k.linear == key.linear;
+        const bool resized = sameTexels && std::max(entry->bytes, bytes) >= kResizedBytes &&
+                             entry->drawCall != drawCall_;
+        if (k.version != key.version || resized) erase(entry);
     }
+}
+
+const ScaledCopies::Copy* ScaledCopies::keep(const Key& key, Copy copy,
+                                             std::weak_ptr<const Texture> owner) {
+    dropReplaced(key);
     const size_t bytes = static_cast<size_t>(key.width) * key.height * 4;
     entries_.push_front({key, copy, std::move(owner), bytes, drawCall_});
     index_[key] = entries_.begin();

@@ -22,6 +22,9 @@ class ScaledCopies {
   public:
     // About two copies of the largest board's picture at its finest, or thousands of cells.
     static constexpr size_t kMaxBytes = size_t{12} << 20;
+    // A copy this large is kept at one size of its texels only: a picture being zoomed or
+    // pinched is needed at its latest size, and its earlier sizes would fill the store.
+    static constexpr size_t kResizedBytes = size_t{256} << 10;
 
     struct Key {
         uint64_t texture = 0;
@@ -47,8 +50,12 @@ class ScaledCopies {
     // Starts a draw call: the copies it finds or keeps are not let go before the next one.
     void beginDrawCall() { ++drawCall_; }
     const Copy* find(const Key& key);
-    // Takes `copy` (made for `owner`), lets go of the copies of older versions of the same
-    // texture, then of the least recently used ones while over the limit.
+    // Lets go of the copies one made for `key` replaces: those of older versions of the same
+    // texture, and large ones of the same texels at another size. Called before the copy is
+    // made, so the old and the new are never held at once.
+    void dropReplaced(const Key& key);
+    // Takes `copy` (made for `owner`) after dropReplaced, then lets go of the least recently
+    // used copies while over the limit.
     const Copy* keep(const Key& key, Copy copy, std::weak_ptr<const Texture> owner);
     // Lets go of the copies whose texture is gone.
     void dropDead();

@@ -361,6 +361,7 @@ bool SdlRenderer::drawBlits(const Texture& texture, const std::vector<QuadBlit>&
 const ScaledCopies::Copy* SdlRenderer::scaledCopyFor(const Texture& texture, const QuadBlit& blit) {
     const ScaledCopies::Key key = ScaledCopies::keyFor(texture, blit);
     if (const ScaledCopies::Copy* kept = scaledCopies_.find(key)) return kept;
+    scaledCopies_.dropReplaced(key);
     SDL_Texture* locked = nullptr;
     SDL_Surface* source = sourceSurface(texture, locked);
     std::optional<ScaledCopies::Copy> copy;

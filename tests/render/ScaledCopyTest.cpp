@@ -194,21 +194,41 @@ TEST(ScaledCopyTest, WhatNoCopyDrawsIsNotCalledExactToCut) {
 TEST(ScaledCopyTest, TheStoreStaysWithinItsBound) {
     Output out;
     ASSERT_NE(out.renderer, nullptr);
-    const auto image = pattern(16, 16);
-    // Each size is a copy of its own, about 0.4 MB.
+    // Each image is a copy of its own, about 0.4 MB.
+    std::vector<std::shared_ptr<Texture>> images;
     for (int i = 0; i < 60; ++i) {
-        const float side = 300.f + i;
-        const Quad q = quad({0, 0, side, side}, 0, 0, 1, 1);
-        out.renderer->drawTriangles(image.get(), q.vertices, q.indices);
+        images.push_back(pattern(16, 16));
+        const Quad q = quad({0, 0, 320, 320}, 0, 0, 1, 1);
+        out.renderer->drawTriangles(images.back().get(), q.vertices, q.indices);
         EXPECT_LE(out.renderer->getScaledCopyBytes(), ScaledCopies::kMaxBytes);
     }
     const size_t kept = out.renderer->getScaledCopyCount();
     EXPECT_LT(kept, 60u);
     EXPECT_GT(kept, 20u);
-    // Drawn again at the latest size, the kept copy serves.
-    const Quad again = quad({0, 0, 359, 359}, 0, 0, 1, 1);
-    out.renderer->drawTriangles(image.get(), again.vertices, again.indices);
+    // Drawn again, the latest image's kept copy serves.
+    const Quad again = quad({0, 0, 320, 320}, 0, 0, 1, 1);
+    out.renderer->drawTriangles(images.back().get(), again.vertices, again.indices);
     EXPECT_EQ(out.renderer->getScaledCopyCount(), kept);
+}
+
+TEST(ScaledCopyTest, ALargeCopyIsKeptAtItsLatestSizeOnly) {
+    Output out;
+    ASSERT_NE(out.renderer, nullptr);
+    const auto image = pattern(16, 16);
+    const auto icon = pattern(4, 4);
+    // A pinch: every frame another size of the same picture, about 0.4 MB each; a small icon
+    // drawn at two sizes keeps both.
+    for (int i = 0; i < 30; ++i) {
+        const float side = 300.f + static_cast<float>(i);
+        const Quad q = quad({0, 0, side, side}, 0, 0, 1, 1);
+        out.renderer->drawTriangles(image.get(), q.vertices, q.indices);
+        for (const float iconSide : {20.f, 40.f}) {
+            const Quad small = quad({0, 0, iconSide, iconSide}, 0, 0, 1, 1);
+            out.renderer->drawTriangles(icon.get(), small.vertices, small.indices);
+        }
+    }
+    EXPECT_EQ(out.renderer->getScaledCopyCount(), 3u);
+    EXPECT_LT(out.renderer->getScaledCopyBytes(), size_t{1} << 20);
 }
 
 TEST(ScaledCopyTest, ACanvasKeepsOnlyTheCopyOfItsLatestPicture) {
