@@ -48,7 +48,7 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY="$display"
 # GL ES 2 through Mesa's software GL, the phone's renderer.
-gles=(env MINEGRID_RENDERER=gl SDL_RENDER_DRIVER=opengles2)
+gles=(env MINEGRID_RENDERER=opengles2)
 
 # CPU time of all the process's threads in seconds, to the nanosecond.
 cpu() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%.6f", ns / 1e9}'; }

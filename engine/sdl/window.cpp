@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/director.h"
@@ -13,12 +15,36 @@
 namespace engine {
 namespace {
 
+// What MINEGRID_RENDERER asks for: "software", "gl" (the GPU renderer SDL picks), or the name of
+// one of SDL's render drivers ("opengles2", "opengl", ...), which is then the one used.
+struct RendererChoice {
+    bool gpu = false;
+    std::string driver;  // empty: SDL's own choice
+};
+
+Result<std::optional<RendererChoice>> rendererAskedFor() {
+    const char* asked = std::getenv("MINEGRID_RENDERER");
+    if (!asked) return std::optional<RendererChoice>{};
+    const std::string_view name(asked);
+    if (name == "software") return std::optional<RendererChoice>{RendererChoice{false, {}}};
+    if (name == "gl") return std::optional<RendererChoice>{RendererChoice{true, {}}};
+    std::string known = "software, gl";
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name) continue;
+        if (name == info.name) {
+            return std::optional<RendererChoice>{
+                RendererChoice{(info.flags & SDL_RENDERER_SOFTWARE) == 0, std::string(name)}};
+        }
+        known += std::string(", ") + info.name;
+    }
+    return fail("MINEGRID_RENDERER names no renderer: '" + std::string(name) +
+                "' (known: " + known + ")");
+}
+
 // A machine without a DRM render node or an NVIDIA device only has GL through a software
 // rasteriser, which costs far more memory and CPU than SDL's own software renderer.
 bool machineHasGpu() {
-    if (const char* choice = std::getenv("MINEGRID_RENDERER")) {
-        return std::string_view(choice) != "software";
-    }
     std::error_code ec;
     if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
@@ -65,13 +91,19 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const AppOptions& options) 
         return fail("the design size must be positive");
     }
     const DisplaySetup setup = displaySetupFor(kThisDisplayTarget);
-    const bool gpu = !setup.probeGpu || machineHasGpu();
+    const Result<std::optional<RendererChoice>> asked = rendererAskedFor();
+    if (!asked) return fail(asked.error());
+    const RendererChoice choice =
+        asked->value_or(RendererChoice{!setup.probeGpu || machineHasGpu(), {}});
+    const bool gpu = choice.gpu;
     setCommonHints();
     if (setup.renderDriver) SDL_SetHint(SDL_HINT_RENDER_DRIVER, setup.renderDriver);
     if (setup.orientations) SDL_SetHint(SDL_HINT_ORIENTATIONS, setup.orientations);
     if (!gpu) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    } else if (!choice.driver.empty()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return sdlFailed("cannot start video");
@@ -96,6 +128,10 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const AppOptions& options) 
     if (gpu) {
         native = SDL_CreateRenderer(self->window_, -1,
                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    // A renderer asked for by name is that one or none; otherwise software stands in.
+    if (!native && gpu && !choice.driver.empty()) {
+        return sdlFailed("cannot create the renderer " + choice.driver);
     }
     if (!native) native = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!native) return sdlFailed("cannot create a renderer");
