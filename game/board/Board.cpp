@@ -415,8 +415,10 @@ void Board::setContinue() {
                 cell.state = CellState::Closed;
                 break;
             case CellState::Exploded:
+                // The player has found this mine the hard way: it stays marked and counted, so
+                // the same cell cannot end the round a second time by mistake.
                 cell.hitMark = true;
-                cell.state = CellState::Closed;
+                cell.state = CellState::Flagged;
                 break;
             default:
                 break;

@@ -95,7 +95,7 @@ class Board {
     void setWinGame();
     void setLoseGame();
     // Play resumes on a lost board: wrong flags and missed mines closed again, the hit mine
-    // closed with its mark, the counter recounted.
+    // flagged with its mark, the counter recounted.
     void setContinue();
 
     // --- state ------------------------------------------------------------------------------

@@ -83,6 +83,7 @@ GameUILayer* GameUILayer::hudOf(const engine::Node& popup) {
 void GameUILayer::build() {
     online_ = session().isNetwork();
     const int mode = session().getGameMode();
+    timeAttack_ = !online_ && mode == GameManager::kTimeAttackMode;
     session().setMyLife(kLives);
 
     auto background = engine::Sprite::createWithColor(kBackground, {480.f, 800.f});
@@ -411,11 +412,15 @@ void GameUILayer::callback_gamestart() {
 void GameUILayer::pauseGame() {
     ++pauseDepth_;
     stopClock();
+    // A race against the clock gives no time to study the board for free.
+    if (timeAttack_ && gameScene_) gameScene_->setVisible(false);
 }
 
 void GameUILayer::resumeGame() {
     if (pauseDepth_ > 0) --pauseDepth_;
-    if (pauseDepth_ == 0 && !online_) startClock();
+    if (pauseDepth_ != 0) return;
+    if (gameScene_) gameScene_->setVisible(true);
+    if (!online_) startClock();
 }
 
 void GameUILayer::startClock() {
@@ -472,8 +477,22 @@ void GameUILayer::update(float) {
     if (PlayerInfo::getInstance()->getHintItem() != shownHintCount_) refreshItemCount();
 }
 
+void GameUILayer::disarmHint() {
+    if (toolMode_ != kToolHint) return;
+    // Armed but not used: the item goes back to the stock.
+    PlayerInfo& player = *PlayerInfo::getInstance();
+    player.setHintItem(player.getHintItem() + 1);
+    returnFromHint();
+    refreshItemCount();
+}
+
 void GameUILayer::pressHintButton() {
-    if (toolMode_ == kToolHint || getChildByTag(kTagResultPopup)) return;
+    if (getChildByTag(kTagResultPopup)) return;
+    if (toolMode_ == kToolHint) {
+        // The button again takes the armed hint back.
+        disarmHint();
+        return;
+    }
     // Once the round has ended the board takes no more touches, so an armed hint could never
     // be used: the item would be lost.
     if (gameScene_ && !gameScene_->isTouchEnabled()) return;
@@ -587,9 +606,15 @@ void GameUILayer::onEnter() {
 
     auto keys = std::make_unique<engine::EventListenerKeyboard>();
     keys->onKeyReleased = [this](engine::KeyCode key) {
-        // The open popup handles the back key itself.
-        if (key == engine::KeyCode::Back && !popup::hasOpenPopup(*this))
-            callback_btn(kTagPauseButton);
+        // The open popup handles the back key itself; an armed hint is taken back before the
+        // key pauses the round.
+        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
+        if (toolMode_ == kToolHint) {
+            play(SOUND_LIST::BUTTON);
+            disarmHint();
+            return;
+        }
+        callback_btn(kTagPauseButton);
     };
     keyListener_ = addEventListener(std::move(keys));
 }

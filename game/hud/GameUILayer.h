@@ -112,7 +112,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
     // --- clock --------------------------------------------------------------------------------
     // End of the start banner: starts the clock unless the round is online.
     void callback_gamestart();
-    // A popup covers the round: the clock stops.
+    // A popup covers the round: the clock stops, and in time attack the board is hidden.
     void pauseGame() override;
     // The popup left: the clock runs again (never online) once every cover that paused it has
     // left, so a dialog opened from a popup keeps the clock stopped after that popup closes. The
@@ -205,6 +205,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     void breakHeart(engine::Sprite* heart);
     void showToolButton();
     void pressHintButton();
+    // Takes an armed hint back unused: the item returns to the stock and the tool to what it was.
+    void disarmHint();
 
     bool onTouchBegan(const engine::Touch& touch);
     void onTouchMoved(const engine::Touch& touch);
@@ -216,6 +218,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
 
     GameScene* gameScene_ = nullptr;
     bool online_ = false;
+    bool timeAttack_ = false;
     int toolMode_ = kToolDig;
     int returnToolMode_ = kToolDig;
     float playTime_ = 0.f;

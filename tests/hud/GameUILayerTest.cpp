@@ -332,7 +332,7 @@ TEST_F(GameUILayerTest, HintCountSitsInTheMiddleOfItsSlot) {
     }
 }
 
-TEST_F(GameUILayerTest, HintButtonSpendsTheItemWhenItArms) {
+TEST_F(GameUILayerTest, HintButtonSpendsTheItemWhenItArmsAndGivesItBackWhenPressedAgain) {
     setHints(1);
     GameUILayer& layer = showHud(Round::Stage);
     driver->tap(kHintButton);
@@ -344,13 +344,22 @@ TEST_F(GameUILayerTest, HintButtonSpendsTheItemWhenItArms) {
     EXPECT_EQ(layer.getHintButton()->getSpriteFrameName(), "buy_item.png");
     EXPECT_THAT(takeEffects(), ElementsAre(0, 7));
 
-    // Neither the tool button nor a second hint press changes anything while armed.
+    // The tool button changes nothing while armed.
     driver->tap(kToolButton);
-    driver->tap(kHintButton);
-    EXPECT_THAT(takeEffects(), ElementsAre(0, 0));
+    EXPECT_THAT(takeEffects(), ElementsAre(0));
     EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolHint);
     EXPECT_EQ(layer.getDigButtonOpacity(), 100);
     EXPECT_EQ(layer.getDigButton()->getSpriteFrameName(), "button_dig.png");
+
+    // A second hint press takes it back unspent; a third arms it again.
+    driver->tap(kHintButton);
+    EXPECT_THAT(takeEffects(), ElementsAre(0));
+    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(layer.getDigButtonOpacity(), 255);
+    EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 1);
+    driver->tap(kHintButton);
+    EXPECT_THAT(takeEffects(), ElementsAre(0, 7));
+    EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
 
     layer.returnFromHint();
     EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);

@@ -104,4 +104,33 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
     shot("stage_hints_cleared");
 }
 
+// An armed hint is taken back unspent by its button again or by the back key; only then does the
+// back key pause the round.
+TEST_F(PlayTest, AnArmedHintIsTakenBackUnspentByItsButtonOrTheBackKey) {
+    startStage(40);
+    waitForPlay();
+    const int items = PlayerInfo::getInstance()->getHintItem();
+    ASSERT_GT(items, 0);
+    for (const bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "button");
+        driver->tap(kHintButton);
+        ASSERT_EQ(hud().getToolMode(), GameUILayer::kToolHint);
+        EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), items - 1);
+        if (byBackKey) {
+            driver->pressBack();
+        } else {
+            driver->tap(kHintButton);
+        }
+        driver->step();
+        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+        EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), items);
+        EXPECT_EQ(hud().getHintCountLabel()->getString(), std::to_string(items));
+        EXPECT_EQ(hud().getDigButtonOpacity(), GameUILayer::kButtonOpaque);
+        EXPECT_EQ(hud().getChildByTag(GameUILayer::kTagPausePopup), nullptr);
+    }
+    driver->pressBack();
+    driver->step();
+    EXPECT_NE(hud().getChildByTag(GameUILayer::kTagPausePopup), nullptr);
+}
+
 }  // namespace

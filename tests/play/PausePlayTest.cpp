@@ -109,6 +109,28 @@ TEST_F(PausePlayTest, TheClockStandsWhileThePauseMenuIsOpenAndBoardTouchesAreIgn
     }
 }
 
+// In time attack the paused clock must not buy time to study the board: it is hidden until the
+// pause menu closes. A stage's board stays in view.
+TEST_F(PausePlayTest, ThePauseMenuHidesTheBoardInTimeAttackOnly) {
+    for (const bool timeAttack : {true, false}) {
+        SCOPED_TRACE(timeAttack ? "time attack" : "stage");
+        if (timeAttack) {
+            startTimeAttack("b");
+        } else {
+            startStage(kStage);
+        }
+        waitForPlay();
+        EXPECT_TRUE(board().isVisible());
+        driver->tap(kPauseButton);
+        ASSERT_NE(driver->findByTag(kPausePopup), nullptr);
+        EXPECT_EQ(board().isVisible(), !timeAttack);
+        shot(timeAttack ? "pause_time_attack" : "pause_stage");
+        driver->pressBack();
+        EXPECT_EQ(driver->findByTag(kPausePopup), nullptr);
+        EXPECT_TRUE(board().isVisible());
+    }
+}
+
 TEST_F(PausePlayTest, TheSoundSwitchTurnsThePlayersSoundOffAndOnAgain) {
     playAWhile();
     driver->tap(kPauseButton);

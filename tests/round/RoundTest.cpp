@@ -232,7 +232,9 @@ TEST_F(RoundTest, TheEndZoomsTowardTheLastTappedCellAndTheResultRecordsTheOutcom
     }
 }
 
-TEST_F(RoundTest, AContinueClosesTheLossAgainAndRecountsTheCounter) {
+// After a continue the mine that ended the round stays flagged (and counted), so touching it
+// again by mistake cannot end the round a second time.
+TEST_F(RoundTest, AContinueClosesTheLossAgainFlagsTheHitMineAndRecountsTheCounter) {
     GameScene& lost = stage(4);
     const int mineCount = lost.getMineCount();
     ASSERT_GE(mineCount, 2);
@@ -252,27 +254,33 @@ TEST_F(RoundTest, AContinueClosesTheLossAgainAndRecountsTheCounter) {
     EXPECT_TRUE(lost.isTouchEnabled());
     EXPECT_EQ(wrongFlag->state, CellState::Closed);
     EXPECT_EQ(frameOf(*wrongFlag), "block000.png");
-    EXPECT_EQ(hitMine->state, CellState::Closed);
-    EXPECT_EQ(frameOf(*hitMine), "block100.png");
+    EXPECT_EQ(hitMine->state, CellState::Flagged);
+    EXPECT_EQ(frameOf(*hitMine), "block_flag3.png");
     EXPECT_EQ(frameOf(*flaggedMine), "block_flag.png");
     for (const MineCell& cell : lost.cells()) {
-        if (cell.isMine() && &cell != flaggedMine) {
+        if (cell.isMine() && &cell != flaggedMine && &cell != hitMine) {
             EXPECT_EQ(cell.state, CellState::Closed);
         }
     }
-    // Only the flag that still stands is counted.
-    EXPECT_EQ(lost.getMinesLeft(), mineCount - 1);
-    EXPECT_EQ(hud().getMyMineCount(), mineCount - 1);
+    // The flag that still stands and the hit mine are counted.
+    EXPECT_EQ(lost.getMinesLeft(), mineCount - 2);
+    EXPECT_EQ(hud().getMyMineCount(), mineCount - 2);
 
-    // Play goes on on this board: no hand-over is left pending.
+    // Play goes on on this board: no hand-over is left pending, and a dig on the flagged hit
+    // mine does nothing.
     driver->stepSeconds(1.5f);
     ASSERT_EQ(board(), &lost);
+    driver->tap(onScreen(columnOf(*hitMine), rowOf(*hitMine)));
+    driver->step();
+    EXPECT_EQ(hitMine->state, CellState::Flagged);
+    EXPECT_TRUE(lost.isTouchEnabled());
+    // The player may still take the flag off.
     hud().setFlag();
     driver->step();
-    EXPECT_EQ(frameOf(*hitMine), "block_flag4.png");
     driver->tap(onScreen(columnOf(*hitMine), rowOf(*hitMine)));
-    EXPECT_EQ(frameOf(*hitMine), "block_flag3.png");
-    EXPECT_EQ(hud().getMyMineCount(), mineCount - 2);
+    EXPECT_EQ(hitMine->state, CellState::Closed);
+    EXPECT_EQ(frameOf(*hitMine), "block_flag4.png");
+    EXPECT_EQ(hud().getMyMineCount(), mineCount - 1);
 }
 
 }  // namespace
