@@ -408,6 +408,7 @@ void Board::endRound(bool won) {
 
 void Board::setContinue() {
     state_.over = false;
+    effects_.continued();
     for (MineCell& cell : state_.cells) {
         switch (cell.state) {
             case CellState::WrongFlag:

@@ -8,7 +8,6 @@
 #include "engine/actions.h"
 #include "game/board/BoardView.h"
 #include "game/board/GameScene.h"
-#include "game/hud/GameUILayer.h"
 
 namespace {
 
@@ -130,8 +129,9 @@ void BoardTouch::scaleLayer(float delta) {
     const float step = std::clamp(delta, -kMaxPinchStep, kMaxPinchStep) / kPinchPixelsPerZoom;
     const float zoom = std::clamp(board_.getScale() + step, kMinZoom, maxZoom);
     board_.setScale(zoom);
-    if (GameScene::_UILayer && maxZoom > kMinZoom) {
-        GameScene::_UILayer->setScalePanel((zoom - kMinZoom) / (maxZoom - kMinZoom));
+    if (maxZoom > kMinZoom) {
+        board_.effects().zoom((zoom - kMinZoom) / (maxZoom - kMinZoom));
+        board_.applyEffects();
     }
 }
 

@@ -196,17 +196,17 @@ void GameScene::update(float) {
         }
         game.setGameFinish(false);
     }
-    applyEffects();
     if (board_.isOnline() && ui) {
         if (game.getEnemyMineCount() != shownEnemyMines_) {
             shownEnemyMines_ = game.getEnemyMineCount();
-            ui->setEnemyMineCount(shownEnemyMines_);
+            effects().enemyMineCount(shownEnemyMines_);
         }
         if (game.getEnemyLife() != shownEnemyLives_) {
             shownEnemyLives_ = game.getEnemyLife();
-            ui->setEnemyLifeAnimation(shownEnemyLives_);
+            effects().enemyLifeLost(shownEnemyLives_);
         }
     }
+    applyEffects();
     if (const int mode = static_cast<int>(hudToolMode()); mode != toolMode_) setBoardState(mode);
     view_.refresh();
 }
@@ -326,7 +326,6 @@ void GameScene::finishRound(float dt) {
 void GameScene::setContinue() {
     endShown_ = false;
     unschedule(FINISH_KEY);
-    if (GameUILayer* ui = hud()) ui->setContinue();
     board_.setContinue();
     setTouchEnabled(true);
     applyEffects();

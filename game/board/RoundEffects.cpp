@@ -49,6 +49,20 @@ void RoundEffects::chordRefused(int column, int row) {
     add({Kind::ChordRefused, column, row});
 }
 
+void RoundEffects::continued() {
+    add({Kind::Continued});
+}
+
+void RoundEffects::enemyLifeLost(int livesLeft) {
+    add({Kind::EnemyLifeLost, livesLeft});
+}
+
+void RoundEffects::zoom(float ratio) {
+    RoundEffect effect{Kind::Zoom};
+    effect.ratio = ratio;
+    add(effect);
+}
+
 std::vector<RoundEffect> RoundEffects::take() {
     // The vector's storage goes with the effects; the next touch records into a fresh one.
     std::vector<RoundEffect> taken;

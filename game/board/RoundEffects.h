@@ -1,6 +1,6 @@
-// RoundEffects: what the board's rules want done outside the board (a sound, a host message, a
-// counter or life on the HUD, a tool switch, the end of the round), kept in order until the
-// round hands them on in one place.
+// RoundEffects: what the board's rules and the round's driver want done outside the board (a
+// sound, a host message, a counter or life on the HUD, a tool switch, the end of the round, the
+// opponent's news, the zoom), kept in order until the round hands them on in one place.
 #pragma once
 
 #include <span>
@@ -20,6 +20,9 @@ struct RoundEffect {
         OwnMineHit,      // the player's own mine ends the round (the session's own-death flag)
         RoundEnded,      // a = 1 won, 0 lost: touch off, the clock stopped, the end zoom
         ChordRefused,    // (a, b) = the number's cell: its neighbours lose the pressed look
+        Continued,       // play resumes on the lost board: the clock, the bottom buttons
+        EnemyLifeLost,   // a = the opponent's lives left
+        Zoom,            // `ratio` = the board's zoom within its limits, 0 to 1
     };
 
     Kind kind;
@@ -27,6 +30,7 @@ struct RoundEffect {
     int b = 0;
     int c = 0;
     bool hasInts = false;
+    float ratio = 0.f;
 
     bool operator==(const RoundEffect&) const = default;
 };
@@ -44,6 +48,9 @@ class RoundEffects {
     void ownMineHit();
     void roundEnded(bool won);
     void chordRefused(int column, int row);
+    void continued();
+    void enemyLifeLost(int livesLeft);
+    void zoom(float ratio);
 
     std::span<const RoundEffect> pending() const { return effects_; }
     bool empty() const { return effects_.empty(); }

@@ -106,14 +106,14 @@ void drop(engine::Sprite& sprite) {
 
 }  // namespace
 
-std::unique_ptr<GameOverPopup> GameOverPopup::create() {
-    std::unique_ptr<GameOverPopup> popup(new GameOverPopup());
+std::unique_ptr<GameOverPopup> GameOverPopup::create(const RoundResult& result) {
+    std::unique_ptr<GameOverPopup> popup(new GameOverPopup(result));
     popup->build();
     return popup;
 }
 
 void GameOverPopup::build() {
-    if (!session().isNetwork() && !session().isWin()) {
+    if (!session().isNetwork() && !result_.won) {
         addScreenRect(*this, engine::Color3B::kWhite, popup::kDimmerOpacity);
         drawGameOverLabel(*this);
     } else {
@@ -180,7 +180,7 @@ void GameOverPopup::createGameoverPanel() {
     engine::Node& batch = *panel->addChild(std::move(madeBatch), 1);
 
     const bool online = session().isNetwork();
-    const bool win = session().isWin();
+    const bool win = result_.won;
     if (online) {
         if (win) {
             send(host_out::kOnlineWinShown);
@@ -235,7 +235,7 @@ void GameOverPopup::createContinuePanel() {
     }
     addFrame(*panel, "mine.png", {225.f, 520.f}, 5);
     engine::Label* left =
-        addLabel(*panel, std::to_string(session().getLeftMine()), 20.f, {265.f, 520.f}, kBlack, 5);
+        addLabel(*panel, std::to_string(result_.minesLeft), 20.f, {265.f, 520.f}, kBlack, 5);
     left->setAnchorPoint({0.f, 0.5f});
     addFrame(*panel, "continue.png", {240.f, 430.f}, 5);
 
@@ -281,8 +281,8 @@ void GameOverPopup::drawStageClear(engine::Node& batch) {
 
     // The time stays on screen with the buttons, so the player can read it at leisure.
     addFrame(batch, "stageclear_time.png", {240.f, 275.f}, kBannerZOrder);
-    addLabel(*this, formatClearTime(player.getClearTime()), 30.f, {253.f, 275.f},
-             {255, 255, 255, 255}, 15);
+    addLabel(*this, formatClearTime(result_.clearTime), 30.f, {253.f, 275.f}, {255, 255, 255, 255},
+             15);
 
     const int mode = session().getGameMode();
     const RoundRecord record = player.getRoundRecord(mode);
@@ -295,7 +295,7 @@ void GameOverPopup::drawStageClear(engine::Node& batch) {
         player.setClearGrade(level, 1);
     } else if (record == RoundRecord::kRecorded) {
         player.setTimeAttackClearTime(level - GameManager::kFirstTimeAttackLevel,
-                                      player.getClearTime());
+                                      result_.clearTime);
     }
 }
 
@@ -310,7 +310,7 @@ void GameOverPopup::drawLose(engine::Node& batch) {
     play(SOUND_LIST::NET_LOSE);
     engine::Sprite* sign = batch.addChild(frameSprite("lose.png"), kBannerZOrder);
     drop(*sign);
-    if (session().isMyDie()) {
+    if (result_.ownMineHit) {
         auto heart = frameSprite("lose_heart.png");
         const engine::Size size = sign->getContentSize();
         heart->setPosition(size.width / 2,
@@ -324,12 +324,11 @@ void GameOverPopup::drawTopMenu(engine::Node& batch) {
     engine::Node& panel = *batch.getParent();
     GameManager& game = session();
     addFrame(batch, "top_multi.png", {240.f, 250.f}, 0);
-    addLabel(panel, std::to_string(game.getMyMineCount()), 24.f, {181.f, 247.f}, kBlack,
-             kBarZOrder);
+    addLabel(panel, std::to_string(result_.minesLeft), 24.f, {181.f, 247.f}, kBlack, kBarZOrder);
     addLabel(panel, std::to_string(game.getEnemyMineCount()), 24.f, {321.f, 247.f}, kBlack,
              kBarZOrder);
     for (int i = 0; i < kLives; ++i) {
-        if (i < game.getMyLife()) {
+        if (i < result_.myLives) {
             addFrame(batch, "multi_heart.png", {58.f + kHeartStep * i, 241.f}, kBarZOrder);
         }
         if (i < game.getEnemyLife()) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene.h"
+#include "game/hud/RoundResult.h"
 #include "game/shell/MenuHandOver.h"
 
 namespace engine {
@@ -21,8 +22,9 @@ class RecordNotice;
 class GameScene;
 
 // A child of the HUD at z-order 100, tag 108, opened 1.4 s after the board ended the round. What
-// it shows follows from the session's flags when it is created; it records the outcome in the
-// progress and sends the cloud document as it builds the result panel. Touches are swallowed.
+// it shows follows from the round's result the HUD hands it and the session's mode and opponent;
+// it records the outcome in the progress and sends the cloud document as it builds the result
+// panel. Touches are swallowed.
 class GameOverPopup : public engine::Layer {
   public:
     // Button codes (each button's tag).
@@ -43,7 +45,7 @@ class GameOverPopup : public engine::Layer {
     // Clear times from here on read "99:99".
     static constexpr float kClockLimit = 6000.f;
 
-    static std::unique_ptr<GameOverPopup> create();
+    static std::unique_ptr<GameOverPopup> create(const RoundResult& result);
 
     // The board of the round, resumed by a granted continue (not owned).
     void setGameScene(GameScene* scene) { gameScene_ = scene; }
@@ -74,8 +76,10 @@ class GameOverPopup : public engine::Layer {
     void onEnter() override;
     void onExit() override;
 
+    const RoundResult& getResult() const { return result_; }
+
   private:
-    GameOverPopup() = default;
+    explicit GameOverPopup(const RoundResult& result) : result_(result) {}
     void build();
 
     // The builders of the displays and panels.
@@ -116,6 +120,7 @@ class GameOverPopup : public engine::Layer {
     engine::Node* continuePanel_ = nullptr;
     engine::Node* resultPanel_ = nullptr;
     GameScene* gameScene_ = nullptr;
+    RoundResult result_;
     bool rematchRequested_ = false;
     bool continuePending_ = false;
     // The menu button, and next after every tenth stage, change the scene this way.

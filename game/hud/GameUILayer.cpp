@@ -344,6 +344,7 @@ void GameUILayer::showMineCount(MineCounter& counter, int count) {
 void GameUILayer::setMyLifeAnimation(int lives) {
     if (lives < 0 || lives >= kLives) return;
     breakHeart(myHearts_[static_cast<size_t>(lives)]);
+    myLives_ = lives;
     session().setMyLife(lives);
 }
 
@@ -376,7 +377,7 @@ void GameUILayer::breakHeart(engine::Sprite* heart) {
 }
 
 int GameUILayer::getMyLives() const {
-    return session().getMyLife();
+    return myLives_;
 }
 
 int GameUILayer::getEnemyLives() const {
@@ -495,7 +496,7 @@ void GameUILayer::pressHintButton() {
     }
     // Once the round has ended the board takes no more touches, so an armed hint could never
     // be used: the item would be lost.
-    if (gameScene_ && !gameScene_->isTouchEnabled()) return;
+    if (roundOver_) return;
     play(SOUND_LIST::ITEM_USE);
     PlayerInfo& player = *PlayerInfo::getInstance();
     const int items = player.getHintItem();
@@ -529,7 +530,13 @@ void GameUILayer::finishGame(float) {
     hintButton_->setOpacity(0);
     // The count would float alone where its button was; a continue shows it again.
     hintCountLabel_->setOpacity(0);
-    auto result = GameOverPopup::create();
+    RoundResult outcome;
+    outcome.won = session().isWin();
+    outcome.ownMineHit = session().isMyDie();
+    outcome.minesLeft = myCounter_.count;
+    outcome.myLives = myLives_;
+    outcome.clearTime = playTime_;
+    auto result = GameOverPopup::create(outcome);
     result->setGameScene(gameScene_);
     popup::open(*this, std::move(result), kTagResultPopup);
 }
@@ -565,6 +572,15 @@ void GameUILayer::showRoundEffect(const RoundEffect& effect) {
             // the end animation 1.4 s later: that is the time stored and shown meanwhile.
             stopClock();
             roundOver_ = true;
+            break;
+        case Kind::Continued:
+            setContinue();
+            break;
+        case Kind::EnemyLifeLost:
+            setEnemyLifeAnimation(effect.a);
+            break;
+        case Kind::Zoom:
+            setScalePanel(effect.ratio);
             break;
         default:
             break;

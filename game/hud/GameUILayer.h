@@ -102,7 +102,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
     // plays the opponent's mine sound and pulses the boom marker (for good at the last life).
     void setMyLifeAnimation(int lives);
     void setEnemyLifeAnimation(int lives);
-    // The lives as the session holds them.
+    // The own lives as last shown, and the opponent's as the session holds them.
     int getMyLives() const;
     int getEnemyLives() const;
 
@@ -142,10 +142,10 @@ class GameUILayer : public engine::Layer, public PausableRound {
     // After a bought continue: the clock runs again (not online), the bottom buttons are opaque
     // and the hint count is re-read.
     void setContinue();
-    // The HUD's part of an effect of the board's rules: the counters, a lost life, the tool after
-    // an online mine hit or a used hint, and at the end of the round the clock stopped at that
-    // moment (it stays stopped through the end animation, whatever popup comes and goes). Other
-    // effects are not the HUD's.
+    // The HUD's part of an effect of the round: the counters, a lost life (own or the
+    // opponent's), the tool after an online mine hit or a used hint, the zoom indicator, a
+    // continue, and at the end of the round the clock stopped at that moment (it stays stopped
+    // through the end animation, whatever popup comes and goes). Other effects are not the HUD's.
     void showRoundEffect(const RoundEffect& effect);
 
     // --- buttons and keys ---------------------------------------------------------------------
@@ -228,6 +228,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
     int pauseDepth_ = 0;
     // A continue has resumed this round: its time goes into no record.
     bool continued_ = false;
+    int myLives_ = kLives;
     MineCounter myCounter_;
     MineCounter enemyCounter_;
     int shownHintCount_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/texture.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/hud/GameOverPopup.h"
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "tests/hud/HudTest.h"
@@ -435,6 +436,47 @@ TEST_F(GameUILayerTest, FinishGameStopsTheClockStoresTheTimeAndHidesTheBottomBut
     EXPECT_GT(layer.getPlayTime(), played);
     EXPECT_EQ(layer.getDigButtonOpacity(), 255);
     EXPECT_EQ(layer.getHintButtonOpacity(), 255);
+}
+
+bool showsText(const engine::Node& root, const std::string& text) {
+    for (const engine::Node* child : root.getChildren()) {
+        const auto* label = dynamic_cast<const engine::Label*>(child);
+        if ((label && label->getString() == text) || showsText(*child, text)) return true;
+    }
+    return false;
+}
+
+int countFrames(const engine::Node& root, const std::string& frame) {
+    int count = 0;
+    for (const engine::Node* child : root.getChildren()) {
+        const auto* sprite = dynamic_cast<const engine::Sprite*>(child);
+        if (sprite && sprite->getSpriteFrameName() == frame) ++count;
+        count += countFrames(*child, frame);
+    }
+    return count;
+}
+
+// The result popup is handed the counter and lives the HUD showed last; it reads none of them
+// back from the session's record.
+TEST_F(GameUILayerTest, TheResultPopupShowsTheRoundAsTheHudShowedIt) {
+    GameUILayer& layer = showHud(Round::Online);
+    layer.setMyMineCount(4);
+    layer.setMyLifeAnimation(1);
+    GameManager::getInstance()->setMyMineCount(9);
+    GameManager::getInstance()->setMyLife(3);
+    GameManager::getInstance()->setEnemyMineCount(6);
+
+    layer.finishGame(0.f);
+
+    const auto* result =
+        dynamic_cast<GameOverPopup*>(layer.getChildByTag(GameUILayer::kTagResultPopup));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getResult().minesLeft, 4);
+    EXPECT_EQ(result->getResult().myLives, 1);
+    EXPECT_TRUE(showsText(*result, "4"));
+    EXPECT_FALSE(showsText(*result, "9"));
+    EXPECT_EQ(countFrames(*result, "multi_heart.png"), 1 + 3)
+        << "one own heart, three of the opponent's";
 }
 
 TEST_F(GameUILayerTest, OnlineFinishKeepsTheStoredClearTime) {
