@@ -104,7 +104,8 @@ void GPlusPopup::build() {
     for (engine::Node* node : sliding_) {
         node->runAction(engine::MoveBy::create(kSlideSeconds, {-kSlideDistance, 0}));
     }
-    scheduleUpdate();
+    // Watches the sign-in state, which host messages change; they wake the loop.
+    scheduleUpdate(engine::FramePace::kWhenStepped);
     update(0);
 }
 

@@ -119,7 +119,8 @@ void GameOverPopup::build() {
     } else {
         createGameoverPanel();
     }
-    scheduleUpdate();
+    // Watches for the continue the host grants; its message wakes the loop.
+    scheduleUpdate(engine::FramePace::kWhenStepped);
 }
 
 std::string GameOverPopup::formatClearTime(float seconds) {

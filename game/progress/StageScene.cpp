@@ -99,7 +99,8 @@ void StageScene::build() {
     if (index_ % 2 == 1) mirrorColumns();
 
     SoundManager::Instance()->playBgm(BGM_LIST::NONE);
-    scheduleUpdate();
+    // Every frame only while the list glides: at rest it only watches for what touches change.
+    scheduleUpdate(engine::FramePace::kWhenStepped);
 
     if (auto panel = engine::NineSliceSprite::createWithSpriteFrameName("bg_box_9patch.png")) {
         panel->setContentSize(kListArea.size);
@@ -270,6 +271,8 @@ void StageScene::update(float) {
         position_ = 0.f;
         resetScrollPosition(0.f);
     }
+    scheduleUpdate(velocity_ != 0.f ? engine::FramePace::kEveryFrame
+                                    : engine::FramePace::kWhenStepped);
 }
 
 void StageScene::scrollControl() {
