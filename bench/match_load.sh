@@ -18,13 +18,15 @@ rss_kib() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 
 for matches in "${@:-1000 4000 8000}"; do
   rm -f "$work"/*.ports "$work/port"
-  nats-server -a 127.0.0.1 -p -1 -js --store_dir "$work/store" --ports_file_dir "$work" >"$work/nats.log" 2>&1 &
+  [[ -f "$work/broker.conf" ]] || "$root/server/broker/make-credentials.sh" "$work"
+  nats-server -c "$work/broker.conf" -p -1 --ports_file_dir "$work" >"$work/nats.log" 2>&1 &
   broker=$!
   pids+=("$broker")
   until ls "$work"/*.ports >/dev/null 2>&1; do sleep 0.1; done
   sleep 0.2
   url="$(grep -o 'nats://[0-9.:]*' "$work"/*.ports | head -1)"
-  "$build/minegrid-match" --nats "$url" --port-file "$work/port" 2>"$work/service.log" &
+  "$build/minegrid-match" --nats "$url" --broker-credentials "$work/service.credentials" \
+    --port-file "$work/port" 2>"$work/service.log" &
   service=$!
   pids+=("$service")
   until [[ -s "$work/port" ]]; do sleep 0.1; done

@@ -1,9 +1,11 @@
-// Broker: libnats options (endless reconnects, one shared delivery thread), the JetStream
-// context and the callbacks.
+// Broker: libnats options (endless reconnects, one shared delivery thread, bounded queues), the
+// JetStream context, the credentials file and the callbacks.
 #include "server/Broker.h"
 
 #include <nats/nats.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace server {
@@ -17,6 +19,13 @@ constexpr int kFlushTimeoutMs = 2000;
 constexpr int kJetStreamWaitMs = 2000;
 // Record writes that may be on their way to JetStream at once before a write waits.
 constexpr int kAsyncPending = 65536;
+// Messages (and bytes) a subscription may have waiting for the delivery thread: some seconds of
+// the traffic of a full instance. Beyond that the broker's slow-consumer rule drops messages.
+constexpr int kPendingMessages = 200000;
+constexpr int kPendingBytes = 64 << 20;
+// What is kept for the broker while the connection is down.
+constexpr int kReconnectBufferBytes = 16 << 20;
+constexpr std::size_t kMaxCredentialsBytes = 4096;
 
 std::vector<std::string> splitUrls(const std::string& urls) {
     std::vector<std::string> out;
@@ -27,10 +36,49 @@ std::vector<std::string> splitUrls(const std::string& urls) {
     return out;
 }
 
+std::string trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
 }  // namespace
 
+std::optional<Broker::Credentials> Broker::readCredentials(const std::string& path,
+                                                           std::string* error) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = "no credentials file " + path;
+        return std::nullopt;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        *error = "the credentials file " + path + " may be read by others (chmod 600 it)";
+        return std::nullopt;
+    }
+    if (static_cast<std::size_t>(info.st_size) > kMaxCredentialsBytes) {
+        *error = "the credentials file " + path + " is too large";
+        return std::nullopt;
+    }
+    std::ifstream in(path);
+    Credentials credentials;
+    for (std::string line; std::getline(in, line);) {
+        const size_t equals = line.find('=');
+        if (trimmed(line).starts_with('#') || equals == std::string::npos) continue;
+        const std::string key = trimmed(line.substr(0, equals));
+        const std::string value = trimmed(line.substr(equals + 1));
+        if (key == "user") credentials.user = value;
+        if (key == "password") credentials.password = value;
+    }
+    if (credentials.user.empty() || credentials.password.empty()) {
+        *error = "the credentials file " + path + " needs a user and a password line";
+        return std::nullopt;
+    }
+    return credentials;
+}
+
 std::unique_ptr<Broker> Broker::connect(const std::string& urls, const std::string& name,
-                                        Notice notice, std::string* error) {
+                                        const Credentials& credentials, Notice notice,
+                                        std::string* error) {
     std::unique_ptr<Broker> broker(new Broker());
     broker->notice_ = std::move(notice);
     natsOptions* options = nullptr;
@@ -45,6 +93,11 @@ std::unique_ptr<Broker> Broker::connect(const std::string& urls, const std::stri
     natsOptions_SetName(options, name.c_str());
     natsOptions_SetMaxReconnect(options, -1);
     natsOptions_SetReconnectWait(options, kReconnectWaitMs);
+    natsOptions_SetReconnectBufSize(options, kReconnectBufferBytes);
+    natsOptions_SetMaxPendingMsgs(options, kPendingMessages);
+    if (!credentials.user.empty()) {
+        natsOptions_SetUserInfo(options, credentials.user.c_str(), credentials.password.c_str());
+    }
     natsOptions_SetDisconnectedCB(options, &Broker::onDisconnected, broker.get());
     natsOptions_SetReconnectedCB(options, &Broker::onReconnected, broker.get());
     // Messages of every subscription arrive on one thread, in order.
@@ -114,8 +167,7 @@ bool Broker::subscribeBounces(const std::string& subject, Bounce bounce) {
 }
 
 bool Broker::keep(natsSubscription* sub) {
-    // Slow consumers would drop messages; the limits follow the message rate instead.
-    natsSubscription_SetPendingLimits(sub, -1, -1);
+    natsSubscription_SetPendingLimits(sub, kPendingMessages, kPendingBytes);
     subscriptions_.push_back(sub);
     return true;
 }

@@ -2,10 +2,13 @@
 // subscriptions, word of the connection going down and coming back, and the JetStream context the
 // service's buckets are opened through. libnats reconnects by itself (to any node of a cluster
 // it was given or has learnt of) and keeps what is published meanwhile in its reconnect buffer.
+// Every queue is bounded: a subscription that falls that far behind drops messages instead of
+// growing without end.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +27,20 @@ class Broker {
 
     using Bounce = std::function<void(std::string_view subject)>;
 
-    // nullptr (and *error) when none of the brokers in `urls` (comma-separated) can be reached
-    // or the broker has no JetStream.
+    // The service's account on the broker; empty for a broker without authentication.
+    struct Credentials {
+        std::string user;
+        std::string password;
+    };
+    // Reads "user = NAME" and "password = SECRET" lines from a file only its owner can read;
+    // nullopt (and *error) otherwise.
+    static std::optional<Credentials> readCredentials(const std::string& path, std::string* error);
+
+    // nullptr (and *error) when none of the brokers in `urls` (comma-separated) can be reached,
+    // the broker refuses the account or has no JetStream.
     static std::unique_ptr<Broker> connect(const std::string& urls, const std::string& name,
-                                           Notice notice, std::string* error);
+                                           const Credentials& credentials, Notice notice,
+                                           std::string* error);
     ~Broker();
     Broker(const Broker&) = delete;
     Broker& operator=(const Broker&) = delete;

@@ -1,13 +1,14 @@
-// Gateway: an epoll loop over the listening socket, the clients (edge-triggered, read and
-// written until the socket would block) and a wake-up pipe, and the routing of requests by what
-// the connection is allowed to reach. Each turn of the loop touches only the connections that
-// had events or output, so its cost grows with the traffic, not with the number connected.
+// Gateway: each loop is an epoll set over its listening socket, its clients (edge-triggered,
+// read and written until the socket would block) and a wake-up pipe, and routes requests by
+// what the connection is allowed to reach. Each turn of a loop touches only the connections
+// that had events or output, so its cost grows with the traffic, not with the number connected.
 #include "server/Gateway.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,26 +17,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <vector>
+#include <deque>
+#include <map>
+#include <thread>
 
+#include "server/TlsServer.h"
 #include "server/protocol/Wire.h"
 
 namespace server {
-
-struct Gateway::Connection {
-    std::uint64_t id = 0;
-    int fd = -1;
-    std::string address;
-    std::string in;
-    std::string out;
-    double lastHeard = 0;
-    double tokens = 0;
-    double refilledAt = 0;
-    std::string match;  // the match the service put this connection in
-    int dropped = 0;
-    bool closing = false;
-    bool queued = false;  // listed in queued_
-};
 
 namespace {
 
@@ -47,6 +36,10 @@ constexpr std::uint64_t kListenTag = ~std::uint64_t{0};
 constexpr std::uint64_t kWakeTag = kListenTag - 1;
 // Requests over the rate are dropped; this many drops close the connection.
 constexpr int kDropLimit = 200;
+// Lobby requests a young connection may have waiting; later ones are dropped.
+constexpr std::size_t kHeldLimit = 4;
+// Guess buckets of addresses that have been quiet this long are forgotten.
+constexpr double kGuessMemorySeconds = 600;
 // The broker says at once that nobody heard a message; one sent this long ago was heard.
 constexpr double kHeardSeconds = 2;
 // A match nobody holds is asked again this often, and given up after the longest takeover.
@@ -56,10 +49,6 @@ constexpr double kRetryForSeconds = 30;
 double secondsNow() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void setNonBlocking(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
 }
 
 // "<instance>.<16 hex digits>": what match ids look like, so a rejoin names one subject only.
@@ -81,33 +70,145 @@ bool watch(int epollFd, int fd, std::uint32_t events, std::uint64_t tag) {
     return epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 }  // namespace
 
-Gateway::Gateway(GatewaySettings settings, std::string instance, Publish publish)
-    : settings_(std::move(settings)), instance_(std::move(instance)), publish_(std::move(publish)) {
-    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    int fds[2];
-    if (pipe(fds) == 0) {
-        wakeRead_ = fds[0];
-        wakeWrite_ = fds[1];
-        setNonBlocking(wakeRead_);
-        setNonBlocking(wakeWrite_);
-        watch(epollFd_, wakeRead_, EPOLLIN, kWakeTag);
+class Gateway::Loop {
+  public:
+    struct Connection {
+        std::uint64_t id = 0;
+        int fd = -1;
+        std::uint32_t ip = 0;
+        SSL* ssl = nullptr;
+        bool handshaking = false;
+        std::string address;
+        std::string in;
+        std::string out;
+        double openedAt = 0;
+        double lastHeard = 0;
+        double tokens = 0;
+        double refilledAt = 0;
+        std::string match;  // the match the service put this connection in
+        std::vector<Json::Value>
+            held;  // lobby requests waiting for the connection to be old enough
+        int dropped = 0;
+        bool closing = false;
+        bool queued = false;  // listed in queued_
+    };
+
+    Loop(Gateway& gateway, std::size_t index) : gateway_(gateway) {
+        epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+            wakeRead_ = fds[0];
+            wakeWrite_ = fds[1];
+            watch(epollFd_, wakeRead_, EPOLLIN, kWakeTag);
+        }
+        nextId_ = index + 1;
+        nextReply_ = index + 1;
+    }
+    ~Loop() {
+        for (auto& [id, c] : connections_) {
+            SSL_free(c.ssl);
+            ::close(c.fd);
+        }
+        if (listenFd_ >= 0) ::close(listenFd_);
+        if (epollFd_ >= 0) ::close(epollFd_);
+        if (wakeRead_ >= 0) ::close(wakeRead_);
+        if (wakeWrite_ >= 0) ::close(wakeWrite_);
+    }
+
+    // Binds to `port` (0: any), sharing it with the other loops; the port bound, or -1.
+    int listen(const sockaddr_in& where, std::string* error);
+    void run(const std::atomic<bool>& stop);
+    void deliver(std::uint64_t id, std::string_view op, std::string_view match,
+                 std::string_view data);
+    void brokerState(bool up);
+    void bounced(std::uint64_t reply);
+    std::size_t connectionCount() const {
+        const std::lock_guard lock(mutex_);
+        return connections_.size();
+    }
+    void wake();
+
+  private:
+    void accept(double now);
+    void pauseAccepting(double now);
+    void resumeAccepting();
+    void readFrom(Connection& c, double now);
+    // Reads what the socket (or the TLS session) has into `c.in`: the byte count, 0 when the
+    // stream ended or failed, -1 when nothing more is there now.
+    ssize_t readSome(Connection& c, char* buffer, std::size_t size);
+    void takeLines(Connection& c, double now);
+    void onLine(Connection& c, std::string_view line, double now);
+    // The request wrapped with the sender's address, as the service takes it.
+    static std::string envelopeOf(const Connection& c, const Json::Value& request) {
+        Json::Value envelope(Json::objectValue);
+        envelope["from"] = c.address;
+        envelope["body"] = request;
+        return wire::line(envelope);
+    }
+    void publishLobby(Connection& c, const Json::Value& request);
+    void releaseHeld(double now);
+    void writeTo(Connection& c);
+    void close(std::uint64_t id);
+    void queueLine(Connection& c, std::string_view line);
+    void markClosing(Connection& c);
+    void flushQueued();
+    void sweepSilent(double now);
+    // Into a match: remembered for a while, so that it can be sent again when nobody heard it
+    // (lock held).
+    void publishToMatch(const std::string& subject, const std::string& data, double firstSent);
+    // Sends the messages whose next attempt is due and forgets those long past (lock held).
+    void retryDue(double now);
+
+    Gateway& gateway_;
+    int listenFd_ = -1;
+    int epollFd_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::atomic<bool> wakePending_{false};
+    std::uint64_t nextId_ = 1;
+    double acceptPausedUntil_ = 0;  // 0: accepting
+    mutable std::mutex mutex_;
+    std::unordered_map<std::uint64_t, Connection> connections_;
+    // Connections with output that the loop has not tried to write yet, and connections to
+    // close at the end of the loop's turn (both under the lock).
+    std::vector<std::uint64_t> queued_;
+    std::vector<std::uint64_t> closing_;
+    // Young connections with held lobby requests, in the order they opened (loop thread only).
+    std::deque<std::pair<double, std::uint64_t>> held_;
+    // Messages into matches by reply number (which, like a connection id, names this loop):
+    // those sent lately, and those to send again (under the lock).
+    struct Sent {
+        std::string subject;
+        std::string data;
+        double firstSent = 0;
+        double at = 0;
+    };
+    std::uint64_t nextReply_ = 1;
+    std::map<std::uint64_t, Sent> sent_;
+    std::vector<Sent> retries_;
+};
+
+Gateway::Gateway(GatewaySettings settings, std::string instance, Publish publish,
+                 const TlsServer* tls)
+    : settings_(std::move(settings)),
+      instance_(std::move(instance)),
+      publish_(std::move(publish)),
+      tls_(tls) {
+    const int threads = std::max(1, settings_.threads);
+    for (int i = 0; i < threads; ++i) {
+        loops_.push_back(std::make_unique<Loop>(*this, static_cast<std::size_t>(i)));
     }
 }
 
-Gateway::~Gateway() {
-    for (auto& [id, c] : connections_) ::close(c.fd);
-    if (listenFd_ >= 0) ::close(listenFd_);
-    if (epollFd_ >= 0) ::close(epollFd_);
-    if (wakeRead_ >= 0) ::close(wakeRead_);
-    if (wakeWrite_ >= 0) ::close(wakeWrite_);
-}
+Gateway::~Gateway() = default;
 
 bool Gateway::listen(std::string* error) {
-    listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
-    const int yes = 1;
-    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(settings_.port));
@@ -115,29 +216,126 @@ bool Gateway::listen(std::string* error) {
         *error = "not an IPv4 address: " + settings_.host;
         return false;
     }
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, SOMAXCONN) != 0) {
-        *error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port) +
-                 ": " + std::strerror(errno);
-        return false;
-    }
-    socklen_t length = sizeof address;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    setNonBlocking(listenFd_);
-    if (epollFd_ < 0 || !watch(epollFd_, listenFd_, EPOLLIN, kListenTag)) {
-        *error = std::string("cannot watch the listening socket: ") + std::strerror(errno);
-        return false;
+    for (auto& loop : loops_) {
+        const int bound = loop->listen(address, error);
+        if (bound < 0) return false;
+        // The first loop may have been given any free port; the others share it.
+        address.sin_port = htons(static_cast<uint16_t>(bound));
+        port_ = bound;
     }
     return true;
 }
 
-std::size_t Gateway::connectionCount() const {
-    const std::lock_guard lock(mutex_);
-    return connections_.size();
+void Gateway::run(const std::atomic<bool>& stop) {
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < loops_.size(); ++i) {
+        threads.emplace_back([this, i, &stop] { loops_[i]->run(stop); });
+    }
+    loops_[0]->run(stop);
+    for (auto& loop : loops_) loop->wake();
+    for (std::thread& thread : threads) thread.join();
 }
 
-void Gateway::wake() {
+std::size_t Gateway::connectionCount() const {
+    std::size_t count = 0;
+    for (const auto& loop : loops_) count += loop->connectionCount();
+    return count;
+}
+
+std::uint64_t Gateway::numberAfterLastDot(std::string_view subject) {
+    const size_t dot = subject.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == subject.size()) return 0;
+    std::uint64_t number = 0;
+    for (char ch : subject.substr(dot + 1)) {
+        if (ch < '0' || ch > '9' || number > (UINT64_MAX - 9) / 10) return 0;
+        number = number * 10 + static_cast<std::uint64_t>(ch - '0');
+    }
+    return number;
+}
+
+void Gateway::deliver(std::string_view subject, std::string_view data) {
+    const std::uint64_t id = numberAfterLastDot(subject);
+    if (id == 0) return;
+    const std::optional<Json::Value> reply = wire::parse(data.substr(0, data.find('\n')));
+    if (!reply) return;
+    loops_[(id - 1) % loops_.size()]->deliver(id, wire::text(*reply, "op"),
+                                              wire::text(*reply, "match"), data);
+}
+
+void Gateway::bounced(std::string_view reply) {
+    const std::uint64_t number = numberAfterLastDot(reply);
+    if (number == 0) return;
+    loops_[(number - 1) % loops_.size()]->bounced(number);
+}
+
+void Gateway::brokerState(bool up) {
+    for (auto& loop : loops_) loop->brokerState(up);
+}
+
+bool Gateway::admit(std::uint32_t ip) {
+    const std::lock_guard lock(limitsMutex_);
+    std::size_t& fromHere = openByAddress_[ip];
+    if (open_ >= settings_.maxConnections || fromHere >= settings_.maxPerAddress) {
+        if (fromHere == 0) openByAddress_.erase(ip);
+        return false;
+    }
+    ++open_;
+    ++fromHere;
+    return true;
+}
+
+void Gateway::release(std::uint32_t ip) {
+    const std::lock_guard lock(limitsMutex_);
+    --open_;
+    const auto found = openByAddress_.find(ip);
+    if (found != openByAddress_.end() && --found->second == 0) openByAddress_.erase(found);
+}
+
+bool Gateway::guess(std::uint32_t ip, double now) {
+    const std::lock_guard lock(limitsMutex_);
+    if (now - guessesSweptAt_ > kGuessMemorySeconds) {
+        std::erase_if(guessesByAddress_, [&](const auto& entry) {
+            return now - entry.second.refilledAt > kGuessMemorySeconds;
+        });
+        guessesSweptAt_ = now;
+    }
+    const auto refill = [now](Bucket& bucket, double rate, double burst) {
+        bucket.tokens = std::min(burst, bucket.tokens + (now - bucket.refilledAt) * rate);
+        bucket.refilledAt = now;
+    };
+    auto [own, fresh] = guessesByAddress_.try_emplace(ip, Bucket{settings_.guessBurst, now});
+    refill(own->second, settings_.guessesPerMinute / 60, settings_.guessBurst);
+    refill(totalGuesses_, settings_.totalGuessesPerSecond, settings_.totalGuessesPerSecond);
+    if (own->second.tokens < 1 || totalGuesses_.tokens < 1) return false;
+    own->second.tokens -= 1;
+    totalGuesses_.tokens -= 1;
+    return true;
+}
+
+int Gateway::Loop::listen(const sockaddr_in& where, std::string* error) {
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in address = where;
+    char host[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &address.sin_addr, host, sizeof host);
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listenFd_, SOMAXCONN) != 0) {
+        *error = std::string("cannot listen on ") + host + ":" +
+                 std::to_string(ntohs(where.sin_port)) + ": " + std::strerror(errno);
+        return -1;
+    }
+    socklen_t length = sizeof address;
+    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
+    if (epollFd_ < 0 || !watch(epollFd_, listenFd_, EPOLLIN, kListenTag)) {
+        *error = std::string("cannot watch the listening socket: ") + std::strerror(errno);
+        return -1;
+    }
+    return ntohs(address.sin_port);
+}
+
+void Gateway::Loop::wake() {
     // One byte per turn of the loop is enough: the loop clears the flag after emptying the pipe
     // and before it takes the lock and writes everything queued.
     if (wakePending_.exchange(true)) return;
@@ -145,14 +343,22 @@ void Gateway::wake() {
     [[maybe_unused]] const ssize_t ignored = write(wakeWrite_, &byte, 1);
 }
 
-void Gateway::run(const std::atomic<bool>& stop) {
+void Gateway::Loop::run(const std::atomic<bool>& stop) {
     epoll_event events[kMaxEvents];
     double lastSweep = secondsNow();
     std::vector<std::uint64_t> closing;
-    double sleepSeconds = settings_.idleSeconds;
+    const GatewaySettings& settings = gateway_.settings_;
     while (!stop) {
+        double sleep = settings.idleSeconds;
+        const double before = secondsNow();
+        if (acceptPausedUntil_ > 0) sleep = std::min(sleep, acceptPausedUntil_ - before);
+        if (!held_.empty()) sleep = std::min(sleep, held_.front().first - before);
+        {
+            const std::lock_guard lock(mutex_);
+            for (const Sent& s : retries_) sleep = std::min(sleep, s.at - before);
+        }
         const int n =
-            epoll_wait(epollFd_, events, kMaxEvents, static_cast<int>(sleepSeconds * 1000) + 1);
+            epoll_wait(epollFd_, events, kMaxEvents, std::max(0, static_cast<int>(sleep * 1000)));
         const double now = secondsNow();
         bool acceptReady = false;
         for (int i = 0; i < n; ++i) {
@@ -167,6 +373,7 @@ void Gateway::run(const std::atomic<bool>& stop) {
                 acceptReady = true;
             }
         }
+        if (acceptPausedUntil_ > 0 && now >= acceptPausedUntil_) resumeAccepting();
         if (acceptReady) accept(now);
         {
             const std::lock_guard lock(mutex_);
@@ -175,15 +382,18 @@ void Gateway::run(const std::atomic<bool>& stop) {
                 if (found == connections_.end()) continue;
                 Connection& c = found->second;
                 const std::uint32_t happened = events[i].events;
-                if (happened & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) readFrom(c, now);
-                if (!c.closing && (happened & EPOLLOUT)) writeTo(c);
+                // A TLS session may need the socket's other direction for either.
+                if ((happened & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) || c.handshaking ||
+                    (c.ssl && (happened & EPOLLOUT))) {
+                    readFrom(c, now);
+                }
+                if (!c.closing && !c.handshaking && ((happened & EPOLLOUT) || !c.out.empty())) {
+                    writeTo(c);
+                }
             }
+            releaseHeld(now);
             flushQueued();
             retryDue(now);
-            sleepSeconds = settings_.idleSeconds;
-            for (const Sent& s : retries_) {
-                sleepSeconds = std::max(0.0, std::min(sleepSeconds, s.at - now));
-            }
             if (now - lastSweep >= kSweepSeconds) {
                 sweepSilent(now);
                 lastSweep = now;
@@ -195,82 +405,143 @@ void Gateway::run(const std::atomic<bool>& stop) {
     }
 }
 
-void Gateway::flushQueued() {
-    for (std::uint64_t id : queued_) {
-        const auto found = connections_.find(id);
-        if (found == connections_.end()) continue;
-        found->second.queued = false;
-        if (!found->second.closing) writeTo(found->second);
-    }
-    queued_.clear();
+void Gateway::Loop::pauseAccepting(double now) {
+    // The listening socket is level-triggered: left in the set it would wake every turn while
+    // no descriptor is free.
+    epoll_event event{};
+    event.data.u64 = kListenTag;
+    epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &event);
+    acceptPausedUntil_ = now + gateway_.settings_.acceptPauseSeconds;
 }
 
-void Gateway::sweepSilent(double now) {
-    for (auto& [id, c] : connections_) {
-        if (now - c.lastHeard > settings_.silenceSeconds) markClosing(c);
-    }
+void Gateway::Loop::resumeAccepting() {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kListenTag;
+    epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &event);
+    acceptPausedUntil_ = 0;
 }
 
-void Gateway::markClosing(Connection& c) {
-    if (c.closing) return;
-    c.closing = true;
-    closing_.push_back(c.id);
-}
-
-void Gateway::accept(double now) {
+void Gateway::Loop::accept(double now) {
     for (;;) {
-        const int fd = ::accept(listenFd_, nullptr, nullptr);
-        if (fd < 0) return;
-        setNonBlocking(fd);
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (outOfDescriptors(errno)) pauseAccepting(now);
+            return;
+        }
+        const std::uint32_t ip = ntohl(peer.sin_addr.s_addr);
+        if (!gateway_.admit(ip)) {
+            // Told plainly (a TLS client sees the handshake fail instead).
+            if (!gateway_.tls_) {
+                static constexpr std::string_view kFull = "{\"op\":\"full\"}\n";
+                [[maybe_unused]] const ssize_t ignored =
+                    ::send(fd, kFull.data(), kFull.size(), MSG_NOSIGNAL);
+            }
+            ::close(fd);
+            continue;
+        }
         const int yes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        const std::lock_guard lock(mutex_);
-        const std::uint64_t id = nextId_++;
-        if (!watch(epollFd_, fd, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET, id)) {
+        SSL* ssl = nullptr;
+        if (gateway_.tls_ && (ssl = gateway_.tls_->session(fd)) == nullptr) {
             ::close(fd);
+            gateway_.release(ip);
+            continue;
+        }
+        const std::lock_guard lock(mutex_);
+        const std::uint64_t id = nextId_;
+        nextId_ += gateway_.loops_.size();
+        if (!watch(epollFd_, fd, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET, id)) {
+            SSL_free(ssl);
+            ::close(fd);
+            gateway_.release(ip);
             continue;
         }
         Connection& c = connections_[id];
         c.id = id;
         c.fd = fd;
-        c.address = "mg.gw." + instance_ + "." + std::to_string(id);
+        c.ip = ip;
+        c.ssl = ssl;
+        c.handshaking = ssl != nullptr;
+        c.address = "mg.gw." + gateway_.instance_ + "." + std::to_string(id);
+        c.openedAt = now;
         c.lastHeard = now;
-        c.tokens = settings_.burst;
+        c.tokens = gateway_.settings_.burst;
         c.refilledAt = now;
     }
 }
 
-void Gateway::readFrom(Connection& c, double now) {
+ssize_t Gateway::Loop::readSome(Connection& c, char* buffer, std::size_t size) {
+    if (!c.ssl) {
+        for (;;) {
+            const ssize_t n = read(c.fd, buffer, size);
+            if (n > 0) return n;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
+            return 0;
+        }
+    }
+    if (c.handshaking) {
+        const int done = SSL_do_handshake(c.ssl);
+        if (done != 1) {
+            const int why = SSL_get_error(c.ssl, done);
+            return why == SSL_ERROR_WANT_READ || why == SSL_ERROR_WANT_WRITE ? -1 : 0;
+        }
+        c.handshaking = false;
+    }
+    const int n = SSL_read(c.ssl, buffer, static_cast<int>(size));
+    if (n > 0) return n;
+    const int why = SSL_get_error(c.ssl, n);
+    return why == SSL_ERROR_WANT_READ || why == SSL_ERROR_WANT_WRITE ? -1 : 0;
+}
+
+void Gateway::Loop::readFrom(Connection& c, double now) {
     char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(c.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            // The lines that came with the end of the stream (a last result, leaving) still count.
+    while (!c.closing) {
+        const ssize_t n = readSome(c, buffer, sizeof buffer);
+        if (n < 0) break;
+        if (n == 0) {
+            // The lines that came with the end of the stream (a last result, leaving) still
+            // count; they were taken as they arrived.
             markClosing(c);
             break;
         }
-        if (n < 0) break;
         c.in.append(buffer, static_cast<size_t>(n));
         c.lastHeard = now;
+        // Lines are taken as each piece arrives, so no more than one line's worth of bytes is
+        // ever kept for a client, however much it sends at once.
+        takeLines(c, now);
     }
+}
+
+void Gateway::Loop::takeLines(Connection& c, double now) {
     size_t start = 0;
-    const bool ended = c.closing;
     for (size_t end; (end = c.in.find('\n', start)) != std::string::npos; start = end + 1) {
         onLine(c, std::string_view(c.in).substr(start, end - start), now);
-        if (c.closing && !ended) return;
+        if (c.closing) {
+            c.in.clear();
+            return;
+        }
     }
     c.in.erase(0, start);
     // A line longer than the protocol allows is not a client of ours.
-    if (c.in.size() > wire::kMaxLine) markClosing(c);
+    if (c.in.size() > wire::kMaxLine) {
+        c.in.clear();
+        markClosing(c);
+    }
 }
 
-void Gateway::onLine(Connection& c, std::string_view line, double now) {
+void Gateway::Loop::onLine(Connection& c, std::string_view line, double now) {
+    const GatewaySettings& settings = gateway_.settings_;
     if (line.size() > wire::kMaxLine) {
         markClosing(c);
         return;
     }
-    c.tokens = std::min(settings_.burst, c.tokens + (now - c.refilledAt) * settings_.ratePerSecond);
+    c.tokens = std::min(settings.burst, c.tokens + (now - c.refilledAt) * settings.ratePerSecond);
     c.refilledAt = now;
     if (c.tokens < 1) {
         if (++c.dropped > kDropLimit) markClosing(c);
@@ -281,47 +552,45 @@ void Gateway::onLine(Connection& c, std::string_view line, double now) {
     if (!request) return;
     const std::string op = wire::text(*request, "op");
     if (op == "ping") return queueLine(c, "{\"op\":\"pong\"}\n");
-    std::string subject;
     if (op == "msg" || op == "leave") {
         if (c.match.empty()) return queueLine(c, "{\"op\":\"nomatch\"}\n");
-        subject = matchSubject(c.match);
-    } else if (op == "rejoin") {
+        return publishToMatch(matchSubject(c.match), envelopeOf(c, *request), now);
+    }
+    if (op == "rejoin") {
         const std::string match = wire::text(*request, "match");
         if (!validMatchId(match)) return queueLine(c, "{\"op\":\"nomatch\"}\n");
-        subject = matchSubject(match);
-    } else if (op == "quick" || op == "invite" || op == "lookup" || op == "accept" ||
-               op == "cancel") {
-        Json::Value envelope(Json::objectValue);
-        envelope["from"] = c.address;
-        envelope["body"] = *request;
-        return publish_(lobbySubject(instance_), "", wire::line(envelope));
-    } else {
+        return publishToMatch(matchSubject(match), envelopeOf(c, *request), now);
+    }
+    if (op != "quick" && op != "invite" && op != "lookup" && op != "accept" && op != "cancel") {
         return;
     }
-    Json::Value envelope(Json::objectValue);
-    envelope["from"] = c.address;
-    envelope["body"] = *request;
-    publishToMatch(subject, wire::line(envelope), now);
-}
-
-void Gateway::publishToMatch(const std::string& subject, const std::string& data,
-                             double firstSent) {
-    const std::uint64_t reply = nextReply_++;
-    sent_[reply] = {subject, data, firstSent, secondsNow()};
-    publish_(subject, "mg.rt." + instance_ + "." + std::to_string(reply), data);
-}
-
-void Gateway::bounced(std::string_view reply) {
-    const size_t dot = reply.rfind('.');
-    if (dot == std::string_view::npos) return;
-    std::uint64_t number = 0;
-    for (char ch : reply.substr(dot + 1)) {
-        if (ch < '0' || ch > '9') return;
-        number = number * 10 + static_cast<std::uint64_t>(ch - '0');
+    if ((op == "lookup" || op == "accept") && !gateway_.guess(c.ip, now)) {
+        return queueLine(c, "{\"op\":\"limited\"}\n");
     }
+    if (now - c.openedAt < settings.liveSeconds) {
+        if (c.held.empty()) held_.emplace_back(c.openedAt + settings.liveSeconds, c.id);
+        if (c.held.size() < kHeldLimit) c.held.push_back(*request);
+        return;
+    }
+    publishLobby(c, *request);
+}
+
+void Gateway::Loop::publishLobby(Connection& c, const Json::Value& request) {
+    gateway_.publish_(lobbySubject(gateway_.instance_), "", envelopeOf(c, request));
+}
+
+void Gateway::Loop::publishToMatch(const std::string& subject, const std::string& data,
+                                   double firstSent) {
+    const std::uint64_t reply = nextReply_;
+    nextReply_ += gateway_.loops_.size();
+    sent_[reply] = {subject, data, firstSent, secondsNow()};
+    gateway_.publish_(subject, "mg.rt." + gateway_.instance_ + "." + std::to_string(reply), data);
+}
+
+void Gateway::Loop::bounced(std::uint64_t reply) {
     {
         const std::lock_guard lock(mutex_);
-        const auto found = sent_.find(number);
+        const auto found = sent_.find(reply);
         if (found == sent_.end()) return;
         Sent again = std::move(found->second);
         sent_.erase(found);
@@ -331,7 +600,7 @@ void Gateway::bounced(std::string_view reply) {
     wake();
 }
 
-void Gateway::retryDue(double now) {
+void Gateway::Loop::retryDue(double now) {
     std::vector<Sent> due;
     std::erase_if(retries_, [&](Sent& s) {
         if (s.at > now) return false;
@@ -346,8 +615,30 @@ void Gateway::retryDue(double now) {
     }
 }
 
-void Gateway::writeTo(Connection& c) {
+void Gateway::Loop::releaseHeld(double now) {
+    while (!held_.empty() && held_.front().first <= now) {
+        const std::uint64_t id = held_.front().second;
+        held_.pop_front();
+        const auto found = connections_.find(id);
+        if (found == connections_.end() || found->second.closing) continue;
+        Connection& c = found->second;
+        for (const Json::Value& request : c.held) publishLobby(c, request);
+        c.held.clear();
+    }
+}
+
+void Gateway::Loop::writeTo(Connection& c) {
     while (!c.out.empty()) {
+        if (c.ssl) {
+            const int n = SSL_write(c.ssl, c.out.data(), static_cast<int>(c.out.size()));
+            if (n <= 0) {
+                const int why = SSL_get_error(c.ssl, n);
+                if (why != SSL_ERROR_WANT_WRITE && why != SSL_ERROR_WANT_READ) markClosing(c);
+                return;
+            }
+            c.out.erase(0, static_cast<size_t>(n));
+            continue;
+        }
         const ssize_t n = write(c.fd, c.out.data(), c.out.size());
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -356,79 +647,101 @@ void Gateway::writeTo(Connection& c) {
         }
         c.out.erase(0, static_cast<size_t>(n));
     }
+    // Nothing waits: the capacity of a burst is given back.
+    std::string().swap(c.out);
 }
 
-void Gateway::queueLine(Connection& c, std::string_view line) {
+void Gateway::Loop::queueLine(Connection& c, std::string_view line) {
     c.out.append(line);
     if (c.out.empty() || c.out.back() != '\n') c.out.push_back('\n');
-    if (c.out.size() > settings_.outLimit) markClosing(c);
+    if (c.out.size() > gateway_.settings_.outLimit) markClosing(c);
     if (!c.queued) {
         c.queued = true;
         queued_.push_back(c.id);
     }
 }
 
-void Gateway::close(std::uint64_t id) {
+void Gateway::Loop::markClosing(Connection& c) {
+    if (c.closing) return;
+    c.closing = true;
+    closing_.push_back(c.id);
+}
+
+void Gateway::Loop::flushQueued() {
+    for (std::uint64_t id : queued_) {
+        const auto found = connections_.find(id);
+        if (found == connections_.end()) continue;
+        found->second.queued = false;
+        if (!found->second.closing && !found->second.handshaking) writeTo(found->second);
+    }
+    queued_.clear();
+}
+
+void Gateway::Loop::sweepSilent(double now) {
+    for (auto& [id, c] : connections_) {
+        if (now - c.lastHeard > gateway_.settings_.silenceSeconds) markClosing(c);
+    }
+}
+
+void Gateway::Loop::close(std::uint64_t id) {
     std::string address;
     std::string match;
+    std::uint32_t ip = 0;
     {
         const std::lock_guard lock(mutex_);
         const auto found = connections_.find(id);
         if (found == connections_.end()) return;
-        ::close(found->second.fd);
-        address = found->second.address;
-        match = found->second.match;
+        Connection& c = found->second;
+        SSL_free(c.ssl);
+        ::close(c.fd);
+        address = c.address;
+        match = c.match;
+        ip = c.ip;
         connections_.erase(found);
     }
+    gateway_.release(ip);
+    // A descriptor is free again.
+    if (acceptPausedUntil_ > 0) resumeAccepting();
     Json::Value envelope(Json::objectValue);
     envelope["from"] = address;
     envelope["body"]["op"] = "gone";
     // The own instance forgets the player's place in the lobby; the match's holder (which may be
     // another instance) starts the grace.
     const std::string line = wire::line(envelope);
-    publish_(lobbySubject(instance_), "", line);
+    gateway_.publish_(lobbySubject(gateway_.instance_), "", line);
     if (!match.empty()) {
         const std::lock_guard lock(mutex_);
         publishToMatch(matchSubject(match), line, secondsNow());
     }
 }
 
-void Gateway::deliver(std::string_view subject, std::string_view data) {
-    const size_t dot = subject.rfind('.');
-    if (dot == std::string_view::npos) return;
-    std::uint64_t id = 0;
-    for (char ch : subject.substr(dot + 1)) {
-        if (ch < '0' || ch > '9') return;
-        id = id * 10 + static_cast<std::uint64_t>(ch - '0');
-    }
-    const std::optional<Json::Value> reply = wire::parse(data.substr(0, data.find('\n')));
-    if (!reply) return;
-    const std::string op = wire::text(*reply, "op");
+void Gateway::Loop::deliver(std::uint64_t id, std::string_view op, std::string_view match,
+                            std::string_view data) {
     {
         const std::lock_guard lock(mutex_);
         const auto found = connections_.find(id);
         if (found == connections_.end()) {
             // Paired (maybe by another instance) just after this player left: the match hears
             // at once that this seat is gone.
-            const std::string match = wire::text(*reply, "match");
             if (op == "start" && validMatchId(match)) {
                 Json::Value envelope(Json::objectValue);
-                envelope["from"] = std::string(subject);
+                envelope["from"] = "mg.gw." + gateway_.instance_ + "." + std::to_string(id);
                 envelope["body"]["op"] = "gone";
-                publishToMatch(matchSubject(match), wire::line(envelope), secondsNow());
+                publishToMatch(matchSubject(std::string(match)), wire::line(envelope),
+                               secondsNow());
             }
             return;
         }
         Connection& c = found->second;
         // The service's word decides which match this connection may send into.
-        if (op == "start" || op == "rejoined") c.match = wire::text(*reply, "match");
+        if (op == "start" || op == "rejoined") c.match = match;
         if (op == "left" || op == "nomatch") c.match.clear();
         queueLine(c, data);
     }
     wake();
 }
 
-void Gateway::brokerState(bool up) {
+void Gateway::Loop::brokerState(bool up) {
     {
         const std::lock_guard lock(mutex_);
         for (auto& [id, c] : connections_) {

@@ -1,17 +1,21 @@
-// Gateway: the match service's door for players. Game hosts connect over TCP and speak the line
-// protocol; the gateway holds the broker connection for them, stamps every request with the
-// sender's own address (a client never names itself), sends match messages only into the match
-// that the service put that connection in, and enforces the line size, a per-player rate and a
-// silence time-out. Replies from the service come back on the connection's address subject.
+// Gateway: the match service's door for players. Game hosts connect over TCP (TLS unless the
+// gateway listens on loopback only) and speak the line protocol; the gateway holds the broker
+// connection for them, stamps every request with the sender's own address (a client never names
+// itself), sends match messages only into the match that the service put that connection in,
+// and enforces the line size, a per-player rate, a silence time-out, connection limits per
+// address and in total, a cap on match-code guesses, and a short wait before a new connection's
+// lobby requests count. Replies from the service come back on the connection's address subject.
 // Lobby requests go to this process's own instance of the service (the lobby itself is shared);
 // a message into a match that no instance holds at that moment (its instance died and another is
 // taking it over) comes back from the broker at once and is sent again until it is heard.
+// The connections are spread over several loops, each with its own listening socket on the same
+// port (SO_REUSEPORT), its own epoll set and its own thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,14 +24,29 @@
 
 namespace server {
 
+class TlsServer;
+
 struct GatewaySettings {
     std::string host = "127.0.0.1";
-    int port = 0;                    // 0: any free port
-    double silenceSeconds = 15;      // a client sends at least a ping within this
-    double ratePerSecond = 20;       // requests a client may send on average
-    double burst = 40;               // and at once
-    std::size_t outLimit = 1 << 16;  // bytes waiting for a slow client before it is dropped
-    double idleSeconds = 0.1;        // longest sleep without events: how soon a stop is seen
+    int port = 0;                        // 0: any free port
+    int threads = 1;                     // loops, each with its own listening socket and thread
+    double silenceSeconds = 15;          // a client sends at least a ping within this
+    double ratePerSecond = 20;           // requests a client may send on average
+    double burst = 40;                   // and at once
+    std::size_t outLimit = 1 << 16;      // bytes waiting for a slow client before it is dropped
+    double idleSeconds = 0.1;            // longest sleep without events: how soon a stop is seen
+    std::size_t maxConnections = 50000;  // open at once, all addresses together
+    std::size_t maxPerAddress = 64;      // open at once from one IP address
+    // Lobby requests of a connection younger than this wait until it is this old (and are
+    // dropped if it closes first), so connections that come and go are never paired.
+    double liveSeconds = 1;
+    // Match-code look-ups and accepts: per IP address (a bucket of `guessBurst` refilled at
+    // `guessesPerMinute`) and for the whole gateway (`totalGuessesPerSecond`).
+    double guessesPerMinute = 10;
+    double guessBurst = 10;
+    double totalGuessesPerSecond = 100;
+    // How long accepting pauses after the process ran out of descriptors.
+    double acceptPauseSeconds = 0.1;
 };
 
 class Gateway {
@@ -47,13 +66,18 @@ class Gateway {
         return "mg.rt." + instance + ".*";
     }
 
-    Gateway(GatewaySettings settings, std::string instance, Publish publish);
+    // `tls` null: plain TCP. The gateway keeps the pointer; it must outlive the gateway.
+    Gateway(GatewaySettings settings, std::string instance, Publish publish,
+            const TlsServer* tls = nullptr);
     ~Gateway();
+    Gateway(const Gateway&) = delete;
+    Gateway& operator=(const Gateway&) = delete;
 
     // Binds and listens; false (and *error) when the address cannot be bound.
     bool listen(std::string* error);
     int port() const { return port_; }
-    // The loop: accepts, reads, writes and times out connections until `stop` is set.
+    // The loops: accept, read, write and time out connections until `stop` is set. The first
+    // loop runs on the calling thread, the others on threads of their own.
     void run(const std::atomic<bool>& stop);
 
     // A reply of the service for the address `subject` names (any thread).
@@ -66,50 +90,35 @@ class Gateway {
     std::size_t connectionCount() const;
 
   private:
-    struct Connection;
-    void accept(double now);
-    void readFrom(Connection& c, double now);
-    void onLine(Connection& c, std::string_view line, double now);
-    void writeTo(Connection& c);
-    void close(std::uint64_t id);
-    void queueLine(Connection& c, std::string_view line);
-    void markClosing(Connection& c);
-    // Writes what other threads queued since the last turn of the loop (lock held).
-    void flushQueued();
-    // Marks the connections that stayed silent too long (lock held); run about once a second.
-    void sweepSilent(double now);
-    void wake();
-    // Into a match: remembered for a while, so that it can be sent again when nobody heard it.
-    void publishToMatch(const std::string& subject, const std::string& data, double firstSent);
-    // Sends the messages whose next attempt is due and forgets those long past (lock held).
-    void retryDue(double now);
+    class Loop;
+    // The number at the end of an address or reply subject; 0 when there is none.
+    static std::uint64_t numberAfterLastDot(std::string_view subject);
+    friend class Loop;
+    struct Bucket {
+        double tokens = 0;
+        double refilledAt = 0;
+    };
+
+    // Counts a new connection from `ip`; false when a limit is reached.
+    bool admit(std::uint32_t ip);
+    void release(std::uint32_t ip);
+    // Takes one match-code guess from the address's bucket and the gateway's; false when
+    // either is empty.
+    bool guess(std::uint32_t ip, double now);
 
     GatewaySettings settings_;
     std::string instance_;
     Publish publish_;
-    int listenFd_ = -1;
-    int epollFd_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::atomic<bool> wakePending_{false};
+    const TlsServer* tls_;
     int port_ = 0;
-    std::uint64_t nextId_ = 1;
-    mutable std::mutex mutex_;
-    std::unordered_map<std::uint64_t, Connection> connections_;
-    // Connections with output that the loop has not tried to write yet, and connections to
-    // close at the end of the loop's turn (both under the lock).
-    std::vector<std::uint64_t> queued_;
-    std::vector<std::uint64_t> closing_;
-    // Messages into matches by reply number: those sent lately, and those to send again.
-    struct Sent {
-        std::string subject;
-        std::string data;
-        double firstSent = 0;
-        double at = 0;
-    };
-    std::uint64_t nextReply_ = 1;
-    std::map<std::uint64_t, Sent> sent_;
-    std::vector<Sent> retries_;
+    std::vector<std::unique_ptr<Loop>> loops_;
+
+    std::mutex limitsMutex_;  // everything below
+    std::size_t open_ = 0;
+    std::unordered_map<std::uint32_t, std::size_t> openByAddress_;
+    std::unordered_map<std::uint32_t, Bucket> guessesByAddress_;
+    Bucket totalGuesses_;
+    double guessesSweptAt_ = 0;
 };
 
 }  // namespace server

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "server/Secrets.h"
 #include "server/protocol/Wire.h"
 
 namespace server {
@@ -21,9 +22,13 @@ constexpr int kLost = 5;
 constexpr int kCounter = 6;
 constexpr int kMaxLives = 3;
 constexpr int kCounterLimit = 9999;
-// Unambiguous letters and digits for match codes a person reads out.
+// Unambiguous letters and digits for match codes a person reads out: 32^8 (about 1.1e12)
+// codes, against the gateway's cap on look-ups.
 constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-constexpr std::size_t kCodeLength = 6;
+constexpr std::size_t kCodeLength = 8;
+// Bytes of a match id's random part and of a seat token.
+constexpr std::size_t kMatchIdBytes = 8;
+constexpr std::size_t kTokenBytes = 16;
 
 Json::Value object(const char* op) {
     Json::Value value(Json::objectValue);
@@ -47,34 +52,21 @@ bool validCode(const std::string& code) {
 
 }  // namespace
 
-MatchCore::MatchCore(CoreSettings settings, Deliver deliver, std::uint64_t seed, Lobby& lobby)
-    : settings_(std::move(settings)), deliver_(std::move(deliver)), random_(seed), lobby_(lobby) {}
+MatchCore::MatchCore(CoreSettings settings, Deliver deliver, Lobby& lobby)
+    : settings_(std::move(settings)), deliver_(std::move(deliver)), lobby_(lobby) {}
 
 std::string MatchCore::poolOf(int mode) {
     return mode == kBeginnerMode ? "beginner" : "regular";
 }
 
-std::string MatchCore::randomHex(int bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < bytes; ++i) {
-        const auto byte = static_cast<unsigned>(random_() & 0xFF);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
-    return out;
-}
-
 std::string MatchCore::newCode() {
-    std::string code;
-    for (std::size_t i = 0; i < kCodeLength; ++i)
-        code += kCodeAlphabet[random_() % kCodeAlphabet.size()];
-    return code;
+    return randomText(kCodeAlphabet, kCodeLength);
 }
 
 int MatchCore::levelFor(int mode) {
     if (mode == kBeginnerMode) return kBeginnerLevel;
-    return std::uniform_int_distribution<int>(kFirstRegularLevel, kLastRegularLevel)(random_);
+    return kFirstRegularLevel +
+           static_cast<int>(randomBelow(kLastRegularLevel - kFirstRegularLevel + 1));
 }
 
 std::optional<Player> MatchCore::playerOf(const std::string& from,
@@ -177,12 +169,12 @@ void MatchCore::accept(const std::string& from, const Json::Value& request, doub
 
 void MatchCore::startMatch(const Player& first, const Player& second, int mode) {
     Match match;
-    match.id = settings_.instance + "." + randomHex(8);
+    match.id = settings_.instance + "." + randomHex(kMatchIdBytes);
     match.mode = mode == kBeginnerMode ? kBeginnerMode : 0;
     match.level = levelFor(mode);
     match.seats[0].player = first;
     match.seats[1].player = second;
-    for (Seat& seat : match.seats) seat.token = randomHex(16);
+    for (Seat& seat : match.seats) seat.token = randomHex(kTokenBytes);
     matchOfAddress_[first.address] = match.id;
     matchOfAddress_[second.address] = match.id;
     const std::string id = match.id;
@@ -270,6 +262,8 @@ void MatchCore::rejoin(const std::string& from, const Json::Value& request) {
     }
     Match& match = found->second;
     Seat& seat = match.seats[*seatIndex];
+    // The token only reclaims a seat whose connection is gone; its owner keeps playing.
+    if (seat.connected) return deliver_(from, object("seated"));
     matchOfAddress_.erase(seat.player.address);
     seat.player.address = from;
     seat.connected = true;

@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +36,7 @@ class MatchCore {
     // The match's record after a change, or nullptr once it closed.
     using Persist = std::function<void(const std::string& id, const Json::Value* record)>;
 
-    MatchCore(CoreSettings settings, Deliver deliver, std::uint64_t seed, Lobby& lobby);
+    MatchCore(CoreSettings settings, Deliver deliver, Lobby& lobby);
     void setPersist(Persist persist) { persist_ = std::move(persist); }
 
     // A request from the player at `from` (the gateway's stamp, never the client's word).
@@ -79,14 +78,12 @@ class MatchCore {
     void closeMatch(const std::string& id);
     // The match and seat the address plays in, if any.
     std::optional<std::pair<Match*, int>> seatOf(const std::string& address);
-    std::string randomHex(int bytes);
-    std::string newCode();
-    int levelFor(int mode);
+    static std::string newCode();
+    static int levelFor(int mode);
 
     CoreSettings settings_;
     Deliver deliver_;
     Persist persist_;
-    std::mt19937_64 random_;
     Lobby& lobby_;
     std::map<std::string, Match> matches_;
     std::map<std::string, std::string> matchOfAddress_;

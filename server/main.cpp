@@ -4,8 +4,10 @@
 // cluster of brokers: the lobby and every match's record live in JetStream buckets, each instance
 // holds a lease under its own id, and the matches of an instance that dies are taken over by
 // another within seconds.
+#include <arpa/inet.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -13,7 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "server/MatchCore.h"
 #include "server/MatchRecord.h"
 #include "server/MatchStore.h"
+#include "server/TlsServer.h"
 #include "server/protocol/Wire.h"
 
 namespace {
@@ -36,9 +38,18 @@ void onSignal(int) {
     stopping = true;
 }
 
+// Descriptors kept free for the broker connection, the pipes and the files the process opens.
+constexpr std::size_t kReservedDescriptors = 64;
+
 struct Options {
     std::string nats = "nats://127.0.0.1:4222";
+    std::string credentials;
     std::string listen = "127.0.0.1:0";
+    std::string tlsCertificate;
+    std::string tlsKey;
+    int threads = 0;
+    long maxConnections = 50000;
+    long maxPerAddress = 64;
     std::string portFile;
     std::string instance;  // a fresh one when not given
     int replicas = 1;
@@ -48,19 +59,36 @@ struct Options {
 
 void usage() {
     std::printf(
-        "usage: minegrid-match [--nats URLS] [--listen HOST:PORT] [--port-file FILE]\n"
+        "usage: minegrid-match [--nats URLS] [--broker-credentials FILE] [--listen HOST:PORT]\n"
+        "                      [--tls-cert FILE --tls-key FILE] [--port-file FILE]\n"
         "                      [--instance NAME] [--replicas N] [--grace SECONDS]\n"
-        "                      [--silence SECONDS]\n"
+        "                      [--silence SECONDS] [--threads N] [--max-connections N]\n"
+        "                      [--max-per-address N]\n"
         "  --nats URLS        the broker, or brokers of one cluster separated by commas\n"
         "                     (default nats://127.0.0.1:4222); it needs JetStream\n"
-        "  --listen HOST:PORT where game hosts connect (default 127.0.0.1:0, any free port)\n"
+        "  --broker-credentials FILE\n"
+        "                     the service's broker account: 'user = NAME' and\n"
+        "                     'password = SECRET' lines in a file only its owner may read\n"
+        "  --listen HOST:PORT where game hosts connect (default 127.0.0.1:0, any free port);\n"
+        "                     an address other than loopback needs --tls-cert and --tls-key\n"
+        "  --tls-cert FILE    the gateway's certificate chain (PEM), for TLS\n"
+        "  --tls-key FILE     its private key (PEM)\n"
         "  --port-file FILE   write the port listened on to FILE once ready\n"
         "  --instance NAME    this instance's id in addresses and match ids (a-z, 0-9, up to\n"
         "                     16; default: a fresh random id); refused while another holds it\n"
         "  --replicas N       copies of the shared buckets when this instance creates them:\n"
         "                     1 on one broker (default), 3 on a cluster of three nodes\n"
         "  --grace SECONDS    how long a dropped player may take to rejoin (default 20)\n"
-        "  --silence SECONDS  a client that sends nothing for this long is dropped (default 15)\n");
+        "  --silence SECONDS  a client that sends nothing for this long is dropped (default 15)\n"
+        "  --threads N        gateway threads (default: one per core, at most 8)\n"
+        "  --max-connections N  players connected at once (default 50000, fewer when the\n"
+        "                     process may open fewer files)\n"
+        "  --max-per-address N  players connected at once from one IP address (default 64)\n");
+}
+
+bool loopback(const std::string& host) {
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -74,6 +102,18 @@ bool parse(int argc, char** argv, Options& options) {
         const std::string value = argv[++i];
         if (arg == "--nats")
             options.nats = value;
+        else if (arg == "--broker-credentials")
+            options.credentials = value;
+        else if (arg == "--tls-cert")
+            options.tlsCertificate = value;
+        else if (arg == "--tls-key")
+            options.tlsKey = value;
+        else if (arg == "--threads")
+            options.threads = std::atoi(value.c_str());
+        else if (arg == "--max-connections")
+            options.maxConnections = std::atol(value.c_str());
+        else if (arg == "--max-per-address")
+            options.maxPerAddress = std::atol(value.c_str());
         else if (arg == "--listen")
             options.listen = value;
         else if (arg == "--port-file")
@@ -93,7 +133,9 @@ bool parse(int argc, char** argv, Options& options) {
                         options.instance.find_first_not_of(
                             "abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
     return nameOk && options.replicas >= 1 && options.replicas <= 5 && options.grace > 0 &&
-           options.silence > 0 && options.listen.find(':') != std::string::npos;
+           options.silence > 0 && options.threads >= 0 && options.maxConnections > 0 &&
+           options.maxPerAddress > 0 && options.tlsCertificate.empty() == options.tlsKey.empty() &&
+           options.listen.find(':') != std::string::npos;
 }
 
 // Wall-clock seconds: a grace or a code's expiry started by one instance may end on another.
@@ -130,16 +172,55 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // Two sockets per match: take every descriptor the system allows this process.
     rlimit files{};
+    std::size_t descriptors = static_cast<std::size_t>(options.maxConnections);
     if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        descriptors = files.rlim_cur;
+    }
+
+    std::string error;
+    const size_t colon = options.listen.rfind(':');
+    server::GatewaySettings gatewaySettings;
+    gatewaySettings.host = options.listen.substr(0, colon);
+    gatewaySettings.port = std::atoi(options.listen.c_str() + colon + 1);
+    gatewaySettings.silenceSeconds = options.silence;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    gatewaySettings.threads =
+        options.threads > 0 ? options.threads : static_cast<int>(std::min(cores, 8u));
+    gatewaySettings.maxConnections =
+        std::min(static_cast<std::size_t>(options.maxConnections),
+                 descriptors > kReservedDescriptors ? descriptors - kReservedDescriptors : 1);
+    gatewaySettings.maxPerAddress = static_cast<std::size_t>(options.maxPerAddress);
+    std::unique_ptr<server::TlsServer> tls;
+    if (!options.tlsCertificate.empty()) {
+        tls = server::TlsServer::load(options.tlsCertificate, options.tlsKey, &error);
+        if (!tls) {
+            std::fprintf(stderr, "minegrid-match: %s\n", error.c_str());
+            return 1;
+        }
+    } else if (!loopback(gatewaySettings.host)) {
+        // Tokens and match codes cross the network: only a loopback gateway may be plain.
+        std::fprintf(stderr,
+                     "minegrid-match: listening on %s needs TLS (--tls-cert and --tls-key)\n",
+                     gatewaySettings.host.c_str());
+        return 2;
+    }
+    server::Broker::Credentials credentials;
+    if (!options.credentials.empty()) {
+        const auto read = server::Broker::readCredentials(options.credentials, &error);
+        if (!read) {
+            std::fprintf(stderr, "minegrid-match: %s\n", error.c_str());
+            return 1;
+        }
+        credentials = *read;
     }
 
     // Set once the gateway exists; the broker's notices come on its own thread.
     std::atomic<server::Gateway*> gatewayForNotice{nullptr};
-    std::string error;
     std::unique_ptr<server::Broker> broker = server::Broker::connect(
-        options.nats, "minegrid-match",
+        options.nats, "minegrid-match", credentials,
         [&gatewayForNotice](bool up) {
             std::fprintf(stderr, "minegrid-match: broker %s\n", up ? "back" : "lost");
             if (server::Gateway* gateway = gatewayForNotice.load()) gateway->brokerState(up);
@@ -177,11 +258,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    server::GatewaySettings gatewaySettings;
-    const size_t colon = options.listen.rfind(':');
-    gatewaySettings.host = options.listen.substr(0, colon);
-    gatewaySettings.port = std::atoi(options.listen.c_str() + colon + 1);
-    gatewaySettings.silenceSeconds = options.silence;
     server::Gateway gateway(
         gatewaySettings, self,
         [&broker](const std::string& subject, const std::string& reply, const std::string& data) {
@@ -190,7 +266,8 @@ int main(int argc, char** argv) {
             } else {
                 broker->publish(subject, reply, data);
             }
-        });
+        },
+        tls.get());
     if (!gateway.listen(&error)) {
         std::fprintf(stderr, "minegrid-match: %s\n", error.c_str());
         return 1;
@@ -210,7 +287,7 @@ int main(int argc, char** argv) {
         [&broker](const std::string& address, const Json::Value& object) {
             broker->publish(address, wire::line(object));
         },
-        std::random_device{}() | (static_cast<std::uint64_t>(std::random_device{}()) << 32), lobby);
+        lobby);
     core.setPersist(
         [&store](const std::string& id, const Json::Value* record) { store.save(id, record); });
 
@@ -276,8 +353,9 @@ int main(int argc, char** argv) {
         std::ofstream(temporary) << gateway.port() << "\n";
         std::rename(temporary.c_str(), options.portFile.c_str());
     }
-    std::fprintf(stderr, "minegrid-match: instance %s listening on %s:%d\n", self.c_str(),
-                 gatewaySettings.host.c_str(), gateway.port());
+    std::fprintf(stderr, "minegrid-match: instance %s listening on %s:%d (%s, %d threads)\n",
+                 self.c_str(), gatewaySettings.host.c_str(), gateway.port(),
+                 tls ? "TLS" : "plain TCP", gatewaySettings.threads);
     gateway.run(stopping);
     timers.join();
     gatewayForNotice = nullptr;

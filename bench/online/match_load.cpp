@@ -24,6 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kPlayersPerAddress = 8;
+
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -66,6 +68,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < players; ++i) {
         Bot& bot = bots[static_cast<size_t>(i)];
         bot.fd = socket(AF_INET, SOCK_STREAM, 0);
+        // Players come from many addresses (all of 127/8 is this machine), a few per address,
+        // as the gateway's per-address limit expects.
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        const int host = i / kPlayersPerAddress;
+        source.sin_addr.s_addr =
+            htonl((127u << 24) | (1u << 16) | (static_cast<unsigned>(host / 250) << 8) |
+                  static_cast<unsigned>(host % 250 + 1));
+        bind(bot.fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
         if (connect(bot.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             std::fprintf(stderr, "match_load: connect %d failed\n", i);
             return 1;

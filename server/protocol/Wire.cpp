@@ -51,12 +51,17 @@ std::optional<int> integer(const Json::Value& object, const char* key, int low, 
 
 namespace {
 
-// Length of the UTF-8 sequence starting at s[i], or 0 when it is not well formed (overlong
-// forms, surrogates and values above U+10FFFF included).
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
+// The code point of the UTF-8 sequence starting at s[i] and its length; length 0 when it is not
+// well formed (overlong forms, surrogates and values above U+10FFFF included).
+struct CodePoint {
+    unsigned value = 0;
+    std::size_t length = 0;
+};
+
+CodePoint decode(std::string_view s, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
+    if (lead < 0x80) return {lead, 1};
     std::size_t length = 0;
     unsigned value = 0;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -69,18 +74,35 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
         length = 4;
         value = lead & 0x07;
     } else {
-        return 0;
+        return {};
     }
-    if (i + length > s.size()) return 0;
+    if (i + length > s.size()) return {};
     for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        if ((byte(i + k) & 0xC0) != 0x80) return {};
         value = (value << 6) | (byte(i + k) & 0x3F);
     }
-    if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000)) return 0;
-    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
-    // C1 controls, and the line and paragraph separators.
-    if ((value >= 0x80 && value <= 0x9F) || value == 0x2028 || value == 0x2029) return 0;
-    return length;
+    if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000)) return {};
+    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return {};
+    return {value, length};
+}
+
+bool within(unsigned value, unsigned low, unsigned high) {
+    return value >= low && value <= high;
+}
+
+// Controls, the line and paragraph separators, and the marks that turn the direction of the
+// text around them (a name could otherwise reverse what the screen shows after it).
+bool refused(unsigned c) {
+    return c < 0x20 || within(c, 0x7F, 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x061C ||
+           c == 0x200E || c == 0x200F || within(c, 0x202A, 0x202E) || within(c, 0x2066, 0x2069);
+}
+
+// Spaces, fillers, joiners and other characters that draw nothing.
+bool blank(unsigned c) {
+    return c == ' ' || c == 0xA0 || c == 0xAD || c == 0x034F || c == 0x115F || c == 0x1160 ||
+           c == 0x1680 || c == 0x180E || within(c, 0x2000, 0x200D) || c == 0x202F ||
+           within(c, 0x205F, 0x2064) || c == 0x2800 || c == 0x3000 || c == 0x3164 ||
+           within(c, 0xFE00, 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || within(c, 0xE0000, 0xE0FFF);
 }
 
 }  // namespace
@@ -89,12 +111,10 @@ bool validName(std::string_view name) {
     if (name.empty() || name.size() > kMaxName) return false;
     bool visible = false;
     for (std::size_t i = 0; i < name.size();) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20 || c == 0x7F) return false;
-        const std::size_t length = sequenceLength(name, i);
-        if (length == 0) return false;
-        visible = visible || c != ' ';
-        i += length;
+        const CodePoint c = decode(name, i);
+        if (c.length == 0 || refused(c.value)) return false;
+        visible = visible || !blank(c.value);
+        i += c.length;
     }
     return visible;
 }

@@ -26,7 +26,8 @@ std::string text(const Json::Value& object, const char* key);
 // The value of an integer member, or nullopt when absent, not an integer or out of range.
 std::optional<int> integer(const Json::Value& object, const char* key, int low, int high);
 
-// 1 to 49 bytes of valid UTF-8 without control characters, not only spaces.
+// 1 to 49 bytes of valid UTF-8 without control characters or direction marks, with at least one
+// character that draws something (not only spaces, joiners or fillers).
 bool validName(std::string_view name);
 // Two ASCII letters, returned in upper case; nullopt otherwise.
 std::optional<std::string> country(std::string_view code);

@@ -40,6 +40,8 @@ class GatewayTest : public ::testing::Test {
         // past the patience instead of being written on the next short turn.
         server::GatewaySettings settings;
         settings.idleSeconds = 30;
+        settings.liveSeconds = 0;
+        settings.maxPerAddress = 1000;
         gateway_ = std::make_unique<server::Gateway>(
             settings, "t1",
             [this](const std::string& s, const std::string& r, const std::string& d) {

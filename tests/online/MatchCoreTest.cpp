@@ -17,7 +17,7 @@ class MatchCoreTest : public ::testing::Test {
     MatchCoreTest()
         : core_(
               settings(),
-              [this](const std::string& to, const Json::Value& v) { inbox_[to].push_back(v); }, 42,
+              [this](const std::string& to, const Json::Value& v) { inbox_[to].push_back(v); },
               lobby_) {}
 
     static server::CoreSettings settings() {
@@ -167,7 +167,7 @@ TEST_F(MatchCoreTest, InvitesByCode) {
     send("a", R"({"op":"invite","mode":20,"name":"Ann","country":"kr"})");
     ASSERT_EQ(ops("a"), Ops{"code"});
     const std::string code = lastOf("a")["code"].asString();
-    EXPECT_EQ(code.size(), 6u);
+    EXPECT_EQ(code.size(), 8u);
     send("a", R"({"op":"accept","code":")" + code + R"(","name":"Ann","country":"kr"})");
     EXPECT_EQ(ops("a"), Ops{"nocode"}) << "not one's own invitation";
     send("b", R"({"op":"lookup","code":"ZZZZZZ"})");

@@ -9,7 +9,7 @@ game="$1"
 service="$2"
 shift 2
 scenarios=("$@")
-((${#scenarios[@]})) || scenarios=(match invite practice opponent-killed service-restart broker-stop)
+((${#scenarios[@]})) || scenarios=(match invite practice tls opponent-killed service-restart broker-stop)
 
 work="$(mktemp -d)"
 pids=()
@@ -21,6 +21,7 @@ cleanup() {
 trap cleanup EXIT
 grace=3
 failures=0
+tls_pids=()
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Waits up to $2 seconds for the file $1 to hold a line matching $3.
@@ -34,11 +35,12 @@ await_line() {
   return 0
 }
 
+# The project's broker configuration with a fresh account, on a free loopback port.
 start_broker() {
-  local dir="$work/nats"
-  mkdir -p "$dir"
+  local dir="${1:-$work/nats}"
+  [[ -f "$dir/broker.conf" ]] || "$(dirname "${BASH_SOURCE[0]}")/../../server/broker/make-credentials.sh" "$dir"
   rm -f "$dir"/*.ports
-  nats-server -a 127.0.0.1 -p -1 -js --store_dir "$dir/store" --ports_file_dir "$dir" >"$dir/log" 2>&1 &
+  nats-server -c "$dir/broker.conf" -p -1 --ports_file_dir "$dir" >"$dir/log" 2>&1 &
   broker_pid=$!
   pids+=("$broker_pid")
   local waited=0
@@ -51,7 +53,8 @@ start_broker() {
 start_service() {
   local listen="${1:-127.0.0.1:0}"
   rm -f "$work/service.port"
-  "$service" --nats "$broker_url" --listen "$listen" --port-file "$work/service.port" \
+  "$service" --nats "$broker_url" --broker-credentials "$work/nats/service.credentials" \
+    --listen "$listen" --port-file "$work/service.port" \
     --grace "$grace" --silence 10 >>"$work/service.log" 2>&1 &
   service_pid=$!
   pids+=("$service_pid")
@@ -126,6 +129,42 @@ progress_intact() {
 
 server_address() { echo "127.0.0.1:$service_port"; }
 
+# A throw-away authority and a certificate for 127.0.0.1 signed by it, and the certificate's key
+# pin as host.ini takes it.
+make_certificates() {
+  local dir="$work/tls"
+  mkdir -p "$dir"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 \
+    -subj /CN=minegrid-test-ca -keyout "$dir/ca.key" -out "$dir/ca.pem" 2>/dev/null
+  openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 \
+    -keyout "$dir/gateway.key" -out "$dir/gateway.csr" 2>/dev/null
+  printf 'subjectAltName = IP:127.0.0.1\n' >"$dir/ext"
+  openssl x509 -req -in "$dir/gateway.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" \
+    -CAcreateserial -days 1 -extfile "$dir/ext" -out "$dir/gateway.pem" 2>/dev/null
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 \
+    -subj /CN=127.0.0.1 -keyout "$dir/stranger.key" -out "$dir/stranger.pem" 2>/dev/null
+  pin="sha256:$(openssl x509 -in "$dir/gateway.pem" -pubkey -noout |
+    openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64)"
+}
+
+# A second service with TLS on the same broker; $2 (optional) names another certificate.
+start_tls_service() {
+  local name="${1:-gateway}"
+  rm -f "$work/tls-$name.port"
+  "$service" --nats "$tls_broker_url" --broker-credentials "$work/nats-tls/service.credentials" \
+    --instance "t$name" --tls-cert "$work/tls/$name.pem" --tls-key "$work/tls/$name.key" \
+    --port-file "$work/tls-$name.port" --grace "$grace" >>"$work/service-tls.log" 2>&1 &
+  tls_pids+=("$!")
+  pids+=("$!")
+  local waited=0
+  until [[ -s "$work/tls-$name.port" ]]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    ((waited > 50)) && { fail "the TLS service did not start"; return 1; }
+  done
+  return 0
+}
+
 scenario_match() {
   player ann "$(server_address)" "await-round
 clear-board
@@ -197,6 +236,40 @@ await-end
 expect won
 leave"
   finish practice pia
+}
+
+scenario_tls() {
+  make_certificates
+  # A broker of their own: every instance on a broker keeps its own quick-match queue.
+  local plain_url="$broker_url" plain_pid="$broker_pid"
+  start_broker "$work/nats-tls"
+  tls_broker_url="$broker_url"
+  tls_pids+=("$broker_pid")
+  broker_url="$plain_url"
+  broker_pid="$plain_pid"
+  start_tls_service gateway || return
+  start_tls_service stranger || return
+  local address="127.0.0.1:$(cat "$work/tls-gateway.port")"
+  # One checks the certificate against the authority, the other pins its key.
+  player kim "$address" "await-round
+clear-board
+await-end
+expect won
+leave" "match_ca = $work/tls/ca.pem
+"
+  player lou "$address" "await-round
+await-end 60
+expect lost
+await-notice 10 left the match" "match_pin = $pin
+"
+  finish tls kim lou
+  # A gateway whose certificate the authority did not sign is refused.
+  player max "127.0.0.1:$(cat "$work/tls-stranger.port")" "await-notice 15 certificate is not trusted" \
+    "match_ca = $work/tls/ca.pem
+"
+  finish tls max
+  kill "${tls_pids[@]}"
+  wait "${tls_pids[@]}" 2>/dev/null
 }
 
 scenario_opponent_killed() {

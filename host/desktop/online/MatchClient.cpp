@@ -3,14 +3,9 @@
 #include "host/desktop/online/MatchClient.h"
 
 #include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -33,6 +28,8 @@ constexpr double kRetrySeconds = 1.0;
 constexpr double kFrameStaleSeconds = 10.0;
 constexpr std::size_t kOutgoingLimit = 64;
 constexpr int kFlushMs = 500;
+// How soon a rejoin is asked again while the service still sees the old connection.
+constexpr double kRejoinRetrySeconds = 1.0;
 
 Json::Value object(const char* op) {
     Json::Value value(Json::objectValue);
@@ -171,40 +168,28 @@ void MatchClient::send(int msg, int a, int b) {
 }
 
 bool MatchClient::connect() {
-    const size_t colon = settings_.server.rfind(':');
-    if (colon == std::string::npos) return false;
-    const std::string host = settings_.server.substr(0, colon);
-    const std::string port = settings_.server.substr(colon + 1);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
-    int fd = -1;
-    for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
-        fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
-        if (fd < 0) continue;
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
-            close(fd);
-            fd = -1;
-            continue;
+    std::string error;
+    if (!transport_.open(settings_.server, settings_.tls, kConnectTimeoutMs, &error)) {
+        // A certificate that does not hold is worth saying once; a server that is down is told
+        // by the retry notice.
+        if (error != lastConnectError_ && error.find("certificate") != std::string::npos) {
+            OnlineNotice::show("Match server refused: " + error, 0);
         }
-        pollfd p{fd, POLLOUT, 0};
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (poll(&p, 1, kConnectTimeoutMs) != 1 ||
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-            close(fd);
-            fd = -1;
-        }
+        lastConnectError_ = error;
+        if (debug_) std::fprintf(stderr, "match client: %s\n", error.c_str());
+        return false;
     }
-    freeaddrinfo(found);
-    if (fd < 0) return false;
-    const int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    fd_ = fd;
+    lastConnectError_.clear();
     in_.clear();
     return true;
+}
+
+std::string MatchClient::rejoinLine() const {
+    Json::Value rejoin = object("rejoin");
+    rejoin["match"] = match_;
+    rejoin["seat"] = seat_;
+    rejoin["token"] = token_;
+    return wire::line(rejoin);
 }
 
 void MatchClient::flushBeforeClose() {
@@ -212,18 +197,18 @@ void MatchClient::flushBeforeClose() {
     for (const std::string& line : outgoing_) pending_ += line;
     outgoing_.clear();
     const auto deadline = Clock::now() + std::chrono::milliseconds(kFlushMs);
-    while (fd_ >= 0 && !pending_.empty() && Clock::now() < deadline) {
-        pollfd p{fd_, POLLOUT, 0};
+    while (transport_.isOpen() && !pending_.empty() && Clock::now() < deadline) {
+        pollfd p{transport_.fd(), POLLOUT, 0};
         if (poll(&p, 1, kFlushMs) != 1) break;
-        const ssize_t n = ::send(fd_, pending_.data(), pending_.size(), MSG_NOSIGNAL);
-        if (n <= 0) break;
-        pending_.erase(0, static_cast<size_t>(n));
+        const ssize_t n = transport_.send(pending_.data(), pending_.size());
+        if (n == 0) break;
+        if (n > 0) pending_.erase(0, static_cast<size_t>(n));
     }
 }
 
 void MatchClient::disconnect() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    transport_.close();
+    rejoinAgainAt_.reset();
 }
 
 void MatchClient::run() {
@@ -238,17 +223,13 @@ void MatchClient::run() {
                 giveUp("Match server unreachable");
                 pending.clear();
             }
-            if (wanted_ && fd_ < 0 && now >= nextAttempt) {
+            if (wanted_ && !transport_.isOpen() && now >= nextAttempt) {
                 nextAttempt = now + kRetrySeconds;
                 if (connect()) {
                     pending.clear();
                     // Back in: into the match first, or ask the lobby again.
                     if (!match_.empty()) {
-                        Json::Value rejoin = object("rejoin");
-                        rejoin["match"] = match_;
-                        rejoin["seat"] = seat_;
-                        rejoin["token"] = token_;
-                        outgoing_.push_front(wire::line(rejoin));
+                        outgoing_.push_front(rejoinLine());
                     } else if (troubleSince_ && !lobbyRequest_.isNull()) {
                         outgoing_.push_front(wire::line(lobbyRequest_));
                         troubleSince_.reset();
@@ -259,7 +240,11 @@ void MatchClient::run() {
                     OnlineNotice::show("Cannot reach the match server, retrying...", 0);
                 }
             }
-            if (fd_ >= 0 && pending.empty() && !outgoing_.empty()) {
+            if (rejoinAgainAt_ && now >= *rejoinAgainAt_ && transport_.isOpen()) {
+                rejoinAgainAt_.reset();
+                if (!match_.empty()) outgoing_.push_front(rejoinLine());
+            }
+            if (transport_.isOpen() && pending.empty() && !outgoing_.empty()) {
                 for (const std::string& line : outgoing_) {
                     if (debug_) std::fprintf(stderr, "match client: -> %s", line.c_str());
                     pending += line;
@@ -267,27 +252,47 @@ void MatchClient::run() {
                 outgoing_.clear();
             }
         }
-        if (fd_ >= 0 && !pending.empty()) {
-            const ssize_t n = ::send(fd_, pending.data(), pending.size(), MSG_NOSIGNAL);
+        if (transport_.isOpen() && !pending.empty()) {
+            const ssize_t n = transport_.send(pending.data(), pending.size());
             if (n > 0) pending.erase(0, static_cast<size_t>(n));
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) disconnect();
+            if (n == 0) disconnect();
         }
-        if (fd_ >= 0 && now - lastPing >= settings_.heartbeatSeconds &&
+        if (transport_.isOpen() && now - lastPing >= settings_.heartbeatSeconds &&
             now - lastFrame_ < kFrameStaleSeconds) {
             lastPing = now;
             pending += wire::line(object("ping"));
         }
-        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {fd_, POLLIN, 0}};
-        poll(fds, fd_ >= 0 ? 2 : 1, kPollMs);
+        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {transport_.fd(), POLLIN, 0}};
+        poll(fds, transport_.isOpen() ? 2 : 1, kPollMs);
         if (fds[0].revents & POLLIN) {
             char drain[64];
             while (read(wakeRead_, drain, sizeof drain) > 0) {
             }
         }
-        if (fd_ < 0 || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (!transport_.isOpen() || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char buffer[4096];
-        const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-        if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR))) {
+        // Read until nothing is left (a TLS session may hold more than the socket shows), taking
+        // the lines as they come so that no more than a line's worth is ever kept.
+        bool ended = false;
+        while (transport_.isOpen()) {
+            const ssize_t n = transport_.receive(buffer, sizeof buffer);
+            if (n < 0) break;
+            if (n == 0) {
+                ended = true;
+                break;
+            }
+            in_.append(buffer, static_cast<size_t>(n));
+            for (size_t end; (end = in_.find('\n')) != std::string::npos;) {
+                const std::string line = in_.substr(0, end);
+                in_.erase(0, end + 1);
+                onLine(line);
+            }
+            if (in_.size() > wire::kMaxLine) {
+                ended = true;
+                break;
+            }
+        }
+        if (ended && transport_.isOpen()) {
             disconnect();
             pending.clear();
             const std::lock_guard lock(mutex_);
@@ -295,15 +300,7 @@ void MatchClient::run() {
                 troubleSince_ = sinceStart();
                 OnlineNotice::show("Connection to the match server lost, reconnecting...", 0);
             }
-            continue;
         }
-        if (n > 0) in_.append(buffer, static_cast<size_t>(n));
-        for (size_t end; (end = in_.find('\n')) != std::string::npos;) {
-            const std::string line = in_.substr(0, end);
-            in_.erase(0, end + 1);
-            onLine(line);
-        }
-        if (in_.size() > wire::kMaxLine) disconnect();
     }
 }
 
@@ -364,8 +361,14 @@ void MatchClient::onReply(const Json::Value& reply) {
     }
     if (op == "reconnecting") return OnlineNotice::show("Your opponent is reconnecting...", 0);
     if (op == "back") return OnlineNotice::show("Your opponent is back");
+    if (op == "seated") {
+        // The service has not seen the old connection go yet (it went without a word).
+        rejoinAgainAt_ = sinceStart() + kRejoinRetrySeconds;
+        return;
+    }
     if (op == "rejoined") {
         troubleSince_.reset();
+        rejoinAgainAt_.reset();
         return OnlineNotice::show("Back in the match");
     }
     if (op == "nomatch") {
@@ -398,6 +401,10 @@ void MatchClient::onReply(const Json::Value& reply) {
     if (op == "nocode") {
         return OnlineNotice::show("No invitation has the match code " + wire::text(reply, "code"));
     }
+    if (op == "limited") {
+        return OnlineNotice::show("Too many match codes tried: wait a minute and try again");
+    }
+    if (op == "full") return OnlineNotice::show("The match server is full, retrying...", 0);
     if (op == "refused") {
         busy_ = false;
         return OnlineNotice::show("The match server refused the request");

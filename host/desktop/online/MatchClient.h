@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "host/desktop/online/MatchTransport.h"
 #include "host/desktop/online/OnlineService.h"
 
 namespace online {
@@ -24,6 +25,7 @@ class GameInbox;
 
 struct ClientSettings {
     std::string server;  // "host:port" of the gateway
+    TlsSettings tls;     // how the gateway's certificate is checked
     std::string playerName = "Player";
     double graceSeconds = 20;  // how long to try to get back into a match
     double heartbeatSeconds = 4;
@@ -54,6 +56,8 @@ class MatchClient : public OnlineService {
     void run();
     bool connect();
     void disconnect();
+    // The rejoin request for the match this side plays in.
+    std::string rejoinLine() const;
     void flushBeforeClose();
     void onLine(const std::string& line);
     void onReply(const Json::Value& reply);
@@ -85,8 +89,11 @@ class MatchClient : public OnlineService {
     bool opponentDone_ = false;  // the opponent's outcome of this round (2, 4 or 5) came in
     bool wanted_ = false;        // a connection is needed
     std::optional<double> troubleSince_;  // out of reach (dropped or broker down) since
+    // The seat still had a connection when this side asked for it back: asked again then.
+    std::optional<double> rejoinAgainAt_;
+    std::string lastConnectError_;  // shown once, not on every retry
 
-    int fd_ = -1;
+    MatchTransport transport_;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     std::string in_;

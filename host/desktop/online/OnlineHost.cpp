@@ -53,14 +53,18 @@ std::unique_ptr<OnlineHost> OnlineHost::fromSettingsFile(const std::string& path
     const std::string settings = text.str();
     const std::string name = settingOf(settings, kNameKey);
     const double grace = std::atof(settingOf(settings, kGraceKey).c_str());
-    auto host =
-        std::make_unique<OnlineHost>(settingOf(settings, kServerKey), name, grace > 0 ? grace : 20);
+    TlsSettings tls;
+    tls.caFile = settingOf(settings, kCaKey);
+    tls.pin = settingOf(settings, kPinKey);
+    auto host = std::make_unique<OnlineHost>(settingOf(settings, kServerKey), name,
+                                             grace > 0 ? grace : 20, std::move(tls));
     const std::string code = settingOf(settings, kCodeKey);
     if (!code.empty()) host->setInvitationCode(code);
     return host;
 }
 
-OnlineHost::OnlineHost(std::string server, std::string playerName, double graceSeconds)
+OnlineHost::OnlineHost(std::string server, std::string playerName, double graceSeconds,
+                       TlsSettings tls)
     : server_(std::move(server)), namedInSettings_(!playerName.empty()) {
     practice_ = std::make_unique<PracticeOpponent>(inbox_, std::random_device{}());
     if (!server_.empty()) {
@@ -68,6 +72,7 @@ OnlineHost::OnlineHost(std::string server, std::string playerName, double graceS
         settings.server = server_;
         if (namedInSettings_) settings.playerName = std::move(playerName);
         settings.graceSeconds = graceSeconds;
+        settings.tls = std::move(tls);
         network_ = std::make_unique<MatchClient>(inbox_, std::move(settings));
     }
 }

@@ -12,6 +12,7 @@
 
 #include "host/desktop/online/FrameClock.h"
 #include "host/desktop/online/GameInbox.h"
+#include "host/desktop/online/MatchTransport.h"
 #include "host/desktop/online/OnlineService.h"
 
 namespace online {
@@ -23,11 +24,16 @@ class OnlineHost : public OnlineService {
   public:
     // Settings keys: the match server's address ("host:port"; absent or empty: practice), the
     // player's name shown to opponents (instead of the sign-in name), the seconds a dropped match
-    // may take to come back, and a friend's match code for message 15.
+    // may take to come back, a friend's match code for message 15, and how the server's
+    // certificate is checked: a CA file, or a pinned key ("sha256:" and the base64 of the
+    // SHA-256 of its public key); neither: the system's authorities. A server on this machine
+    // with neither is reached over plain TCP.
     static constexpr const char* kServerKey = "match_server";
     static constexpr const char* kNameKey = "player_name";
     static constexpr const char* kGraceKey = "match_grace";
     static constexpr const char* kCodeKey = "match_code";
+    static constexpr const char* kCaKey = "match_ca";
+    static constexpr const char* kPinKey = "match_pin";
 
     // The value of `key` in a settings text of "key = value" lines ('#' starts a comment line);
     // empty when absent.
@@ -37,7 +43,8 @@ class OnlineHost : public OnlineService {
 
     // Practice when `server` is empty. Opponents see `playerName` when it is given, else the
     // sign-in name (see playerNamed), else "Player".
-    explicit OnlineHost(std::string server, std::string playerName = "", double graceSeconds = 20);
+    explicit OnlineHost(std::string server, std::string playerName = "", double graceSeconds = 20,
+                        TlsSettings tls = {});
     ~OnlineHost() override;
 
     void send(int msg) override;

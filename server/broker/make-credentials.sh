@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Makes the broker account of the match services: a fresh random password written to
+# DIR/users.conf (included by broker.conf, copied there too) and to DIR/service.credentials
+# (given to minegrid-match --broker-credentials). Both files are readable by their owner alone.
+# DIR/store.conf puts the broker's JetStream store in DIR/store.
+# Usage: make-credentials.sh DIR [USER]
+set -euo pipefail
+dir="$1"
+user="${2:-minegrid-match}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+mkdir -p "$dir"
+umask 077
+# 32 random bytes as letters and digits only, so the password needs no quoting anywhere.
+password="$(head -c 48 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 40)"
+printf 'authorization {\n  user: "%s"\n  password: "%s"\n}\n' "$user" "$password" >"$dir/users.conf"
+printf 'user = %s\npassword = %s\n' "$user" "$password" >"$dir/service.credentials"
+printf 'jetstream {\n  store_dir: "%s"\n}\n' "$(cd "$dir" && pwd)/store" >"$dir/store.conf"
+cp "$here/broker.conf" "$dir/broker.conf"
+chmod 600 "$dir/users.conf" "$dir/service.credentials"
