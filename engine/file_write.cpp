@@ -68,10 +68,10 @@ bool renameNoReplace(const std::string& path, const std::string& aside) {
 Status writeFileAtomically(const std::string& path, std::string_view bytes, Sync sync,
                            const std::function<bool()>& beforeRename) {
     const std::string temp = path + std::string(kTempSuffix);
-    // Whatever lies at the temporary name is a leftover of ours; O_EXCL then refuses to follow a
-    // link or open a FIFO put there.
+    // Whatever lies at the temporary name is a leftover of ours; O_EXCL and O_NOFOLLOW then
+    // refuse to follow a link or open a FIFO put there after the unlink.
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return failedCall("cannot create " + temp);
     const bool written = writeAll(fd, bytes) && (sync == Sync::None || ::fsync(fd) == 0);
     const int savedErrno = errno;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/file_write.h"
 #include "game/host/CountryCode.h"
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
@@ -121,6 +122,7 @@ DesktopHost::DesktopHost(Locale locale, HostSettings settings, HostContext conte
 
 std::unique_ptr<DesktopHost> DesktopHost::fromEnvironment(const std::string& dataDir) {
     const std::string settingsPath = dataDir + kSettingsFile;
+    engine::removeLeftoverTemp(settingsPath);
     std::error_code ec;
     if (!std::filesystem::exists(settingsPath, ec)) {
         SafeFile::write(settingsPath, HostSettings::defaultFileText());

@@ -23,6 +23,7 @@
 #include "host/desktop/DemoScene.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HeadlessTour.h"
+#include "host/desktop/InstanceLock.h"
 #include "host/desktop/TextEntry.h"
 #include "host/desktop/online/OnlineHost.h"
 #include "host/desktop/online/OnlineLaunch.h"
@@ -189,6 +190,20 @@ int fail(const std::string& error) {
     return 1;
 }
 
+// Holds the data folder's lock for the rest of the process; false (and the reason said) when
+// another process runs on the same folder.
+bool lockDataFolder() {
+    static std::unique_ptr<InstanceLock> held;
+    engine::Result<std::unique_ptr<InstanceLock>> lock =
+        InstanceLock::take(engine::FileUtils::getInstance()->getWritablePath());
+    if (!lock) {
+        fail(lock.error());
+        return false;
+    }
+    held = std::move(lock).value();
+    return true;
+}
+
 // A new folder under the system's temporary directory, removed with the object. Only a folder
 // this run made is ever removed.
 class FreshProfile {
@@ -246,6 +261,7 @@ int runHeadless(const CommandLine& line) {
     } else if (!line.scripted && !line.play && !line.online) {
         return runTour(driver, line);
     } else {
+        if (!lockDataFolder()) return 1;
         AppDelegate app;
         driver.runScene(startGame(app, line));
         if (!line.onlineScript.empty()) {
@@ -279,6 +295,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.headless) return runHeadless(line);
+    if (!line.demo && !lockDataFolder()) return 1;
     if (!line.play && !line.online && !line.demo) {
         engine::TextureCache::getInstance()->prefetch(AppDelegate::firstScreenImages());
     }

@@ -60,4 +60,16 @@ if ! MINEGRID_DATA_DIR="$work/fifos" timeout 30 "$game" --headless --out "$work/
   echo "FAIL: a start with FIFOs for the kept files did not finish"
   failures=$((failures + 1))
 fi
+# A second start on a data folder in use is refused with one line; another folder is not blocked.
+mkdir -p "$work/busy"
+exec 9>"$work/busy/minegrid.lock"
+flock -n 9
+output="$(MINEGRID_DATA_DIR="$work/busy" timeout 30 "$game" --headless --out "$work/busy-out" \
+          --play stage:1 --wait 0.1 2>&1)"; status=$?
+if [[ $status -ne 1 || "$output" != *"already running with the data folder"* ||
+      $(printf '%s\n' "$output" | wc -l) -ne 1 ]]; then
+  echo "FAIL: a second start on a folder in use -> status $status, said: $output"
+  failures=$((failures + 1))
+fi
+exec 9>&-
 exit $((failures > 0))

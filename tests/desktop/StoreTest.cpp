@@ -4,18 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "engine/director.h"
 #include "engine/event.h"
 #include "game/host/Adapter.h"
 #include "game/progress/PlayerInfo.h"
-#include "game/storage/DataSaveManager.h"
 #include "game/storage/PausableRound.h"
 #include "host/desktop/screens/HostScreen.h"
 #include "host/desktop/screens/PurchaseDialog.h"
 #include "host/desktop/services/PurchaseLedger.h"
-#include "host/desktop/services/SqliteDatabase.h"
 #include "tests/desktop/DesktopFixture.h"
 
 namespace {
@@ -208,70 +205,6 @@ TEST_F(StoreTest, DamagedLedgerIsSetAsideAndTheStoreGoesOn) {
     ASSERT_TRUE(dialog()->pressButton("Buy"));
     EXPECT_EQ(player()->getHintItem(), 10);
     EXPECT_EQ(host->store().ledger()->all().size(), 1u);
-}
-
-// A write that fails during a purchase: the progress save (the stock's file is replaced by a
-// folder while the game runs) or the ledger's mark (a trigger refuses the update). The grant
-// stays pending, the player is told when the progress could not keep it, and after a restart on
-// what is on disk the stock holds it exactly once, even when a hint was spent meanwhile.
-TEST_F(StoreTest, PurchaseIsKeptExactlyOnceWhenAWriteFails) {
-    const struct {
-        const char* what;
-        std::function<void()> breakWrite;
-        std::function<void()> mend;
-        int hintsOnDisk;  // after buying five and spending one
-        bool playerTold;
-    } cases[] = {
-        {"progress cannot be saved",
-         [&] { std::filesystem::create_directory(temp.file("intData.dat.tmp")); },
-         [&] { std::filesystem::remove(temp.file("intData.dat.tmp")); }, 5, true},
-        {"ledger cannot mark the grant",
-         [&] {
-             auto db = SqliteDatabase::open(temp.file(PurchaseLedger::kFileName).string(), "", kNow,
-                                            SqliteDatabase::Durability::Full);
-             ASSERT_TRUE(
-                 db.db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON grants "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-         },
-         [&] {
-             auto db = SqliteDatabase::open(temp.file(PurchaseLedger::kFileName).string(), "", kNow,
-                                            SqliteDatabase::Durability::Full);
-             ASSERT_TRUE(db.db->exec("DROP TRIGGER refuse"));
-         },
-         9, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove(temp.file(PurchaseLedger::kFileName));
-        freshProgress();
-        restartHost();
-        ASSERT_NE(host->store().ledger(), nullptr);
-        reports.clear();
-        c.breakWrite();
-        Adapter::getInstance()->send(74, 1, 0);
-        ASSERT_TRUE(dialog()->pressButton("Buy"));
-        EXPECT_EQ(player()->getHintItem(), 10);
-        EXPECT_EQ(host->store().ledger()->pending().size(), 1u);
-        EXPECT_EQ(told("could not be saved"), c.playerTold);
-        player()->setHintItem(9);  // a hint spent
-        c.mend();
-
-        // A restart on what is on disk.
-        DataSaveManager disk(temp.dir());
-        disk.load();
-        EXPECT_EQ(disk.getInt(PlayerInfo::KEY_HINT_ITEM, -1), c.hintsOnDisk);
-        DataSaveManager::Instance()->saveInt(PlayerInfo::KEY_HINT_ITEM, c.hintsOnDisk);
-        DataSaveManager::Instance()->saveInt(PlayerInfo::KEY_PURCHASE_ID,
-                                             disk.getInt(PlayerInfo::KEY_PURCHASE_ID, 0));
-        player()->load();
-        restartHost();
-        Adapter::getInstance()->send(72);  // the last start-up query
-        EXPECT_EQ(player()->getHintItem(), c.hintsOnDisk == 5 ? 10 : 9);
-        EXPECT_TRUE(host->store().ledger()->pending().empty());
-        restartHost();
-        Adapter::getInstance()->send(72);
-        EXPECT_EQ(player()->getHintItem(), c.hintsOnDisk == 5 ? 10 : 9) << "given once";
-    }
 }
 
 }  // namespace

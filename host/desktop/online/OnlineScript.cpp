@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "engine/director.h"
+#include "engine/file_read.h"
 #include "engine/headless.h"
 #include "engine/headless_commands.h"
 #include "engine/scene.h"
@@ -70,11 +70,14 @@ bool OnlineScript::await(double seconds, Done done) {
 }
 
 bool OnlineScript::runFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read script '" + path + "'";
+    // Like --script: only a regular file of a script's size, never a FIFO or a device.
+    const engine::FileRead file = engine::readRegularFile(path, kMaxScriptBytes);
+    if (!file.ok()) {
+        *error = "cannot read script '" + path +
+                 "': " + (file.exists() ? file.error : std::string("no such file"));
         return false;
     }
+    std::istringstream in(file.bytes);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;

@@ -4,6 +4,7 @@
 // what the screens around a round send (give up, rematch, leave, invitations).
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,9 +20,13 @@ namespace online {
 
 class OnlineScript {
   public:
+    // Scripts are short lists of commands; a larger file is refused rather than read.
+    static constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
     OnlineScript(engine::HeadlessDriver& driver, std::string outDir);
 
-    // Runs the script in the file; false (and *error, with the line) at the first failure.
+    // Runs the script in the file (a regular file of at most kMaxScriptBytes); false (and
+    // *error, with the line) at the first failure.
     bool runFile(const std::string& path, std::string* error);
     bool runLine(std::string_view line, std::string* error);
     // The commands, for --help.

@@ -2,8 +2,12 @@
 #include "host/desktop/services/AnalyticsLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "game/host/HostMessage.h"
@@ -61,10 +65,38 @@ bool AnalyticsLog::record(int msg, const std::vector<std::string>& arguments) {
     for (const std::string& a : arguments) line += "\t" + cleaned(a);
     line += "\n";
     const std::string file = path();
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = openLog(file);
     if (fd < 0) return false;
     // One write call per line, so lines from one run never interleave.
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(fd);
     return written;
+}
+
+int AnalyticsLog::openLog(const std::string& file) {
+    // Never through a link, never waiting on a FIFO, and only into a regular file.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(file.c_str(), kFlags | O_CREAT, 0600);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        fd = -1;
+        errno = EINVAL;
+    }
+    if (fd < 0) {
+        if (!refusalLogged_) {
+            refusalLogged_ = true;
+            context_.log("analytics: cannot write " + file + " (" +
+                         (errno == EINVAL ? std::string("not a regular file")
+                                          : std::string(std::strerror(errno))) +
+                         "); events are not recorded");
+        }
+        return -1;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) < kMaxBytes) return fd;
+    // Full: the log starts again, the last full one kept beside it.
+    ::close(fd);
+    const std::string old = file + ".old";
+    if (::rename(file.c_str(), old.c_str()) != 0) return -1;
+    return ::open(file.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
 }

@@ -1,8 +1,10 @@
 // AnalyticsLog: the analytics events (messages 41 to 45, 64, 65 and 73) as lines of a local file
 // in the data directory, written only when the player turned analytics on in the settings.
-// Nothing is sent anywhere.
+// Nothing is sent anywhere. Only a regular file is written, and it is started afresh (the full
+// one kept as .old) once it reaches kMaxBytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 class AnalyticsLog {
   public:
     static constexpr const char* kFileName = "analytics.log";
+    // A log this large is kept as analytics.log.old and a new one is started.
+    static constexpr std::uint64_t kMaxBytes = 4u << 20;
 
     AnalyticsLog(HostContext context, bool enabled);
 
@@ -23,6 +27,10 @@ class AnalyticsLog {
     std::string path() const { return context_.dataDir + kFileName; }
 
   private:
+    // The log opened for appending; -1 when it cannot be (said once) or is not a regular file.
+    int openLog(const std::string& file);
+
     HostContext context_;
     bool enabled_;
+    bool refusalLogged_ = false;
 };

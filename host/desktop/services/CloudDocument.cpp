@@ -5,27 +5,67 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstdio>
+#include <limits>
+
+#include "game/progress/PlayerInfo.h"
+#include "host/desktop/services/JsonText.h"
 
 namespace {
 
 constexpr std::array<const char*, CloudDocument::kClassCount> kClassMembers = {
     "timeattack_class_c", "timeattack_class_b", "timeattack_class_a", "timeattack_class_m"};
 
-int intMember(const Json::Value& root, const char* name) {
-    const Json::Value& v = root[name];
-    if (v.isInt()) return v.asInt();
-    if (v.isDouble() && std::isfinite(v.asDouble())) {
-        return static_cast<int>(std::clamp(v.asDouble(), -2147483648.0, 2147483647.0));
-    }
-    return 0;
-}
+// Reads one member; refused values count as missing and are said in *refused.
+class MemberReader {
+  public:
+    MemberReader(const Json::Value& root, std::vector<std::string>* refused)
+        : root_(root), refused_(refused) {}
 
-double timeMember(const Json::Value& root, const char* name) {
-    const Json::Value& v = root[name];
-    if (!v.isNumeric() || !std::isfinite(v.asDouble())) return CloudDocument::kNoTime;
-    return v.asDouble();
-}
+    // A whole number from 0 to max; 0 when missing or refused.
+    int count(const char* name, int max) {
+        const Json::Value& v = root_[name];
+        if (!v.isNumeric()) return 0;
+        const double d = v.asDouble();
+        if (!std::isfinite(d) || d < 0 || d > max) {
+            refuse(name, v, "is not a count from 0 to " + std::to_string(max));
+            return 0;
+        }
+        return static_cast<int>(d);
+    }
+
+    // A best time of at least shortest seconds, or -1 for none; -1 when missing or refused.
+    double time(const char* name, double shortest) {
+        const Json::Value& v = root_[name];
+        if (!v.isNumeric()) return CloudDocument::kNoTime;
+        const double d = v.asDouble();
+        if (d == CloudDocument::kNoTime) return d;
+        if (!std::isfinite(d) || d > std::numeric_limits<float>::max()) {
+            refuse(name, v, "is not a finite time");
+            return CloudDocument::kNoTime;
+        }
+        if (d < shortest) {
+            char floor[32];
+            std::snprintf(floor, sizeof floor, "%g", shortest);
+            refuse(name, v,
+                   std::string("is shorter than the class's board can be cleared in (") + floor +
+                       " s)");
+            return CloudDocument::kNoTime;
+        }
+        return d;
+    }
+
+  private:
+    void refuse(const char* name, const Json::Value& v, const std::string& why) {
+        if (refused_ == nullptr) return;
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        refused_->push_back(std::string(name) + " " + Json::writeString(writer, v) + " " + why);
+    }
+
+    const Json::Value& root_;
+    std::vector<std::string>* refused_;
+};
 
 bool hasTime(double t) {
     return t > 0;
@@ -33,19 +73,17 @@ bool hasTime(double t) {
 
 }  // namespace
 
-std::optional<CloudDocument> CloudDocument::parse(std::string_view text) {
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
-        !root.isObject()) {
-        return std::nullopt;
-    }
+std::optional<CloudDocument> CloudDocument::parse(std::string_view text,
+                                                  std::vector<std::string>* refused) {
+    const std::optional<Json::Value> root = JsonText::parseObject(text, kMaxBytes);
+    if (!root) return std::nullopt;
+    MemberReader read(*root, refused);
     CloudDocument doc;
-    doc.clearLevel = intMember(root, "normal_clear_level");
-    doc.wins = intMember(root, "multi_win");
-    for (int i = 0; i < kClassCount; ++i) doc.times[i] = timeMember(root, kClassMembers[i]);
+    doc.clearLevel = read.count("normal_clear_level", PlayerInfo::kMaxLevel);
+    doc.wins = read.count("multi_win", PlayerInfo::kMaxNetWinCount);
+    for (int i = 0; i < kClassCount; ++i) {
+        doc.times[i] = read.time(kClassMembers[i], PlayerInfo::kShortestTimes[i]);
+    }
     return doc;
 }
 

@@ -1,23 +1,55 @@
-// CloudSave: the merge on store, the checks on load, and setting a damaged file aside.
+// CloudSave: the merge on store, the checks on load, and setting aside what cannot be used.
 #include "host/desktop/services/CloudSave.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
+#include "engine/file_read.h"
+#include "engine/file_write.h"
 #include "host/desktop/services/SafeFile.h"
+
+namespace {
+
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+}  // namespace
 
 CloudSave::CloudSave(HostContext context, const std::string& folder)
     : context_(std::move(context)),
       folder_(folder.empty() ? context_.dataDir + kDefaultFolder : folder),
-      path_(folder_ + "/" + kFileName) {}
+      path_(folder_ + "/" + kFileName) {
+    engine::removeLeftoverTemp(path_);
+}
 
-std::optional<CloudDocument> CloudSave::stored() {
-    const std::optional<std::string> text = SafeFile::read(path_);
-    if (!text) return std::nullopt;
-    const bool blank = std::all_of(text->begin(), text->end(),
-                                   [](unsigned char c) { return std::isspace(c) != 0; });
-    if (blank) return std::nullopt;
-    std::optional<CloudDocument> doc = CloudDocument::parse(*text);
+std::optional<CloudDocument> CloudSave::parse(std::string_view text) {
+    std::vector<std::string> refused;
+    std::optional<CloudDocument> doc = CloudDocument::parse(text, &refused);
+    for (const std::string& line : refused) {
+        if (logged_.insert(line).second) context_.log("cloud save: refused " + line);
+    }
+    return doc;
+}
+
+std::optional<CloudDocument> CloudSave::readMain() {
+    const engine::FileRead file = engine::readRegularFile(path_, SafeFile::kMaxReadBytes);
+    if (!file.exists()) return std::nullopt;
+    if (!file.ok()) {
+        const std::optional<std::string> aside =
+            SafeFile::setAside(path_, context_.now(), kUnreadSuffix);
+        context_.tell("the cloud save " + path_ + " " + file.error + "; " +
+                      (aside ? "it was set aside as " + *aside +
+                                   " and will be merged in once it "
+                                   "can be read"
+                             : std::string("it was left alone")) +
+                      ", and your progress on this computer was kept");
+        return std::nullopt;
+    }
+    if (isBlank(file.bytes)) return std::nullopt;
+    std::optional<CloudDocument> doc = parse(file.bytes);
     if (doc) return doc;
     const std::optional<std::string> aside = SafeFile::setAside(path_, context_.now());
     context_.tell("the cloud save " + path_ + " was damaged; " +
@@ -26,20 +58,46 @@ std::optional<CloudDocument> CloudSave::stored() {
     return std::nullopt;
 }
 
+CloudSave::Stored CloudSave::stored() {
+    Stored out;
+    out.doc = readMain();
+    std::error_code ec;
+    const std::string prefix = std::string(kFileName) + kUnreadSuffix;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string path = entry.path().string();
+        // Still too large, or still unreadable: it stays aside and is tried again later.
+        const engine::FileRead file = engine::readRegularFile(path, SafeFile::kMaxReadBytes);
+        if (!file.ok()) continue;
+        const std::optional<CloudDocument> doc =
+            isBlank(file.bytes) ? std::nullopt : parse(file.bytes);
+        if (!doc) continue;
+        out.doc = out.doc ? CloudDocument::merged(*out.doc, *doc) : *doc;
+        out.merged.push_back(path);
+    }
+    return out;
+}
+
 bool CloudSave::store(std::string_view document) {
-    std::optional<CloudDocument> incoming = CloudDocument::parse(document);
+    std::optional<CloudDocument> incoming = parse(document);
     if (!incoming) return false;
-    const std::optional<CloudDocument> old = stored();
-    const CloudDocument merged = old ? CloudDocument::merged(*old, *incoming) : *incoming;
+    const Stored old = stored();
+    const CloudDocument merged = old.doc ? CloudDocument::merged(*old.doc, *incoming) : *incoming;
     if (!SafeFile::makeFolder(folder_) || !SafeFile::write(path_, merged.toJson())) {
         context_.tell("cannot write the cloud save " + path_);
         return false;
+    }
+    // Their values are in the file now.
+    for (const std::string& path : old.merged) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
     }
     return true;
 }
 
 std::optional<std::string> CloudSave::load() {
-    const std::optional<CloudDocument> doc = stored();
-    if (!doc) return std::nullopt;
-    return doc->toJson();
+    const Stored doc = stored();
+    if (!doc.doc) return std::nullopt;
+    return doc.doc->toJson();
 }

@@ -1,11 +1,16 @@
 // CloudSave: the cloud document kept as a file in the cloud folder (a setting; by default inside
 // the data directory, so the player can point it at a synced folder). A document that arrives
-// is merged with the stored one so that no value is lowered; a damaged file is set aside.
+// is merged with the stored one so that no value is lowered. A stored file that does not parse
+// is set aside as damaged; one that cannot be read (no read access, not a regular file, larger
+// than any document) is set aside as unread, and merged in as soon as it can be read, so a
+// value it holds is never replaced by a lower one.
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/desktop/services/CloudDocument.h"
 #include "host/desktop/services/HostContext.h"
@@ -14,8 +19,11 @@ class CloudSave {
   public:
     static constexpr const char* kFileName = "minegrid-cloud.json";
     static constexpr const char* kDefaultFolder = "cloud";
+    // Appended to the file's path (with a time) for a file that could not be read.
+    static constexpr const char* kUnreadSuffix = ".unread-";
 
-    // An empty folder means kDefaultFolder inside the data directory.
+    // An empty folder means kDefaultFolder inside the data directory. Removes the temporary
+    // file of a write that was cut short.
     CloudSave(HostContext context, const std::string& folder);
 
     // Message 69: merges the document with the stored one and writes the result. False when the
@@ -27,10 +35,20 @@ class CloudSave {
     const std::string& path() const { return path_; }
 
   private:
-    // The stored document; nullopt when missing, empty or damaged (damaged: set aside).
-    std::optional<CloudDocument> stored();
+    struct Stored {
+        std::optional<CloudDocument> doc;
+        // Unread files set aside earlier whose document is now in doc.
+        std::vector<std::string> merged;
+    };
+    // The stored document with every unread file that can now be read merged in; doc is nullopt
+    // when there is nothing (a damaged or unreadable file is set aside).
+    Stored stored();
+    std::optional<CloudDocument> readMain();
+    // Parses, logging each refused value once per run.
+    std::optional<CloudDocument> parse(std::string_view text);
 
     HostContext context_;
     std::string folder_;
     std::string path_;
+    std::set<std::string> logged_;
 };

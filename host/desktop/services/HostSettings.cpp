@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/file_read.h"
+#include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 
 namespace {
@@ -15,18 +16,29 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// A price text must not contain the separator of message 72, or it would shift the slots.
-std::string priceText(std::string_view value) {
-    std::string out(value);
-    std::erase(out, '|');
-    return out;
+// The longest prefix of at most `bytes` bytes that does not end inside a UTF-8 character.
+std::string capped(std::string_view value, std::size_t bytes) {
+    return std::string(GameManager::fitting(value, bytes + 1));
 }
 
-std::vector<std::string> words(std::string_view value) {
+// A price text must not contain the separator of message 72, or it would shift the slots, and
+// is cut to what the game's price field holds.
+std::string priceText(std::string_view value) {
+    std::string out(value.substr(0, HostSettings::kMaxTextBytes));
+    std::erase(out, '|');
+    return std::string(GameManager::fitting(out, GameManager::kPriceCapacity));
+}
+
+// The allowed addresses: an address too long for a browser is left out (a cut one would allow
+// a different prefix), and so is every one past the hundredth.
+std::vector<std::string> addresses(std::string_view value) {
+    constexpr std::size_t kMaxAddresses = 100;
     std::vector<std::string> out;
     std::istringstream in{std::string(value)};
     std::string word;
-    while (in >> word) out.push_back(word);
+    while (in >> word && out.size() < kMaxAddresses) {
+        if (word.size() <= HostSettings::kMaxAddressBytes) out.push_back(word);
+    }
     return out;
 }
 
@@ -74,14 +86,14 @@ HostSettings HostSettings::parse(std::string_view text) {
         if (key == "price_continue") settings.prices.continueOne = priceText(value);
         if (key == "price_hints_5") settings.prices.fiveHints = priceText(value);
         if (key == "price_hints_60") settings.prices.sixtyHints = priceText(value);
-        if (key == "cloud_folder") settings.cloudFolder = value;
+        if (key == "cloud_folder") settings.cloudFolder = capped(value, kMaxPathBytes);
         if (key == "analytics") settings.analytics = isOn(value);
-        if (key == "page_social") settings.socialPage = value;
-        if (key == "page_video") settings.videoPage = value;
-        if (key == "page_more_games") settings.moreGamesPage = value;
-        if (key == "page_store") settings.storePage = value;
-        if (key == "share_text") settings.shareText = value;
-        if (key == "allowed_pages") settings.allowedPages = words(value);
+        if (key == "page_social") settings.socialPage = capped(value, kMaxAddressBytes);
+        if (key == "page_video") settings.videoPage = capped(value, kMaxAddressBytes);
+        if (key == "page_more_games") settings.moreGamesPage = capped(value, kMaxAddressBytes);
+        if (key == "page_store") settings.storePage = capped(value, kMaxAddressBytes);
+        if (key == "share_text") settings.shareText = capped(value, kMaxTextBytes);
+        if (key == "allowed_pages") settings.allowedPages = addresses(value);
     }
     return settings;
 }

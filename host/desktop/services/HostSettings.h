@@ -45,6 +45,11 @@ struct HostSettings {
     std::vector<std::string> allowedPages;
 
     static constexpr size_t kMaxFileBytes = 1u << 20;
+    // Each text is cut to what fits where it is used: a price to the game's price field, a
+    // page address to what a browser takes, a folder to a path, the share text to a notice.
+    static constexpr size_t kMaxAddressBytes = 2048;
+    static constexpr size_t kMaxPathBytes = 4095;
+    static constexpr size_t kMaxTextBytes = 280;
 
     // Reads the file at `path`; a missing file or key keeps the default, and so does anything
     // but a regular file of at most kMaxFileBytes.

@@ -3,9 +3,11 @@
 
 #include <json/json.h>
 
-#include <memory>
 #include <utility>
 
+#include "engine/file_read.h"
+#include "engine/file_write.h"
+#include "host/desktop/services/JsonText.h"
 #include "host/desktop/services/SafeFile.h"
 
 namespace {
@@ -56,21 +58,27 @@ std::string_view trimmedSpaces(std::string_view s) {
 }  // namespace
 
 LocalProfile::LocalProfile(HostContext context) : context_(std::move(context)) {
-    const std::optional<std::string> text = SafeFile::read(context_.dataDir + kFileName);
-    if (!text) return;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) ||
-        !root.isObject()) {
+    const std::string path = context_.dataDir + kFileName;
+    engine::removeLeftoverTemp(path);
+    const engine::FileRead file = engine::readRegularFile(path, kMaxFileBytes);
+    if (!file.exists()) return;
+    const std::optional<Json::Value> root =
+        file.ok() ? JsonText::parseObject(file.bytes, kMaxFileBytes) : std::nullopt;
+    if (!root) {
+        // Kept for the player, not read again and not written over: the next sign-in asks for
+        // the name and starts a new file.
+        const std::optional<std::string> aside = SafeFile::setAside(path, context_.now());
+        context_.tell("the profile " + path + " could not be read; " +
+                      (aside ? "it was set aside as " + *aside : std::string("it was left alone")) +
+                      " and you are signed out");
+        unusable_ = !aside;
         return;
     }
     std::string ignored;
-    if (root["name"].isString()) {
-        if (auto name = validateName(root["name"].asString(), &ignored)) name_ = *name;
+    if ((*root)["name"].isString()) {
+        if (auto name = validateName((*root)["name"].asString(), &ignored)) name_ = *name;
     }
-    signedIn_ = hasName() && root["signed_in"].isBool() && root["signed_in"].asBool();
+    signedIn_ = hasName() && (*root)["signed_in"].isBool() && (*root)["signed_in"].asBool();
 }
 
 std::optional<std::string> LocalProfile::validateName(std::string_view name, std::string* reason) {
@@ -108,6 +116,8 @@ bool LocalProfile::setSignedIn(bool signedIn) {
 }
 
 bool LocalProfile::save() {
+    // A damaged file that could not be set aside is not replaced.
+    if (unusable_) return false;
     Json::Value root(Json::objectValue);
     root["name"] = name_;
     root["signed_in"] = signedIn_;

@@ -2,6 +2,7 @@
 // whether the player is signed in), kept as a small file in the data directory.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,11 @@ class LocalProfile {
     static constexpr const char* kFileName = "profile.json";
     static constexpr int kMinNameLength = 2;
     static constexpr int kMaxNameLength = 20;
+    // A profile is two short members; anything longer is not one.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
-    // Reads the profile; a missing or unreadable file gives no name, signed out.
+    // Reads the profile; a missing file gives no name, signed out, and so does one that cannot
+    // be read or parsed, which is set aside with a message.
     explicit LocalProfile(HostContext context);
 
     // The name with surrounding spaces removed when it is valid: valid UTF-8 of 2 to 20
@@ -37,4 +41,5 @@ class LocalProfile {
     HostContext context_;
     std::string name_;
     bool signedIn_ = false;
+    bool unusable_ = false;  // damaged and could not be set aside
 };

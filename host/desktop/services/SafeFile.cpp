@@ -1,47 +1,37 @@
-// SafeFile: temporary file, fsync and rename for writes; a dated new name for damaged files.
+// SafeFile: the engine's atomic write and capped read, and a dated new name for damaged files.
 #include "host/desktop/services/SafeFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
 
 #include "engine/file_read.h"
+#include "engine/file_write.h"
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
+// Moves path to target unless something is there already.
+bool renameNoReplace(const std::string& path, const std::string& target) {
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
     }
-    return true;
-}
-
-void syncFolder(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(path.c_str(), target.c_str()) == 0;
 }
 
 }  // namespace
 
 bool SafeFile::write(const std::string& path, std::string_view bytes) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    syncFolder(path);
-    return true;
+    return static_cast<bool>(engine::writeFileAtomically(path, bytes));
 }
 
 std::optional<std::string> SafeFile::read(const std::string& path) {
@@ -50,19 +40,22 @@ std::optional<std::string> SafeFile::read(const std::string& path) {
     return std::move(file.bytes);
 }
 
-std::optional<std::string> SafeFile::setAside(const std::string& path, std::time_t now) {
+std::optional<std::string> SafeFile::setAside(const std::string& path, std::time_t now,
+                                              std::string_view suffix) {
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + ".damaged-" + stamp;
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(target, ec); ++n)
-        target = base + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
-    syncFolder(path);
-    return target;
+    const std::string base = path + std::string(suffix) + stamp;
+    for (int n = 1; n < 100; ++n) {
+        const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        if (renameNoReplace(path, target)) {
+            engine::syncParentDirectory(path);
+            return target;
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::nullopt;
 }
 
 bool SafeFile::makeFolder(const std::string& path) {

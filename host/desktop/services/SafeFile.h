@@ -1,5 +1,6 @@
-// SafeFile: whole-file writes that a crash cannot leave half done, whole-file reads, and setting
-// a damaged file aside under a new name so that it is kept for the player but no longer used.
+// SafeFile: whole-file writes that a crash cannot leave half done and a planted link cannot
+// redirect, whole-file reads, and setting a damaged file aside under a new name so that it is
+// kept for the player but no longer used.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,9 @@
 
 class SafeFile {
   public:
-    // Writes a temporary file next to `path`, syncs it, renames it over `path` and syncs the
-    // folder. False when any step fails; `path` then holds its previous content.
+    // Writes the bytes through engine::writeFileAtomically (an exclusive new temporary file,
+    // sync, rename, folder sync). False when any step fails; `path` then holds its previous
+    // content.
     static bool write(const std::string& path, std::string_view bytes);
     // The host's files are small; a larger one is not one of them.
     static constexpr std::size_t kMaxReadBytes = std::size_t{16} << 20;
@@ -19,9 +21,10 @@ class SafeFile {
     // The whole file, or nullopt when it cannot be read, is not a regular file (a FIFO would
     // block) or is larger than kMaxReadBytes.
     static std::optional<std::string> read(const std::string& path);
-    // Renames `path` to "PATH.damaged-YYYYMMDD-HHMMSS" (with a counter when that name is taken)
-    // and returns the new name; nullopt when the rename fails.
-    static std::optional<std::string> setAside(const std::string& path, std::time_t now);
+    // Renames `path` to "PATH" + suffix + "YYYYMMDD-HHMMSS" (with a counter when that name is
+    // taken, never replacing anything) and returns the new name; nullopt when it cannot be moved.
+    static std::optional<std::string> setAside(const std::string& path, std::time_t now,
+                                               std::string_view suffix = ".damaged-");
     // Creates the folder and its parents; true when it exists afterwards.
     static bool makeFolder(const std::string& path);
 };
