@@ -24,6 +24,8 @@ constexpr float kPanelOffsetY = 250;
 constexpr float kLowerPanelY = 250;
 constexpr engine::Size kScrollSize{454, 274};
 constexpr engine::Vec2 kScrollAt{13, 13};
+// Design units the text moves per wheel notch: about two lines.
+constexpr float kWheelStep = 40.f;
 constexpr float kTextSize = 20;
 constexpr float kTextWidth = 454;
 constexpr engine::Vec2 kTermsBoxAt{240, 450};
@@ -167,10 +169,32 @@ void AgreeScene::onEnter() {
         if (key == engine::KeyCode::Back) engine::Director::getInstance()->end();
     };
     keyListener_ = addEventListener(std::move(keys));
+    // The wheel scrolls the text under the pointer, as a drag does.
+    auto wheel = std::make_unique<engine::EventListenerWheel>();
+    wheel->onScroll = [this](engine::Vec2 at, float notches) { return scrollByWheel(at, notches); };
+    wheelListener_ = addEventListener(std::move(wheel));
+}
+
+bool AgreeScene::scrollByWheel(engine::Vec2 at, float notches) {
+    for (const Panel& panel : panels_) {
+        engine::ScrollView* scroll = panel.scroll;
+        if (!scroll || !scroll->getParent()) continue;
+        const engine::Vec2 local = scroll->getParent()->convertToNodeSpace(at);
+        const engine::Vec2 corner = scroll->getPosition();
+        const engine::Size size = scroll->getViewSize();
+        const engine::Rect view{corner.x, corner.y, size.width, size.height};
+        if (!view.containsPoint(local)) continue;
+        // A notch up shows the text above; the view clamps at either end.
+        const engine::Vec2 offset = scroll->getContentOffset();
+        scroll->setContentOffset({offset.x, offset.y - notches * kWheelStep});
+        return true;
+    }
+    return false;
 }
 
 void AgreeScene::onExit() {
     removeEventListener(touchListener_);
     removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+    removeEventListener(wheelListener_);
+    touchListener_ = keyListener_ = wheelListener_ = nullptr;
 }

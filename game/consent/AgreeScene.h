@@ -55,6 +55,8 @@ class AgreeScene : public engine::Layer {
         engine::Sprite* tick = nullptr;
         bool ticked = false;
     };
+    // Scrolls the panel whose text lies under `at`; false when none does.
+    bool scrollByWheel(engine::Vec2 at, float notches);
     struct Panel {
         engine::ScrollView* scroll = nullptr;
         engine::Label* lastLabel = nullptr;
@@ -77,4 +79,5 @@ class AgreeScene : public engine::Layer {
     bool agreed_ = false;
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
+    engine::EventListener* wheelListener_ = nullptr;
 };

@@ -370,7 +370,8 @@ void GameOverPopup::drawStageFailButton(engine::Node& panel, bool withContinue) 
     addButton(panel, "button_menu.png", {85.f, 40.f}, kButtonMenu);
     addButton(panel, "how.png", {240.f, 40.f}, kButtonHow);
     retryButton_ = addButton(panel, "button_retry.png", {395.f, 40.f}, kButtonRetry);
-    if (withContinue) addButton(panel, "button_continue.png", {390.f, 690.f}, kButtonContinue);
+    // Below the HUD's top bar, so the round's time stays readable beside it.
+    if (withContinue) addButton(panel, "button_continue.png", {390.f, 625.f}, kButtonContinue);
 }
 
 void GameOverPopup::drawMultiButton(engine::Node& panel) {

@@ -52,6 +52,20 @@ constexpr int kZLock = 20;
 constexpr int kZNumberNode = 30;
 constexpr int kZDigits = 150;
 
+// Four digits at the full width reach over the box's border: they are drawn smaller and closer.
+constexpr std::size_t kNarrowDigits = 4;
+constexpr float kNarrowScale = 0.8f;
+
+void fitDigits(SpriteBatchNumber& number) {
+    const std::vector<engine::Sprite*>& digits = number.getDigitSprites();
+    if (digits.size() < kNarrowDigits) return;
+    const float centreX = number.getNumPosition().x;
+    for (engine::Sprite* digit : digits) {
+        digit->setScale(kNarrowScale);
+        digit->setPositionX(centreX + (digit->getPositionX() - centreX) * kNarrowScale);
+    }
+}
+
 bool isStage(int stage) {
     return stage >= 1 && stage <= PlayerInfo::kMaxLevel;
 }
@@ -176,6 +190,7 @@ void StageScene::resetScrollPosition(float offset, bool) {
         const int stage = slot + kStagesPerRow * index_ - kSlotStageShift;
         item.stage = stage;
         item.number->setNum(stage);
+        fitDigits(*item.number);
         static_cast<void>(
             item.box->setSpriteFrame(isOpen(stage) ? "box_orange.png" : "box_gray.png"));
         item.clearTag->setVisible(stage <= clearLevel_);

@@ -35,8 +35,9 @@ constexpr engine::Vec2 kYesAt{320, 80};
 constexpr engine::Vec2 kNoAt{160, 80};
 // The quit dialog: the text lower, the buttons apart, the more-games picture between them.
 constexpr engine::Vec2 kQuitTextAt{240, 180};
-constexpr engine::Vec2 kQuitYesAt{400, 80};
-constexpr engine::Vec2 kQuitNoAt{80, 80};
+// Inside the panel's border, with the 150-wide picture between the two 130-wide buttons.
+constexpr engine::Vec2 kQuitYesAt{390, 80};
+constexpr engine::Vec2 kQuitNoAt{90, 80};
 constexpr engine::Vec2 kMoreGamesAt{240, 80};
 constexpr const char* kMoreGamesFile = "more/moregames.png";
 

@@ -51,10 +51,14 @@ std::unique_ptr<SettingPopup> SettingPopup::create() {
 
 void SettingPopup::build() {
     popup::addDimmer(*this);
+    // Only a player who is under the consent rules gets the consent button; for anyone else the
+    // panel closes up over its row instead of leaving it empty.
+    const bool consentRow = GdprManager::getInstance()->consentApplies;
+    const float closeUp = consentRow ? 0.f : kSoundY - kConsentY;
     if (auto panel = engine::NineSliceSprite::createWithSpriteFrameName("popup.png")) {
-        panel->setContentSize(kPanelSize);
+        panel->setContentSize({kPanelSize.width, kPanelSize.height - closeUp});
         panel->setAnchorPoint({0.5f, 0.5f});
-        panel->setPosition(kPanelAt);
+        panel->setPosition(kPanelAt.x, kPanelAt.y - closeUp / 2);
         addChild(std::move(panel), 0, 0);
     }
     std::unique_ptr<engine::Node> batch =
@@ -62,10 +66,10 @@ void SettingPopup::build() {
     if (!batch) batch = std::make_unique<engine::Node>();
     batch_ = addChild(std::move(batch), kBatchZOrder, kBatchTag);
 
-    addFrame("popup_close.png", kCloseAt, kTagClose);
-    addFrame(soundFrame(PlayerInfo::getInstance()->isSound()), {kCentreX, kSoundY}, kTagSound);
-    // Only a player who is under the consent rules gets the button; otherwise its row is empty.
-    if (GdprManager::getInstance()->consentApplies) {
+    addFrame("popup_close.png", {kCloseAt.x, kCloseAt.y - closeUp}, kTagClose);
+    addFrame(soundFrame(PlayerInfo::getInstance()->isSound()), {kCentreX, kSoundY - closeUp},
+             kTagSound);
+    if (consentRow) {
         if (auto consent = engine::Sprite::create(kConsentFile)) {
             consent->setPosition(kCentreX, kConsentY);
             consent_ = addChild(std::move(consent), kButtonZOrder, kTagConsent);

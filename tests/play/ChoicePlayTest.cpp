@@ -71,6 +71,14 @@ TEST_F(ChoicePlayTest, EachKindShowsItsTextAndTheQuitDialogAlsoTheMoreGamesPictu
         EXPECT_EQ(shown.getNoButton()->getPosition(), quit ? kQuitNo : kDialogNo);
         EXPECT_EQ(shown.getLabel()->getPosition(),
                   quit ? engine::Vec2(240, 180) : engine::Vec2(240, 220));
+        // Every button lies inside the panel's 460-wide box, clear of its border.
+        for (const engine::Sprite* button :
+             {shown.getYesButton(), shown.getNoButton(), shown.getMoreGamesButton()}) {
+            if (!button) continue;
+            const engine::Rect box = button->getBoundingBox();
+            EXPECT_GE(box.getMinX(), 10.f + 8.f);
+            EXPECT_LE(box.getMaxX(), 470.f - 8.f);
+        }
     }
 }
 

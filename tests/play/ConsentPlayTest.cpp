@@ -319,4 +319,27 @@ TEST_F(ConsentPlayTest, BothTermsPanelsScrollFromTheirFirstParagraphToTheirLast)
     shot("terms_scrolled");
 }
 
+// The wheel scrolls the text it is over, as a drag does, and only that panel.
+TEST_F(ConsentPlayTest, TheWheelScrollsTheTermsPanelUnderThePointer) {
+    start("ko", "kr");
+    AgreeScene* terms = shown<AgreeScene>();
+    ASSERT_NE(terms, nullptr);
+    const engine::Vec2 panels[] = {kUpperPanel, kLowerPanel};
+    for (int panel = 0; panel < 2; ++panel) {
+        SCOPED_TRACE(panel);
+        engine::ScrollView& scroll = *terms->getScroll(panel);
+        engine::ScrollView& other = *terms->getScroll(1 - panel);
+        const float top = scroll.getContentOffset().y;
+        const float otherAt = other.getContentOffset().y;
+        ASSERT_EQ(top, scroll.getMinOffsetY());
+        driver->wheel(panels[panel], -3.f);
+        EXPECT_GT(scroll.getContentOffset().y, top) << "down shows the text below";
+        EXPECT_EQ(other.getContentOffset().y, otherAt);
+        for (int i = 0; i < 200; ++i) driver->wheel(panels[panel], -3.f);
+        EXPECT_EQ(scroll.getContentOffset().y, 0.f);
+        for (int i = 0; i < 200; ++i) driver->wheel(panels[panel], 3.f);
+        EXPECT_EQ(scroll.getContentOffset().y, top);
+    }
+}
+
 }  // namespace

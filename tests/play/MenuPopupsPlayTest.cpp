@@ -86,8 +86,14 @@ TEST_F(MenuPopupsPlayTest, TheSettingsSwitchTheSoundAndOfferTheConsentNoticeOnly
             noticeOpen = noticeOpen || dynamic_cast<GDPRPopup*>(child);
         }
         EXPECT_EQ(noticeOpen, applies);
-        // An empty row does nothing, not even a click.
-        EXPECT_EQ(takeEffects().size(), applies ? 1u : 0u);
+        EXPECT_EQ(takeEffects().size(), 1u);
+        // Without the consent button the panel closes up over its row, so no row is left empty:
+        // the sound switch sits there.
+        const engine::Sprite* sound = settings->getButton(SettingPopup::kTagSound);
+        EXPECT_EQ(sound->getBoundingBox().containsPoint(kConsentRow), !applies);
+        shot(applies ? "settings_consent" : "settings_no_consent");
+        menu().removeChildByTag(kPopupSettings);
+        PlayerInfo::getInstance()->setSound(true);
     }
 
     PlayerInfo::getInstance()->setSound(false);

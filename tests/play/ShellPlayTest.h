@@ -14,8 +14,8 @@ namespace playtest {
 inline constexpr engine::Vec2 kDialogYes{320.f, 80.f};
 inline constexpr engine::Vec2 kDialogNo{160.f, 80.f};
 // The quit dialog's buttons sit apart, with the more-games picture between them.
-inline constexpr engine::Vec2 kQuitYes{400.f, 80.f};
-inline constexpr engine::Vec2 kQuitNo{80.f, 80.f};
+inline constexpr engine::Vec2 kQuitYes{390.f, 80.f};
+inline constexpr engine::Vec2 kQuitNo{90.f, 80.f};
 inline constexpr engine::Vec2 kQuitMoreGames{240.f, 80.f};
 // The main menu's back button, which asks to quit.
 inline constexpr engine::Vec2 kMenuBack{39.f, 691.f};
