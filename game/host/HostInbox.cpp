@@ -37,11 +37,14 @@ std::string fittingPrices(std::string_view text) {
 
 }  // namespace
 
+bool HostInbox::Progress::empty() const {
+    return !cloud && hints.empty() && !continueBought && achievements.none() && !otherConfirmation;
+}
+
 bool HostInbox::Batch::empty() const {
     return !result && !signedIn && !opponentReady && !opponentCounter && !opponentName &&
            !opponentCountry && !country && !language && !version && !prices && !start &&
-           !invitation && cloudDocuments.empty() && hints.empty() && !continueBought &&
-           purchases.empty() && achievements.none() && !otherConfirmation;
+           !invitation && progress.empty();
 }
 
 int HostInbox::hintsOf(int product) {
@@ -86,7 +89,7 @@ bool HostInbox::addDataII(int code, int a, int b) {
             const bool known = a == host_product::kContinue || hintsOf(a) > 0;
             if (!known) return false;
             if (b > 0) {
-                auto& waiting = batch_.purchases;
+                auto& waiting = batch_.progress.purchases;
                 const auto at = std::ranges::lower_bound(
                     waiting, b, {}, [](const std::pair<int, int>& p) { return p.first; });
                 if (at != waiting.end() && at->first == b) return true;
@@ -95,14 +98,14 @@ bool HostInbox::addDataII(int code, int a, int b) {
                 return true;
             }
             if (a == host_product::kContinue) {
-                batch_.continueBought = true;
+                batch_.progress.continueBought = true;
             } else {
-                batch_.hints.add(hintsOf(a));
+                batch_.progress.hints.add(hintsOf(a));
             }
             return true;
         }
         case host_in::kHintGrant:
-            batch_.hints.add(a);
+            batch_.progress.hints.add(a);
             return true;
         default:
             return false;
@@ -110,8 +113,9 @@ bool HostInbox::addDataII(int code, int a, int b) {
 }
 
 bool HostInbox::addDataString(int code, std::string_view text) {
-    // Cut outside the lock: a long text costs the sending thread only.
+    // Cut or read outside the lock: a long text costs the sending thread only.
     std::string kept;
+    std::optional<CloudProgress> cloud;
     switch (code) {
         case host_in::kInvitation:
         case host_in::kOpponentName:
@@ -132,7 +136,8 @@ bool HostInbox::addDataString(int code, std::string_view text) {
             break;
         case host_in::kCloudDocument:
             if (text.size() > kCloudDocumentCap) return false;
-            kept = text;
+            cloud = CloudProgress::parse(text);
+            if (!cloud) return false;
             break;
         default:
             return false;
@@ -162,9 +167,10 @@ bool HostInbox::addDataString(int code, std::string_view text) {
             batch_.prices = std::move(kept);
             break;
         default:
-            // Merging a document twice changes nothing more than merging it once.
-            if (std::ranges::find(batch_.cloudDocuments, kept) == batch_.cloudDocuments.end()) {
-                batch_.cloudDocuments.push_back(std::move(kept));
+            if (batch_.progress.cloud) {
+                batch_.progress.cloud->merge(*cloud);
+            } else {
+                batch_.progress.cloud = cloud;
             }
             break;
     }
@@ -181,15 +187,20 @@ void HostInbox::addAchievement(int number) {
     const std::lock_guard lock(mutex_);
     const int flag = number - host_out::kFirstAchievement;
     if (flag >= 0 && flag < kAchievementFlags) {
-        batch_.achievements.set(static_cast<std::size_t>(flag));
+        batch_.progress.achievements.set(static_cast<std::size_t>(flag));
     } else {
-        batch_.otherConfirmation = number;
+        batch_.progress.otherConfirmation = number;
     }
 }
 
 HostInbox::Batch HostInbox::take() {
     const std::lock_guard lock(mutex_);
     return std::exchange(batch_, Batch{});
+}
+
+HostInbox::Progress HostInbox::takeProgress() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(batch_.progress, Progress{});
 }
 
 bool HostInbox::empty() const {

@@ -14,13 +14,16 @@
 
 #include "game/host/HintGrants.h"
 #include "game/host/HostMessage.h"
+#include "game/progress/CloudProgress.h"
 
 // A call that only sets a value keeps its latest value: the effect of a run of them is the effect
 // of the last. Calls whose effects add up are folded without losing any: hint grants and
 // purchases into one change of the stock, achievement confirmations into a set, continues into a
-// flag. Texts are cut to what the game keeps of them before they wait. The only lists are the
-// distinct cloud documents, each at most kCloudDocumentCap bytes, and the numbered purchases,
-// which must be told apart by id. Safe from any thread.
+// flag, cloud documents (read on arrival, at most kCloudDocumentCap bytes) into the values of
+// one. Texts are cut to what the game keeps of them before they wait. The only list is the
+// numbered purchases, which must be told apart by id (at most kPurchaseCap). So what waits has a
+// bounded size however many calls arrive, and each call costs at most a search of that list.
+// Safe from any thread.
 class HostInbox {
   public:
     // The largest cloud document taken: the game's own document has six members (some 200
@@ -33,6 +36,20 @@ class HostInbox {
 
     // How many hints a store product adds (0 for the continue and unknown products).
     static int hintsOf(int product);
+
+    // The calls that change the saved progress.
+    struct Progress {
+        std::optional<CloudProgress> cloud;  // every waiting document's values, merged
+        HintGrants hints;
+        bool continueBought = false;
+        // Numbered purchases (id, product) in rising id order, each id once: only those past the
+        // last id the stock holds are taken.
+        std::vector<std::pair<int, int>> purchases;
+        std::bitset<kAchievementFlags> achievements;
+        std::optional<int> otherConfirmation;  // the latest number without a flag, which only saves
+
+        bool empty() const;
+    };
 
     // Everything that waits, taken out at once by the main thread.
     struct Batch {
@@ -52,14 +69,7 @@ class HostInbox {
         bool resultAfterStart = false;
         bool invitation = false;
         // Progress: never dropped.
-        std::vector<std::string> cloudDocuments;
-        HintGrants hints;
-        bool continueBought = false;
-        // Numbered purchases (id, product) in rising id order, each id once: only those past the
-        // last id the stock holds are taken.
-        std::vector<std::pair<int, int>> purchases;
-        std::bitset<kAchievementFlags> achievements;
-        std::optional<int> otherConfirmation;  // the latest number without a flag, which only saves
+        Progress progress;
 
         bool empty() const;
     };
@@ -78,6 +88,8 @@ class HostInbox {
     void addAchievement(int number);
 
     Batch take();
+    // Only the progress calls; the others go on waiting.
+    Progress takeProgress();
     bool empty() const;
 
   private:

@@ -26,6 +26,14 @@ constexpr int kOnlineBeginnerMapLevel = 3;
 
 // Set once start-up has loaded the progress; until then every call waits.
 std::atomic<bool> progressReady{false};
+
+// In the background the frame loop stands still and a phone may end the process without notice,
+// so a call that changes the progress is applied and saved by the calling thread before it
+// returns. Every change of the progress from the inbox happens under this lock, and the main
+// thread runs no game code between entering and leaving the background (the frame loop is
+// stopped), so the record is never changed by two threads at once.
+std::mutex progressMutex;
+bool inBackground = false;  // guarded by progressMutex
 // Keys of the one waiting drain task and of a scene callback waiting for a scene.
 char kDrainKey;
 char kStartGameKey;
@@ -98,40 +106,54 @@ void applyStart(const std::array<int, 3>& start) {
     scheduleOnRunningScene(&Adapter::startGame, "startGame", &kStartGameKey);
 }
 
-// The cloud documents first, so that the saves of the other progress calls include them.
-void applyProgress(HostInbox::Batch& batch) {
+// The cloud values first, so that the saves of the other progress calls include them. What
+// changed is saved before this returns; what changes nothing is not written again.
+void applyProgress(const HostInbox::Progress& progress) {
     PlayerInfo* player = PlayerInfo::getInstance();
-    for (const std::string& document : batch.cloudDocuments) player->load_cloud(document.c_str());
+    bool unsaved = progress.cloud && player->mergeCloud(*progress.cloud);
     // A numbered purchase the stock already holds (given again after a crash or a failed write)
     // adds nothing. The id of the last one taken is saved in the integer table, with the hints
     // it adds, so both reach the disk together; a continue (another table) is saved before the
     // id, so that a kill in between leaves the id unsaved and the continue, given again, is only
     // set again.
+    HintGrants hints = progress.hints;
     const int heldId = player->getPurchaseId();
     int lastId = heldId;
-    bool continueBought = batch.continueBought;
-    for (const auto& [id, product] : batch.purchases) {
+    bool continueBought = progress.continueBought;
+    for (const auto& [id, product] : progress.purchases) {
         if (id <= lastId) continue;
         lastId = id;
         if (product == host_product::kContinue) {
             continueBought = true;
         } else {
-            batch.hints.add(HostInbox::hintsOf(product));
+            hints.add(HostInbox::hintsOf(product));
         }
     }
-    if (continueBought) player->setContinueAble(true);
-    if (lastId != heldId) player->setPurchaseId(lastId);
-    if (!batch.hints.empty()) {
-        player->setHintItem(batch.hints.applyTo(player->getHintItem()));
-    } else if (lastId != heldId) {
-        player->save();
+    if (continueBought) {
+        player->setContinueAble(true);
+        unsaved = false;
+    }
+    if (lastId != heldId) {
+        player->setPurchaseId(lastId);
+        unsaved = true;
+    }
+    if (!hints.empty()) {
+        player->setHintItem(hints.applyTo(player->getHintItem()));
+        unsaved = false;
     }
     for (int flag = 0; flag < HostInbox::kAchievementFlags; ++flag) {
-        if (batch.achievements.test(static_cast<std::size_t>(flag))) {
-            player->callback_Achievement(host_out::kFirstAchievement + flag);
+        const int number = host_out::kFirstAchievement + flag;
+        if (progress.achievements.test(static_cast<std::size_t>(flag)) &&
+            !player->isAchieved(number)) {
+            player->callback_Achievement(number);
+            unsaved = false;
         }
     }
-    if (batch.otherConfirmation) player->callback_Achievement(*batch.otherConfirmation);
+    if (progress.otherConfirmation) {
+        player->callback_Achievement(*progress.otherConfirmation);
+        unsaved = false;
+    }
+    if (unsaved) player->save();
 }
 
 void applyBatch(HostInbox::Batch batch) {
@@ -144,23 +166,33 @@ void applyBatch(HostInbox::Batch batch) {
     if (batch.invitation) {
         scheduleOnRunningScene(&Adapter::showInvitePopup, "showInvitePopup", &kInvitePopupKey);
     }
-    applyProgress(batch);
+    applyProgress(batch.progress);
 }
 
-void drain() {
+void drainLocked() {
     applyBatch(HostInbox::getInstance()->take());
 }
 
+void drain() {
+    const std::lock_guard lock(progressMutex);
+    drainLocked();
+}
+
 // After a call was added to the inbox: on the main thread it takes effect at once, from another
-// thread at the start of the next frame; before start-up it waits for progressLoaded.
+// thread at the start of the next frame, except that in the background its progress is applied
+// and saved at once; before start-up it waits for progressLoaded.
 void deliver() {
     if (!progressReady.load()) return;
     engine::Director* director = engine::Director::getInstance();
     if (director->isMainThread()) {
         drain();
-    } else {
-        director->runOnMainThreadOnce(&kDrainKey, [] { drain(); });
+        return;
     }
+    {
+        const std::lock_guard lock(progressMutex);
+        if (inBackground) applyProgress(HostInbox::getInstance()->takeProgress());
+    }
+    director->runOnMainThreadOnce(&kDrainKey, [] { drain(); });
 }
 
 }  // namespace
@@ -232,7 +264,21 @@ void NativeBridge::applyWaiting() {
     if (progressReady.load()) drain();
 }
 
+void NativeBridge::enterBackground() {
+    // One step under the lock: a call arriving meanwhile is either applied here or saved by its
+    // own thread.
+    const std::lock_guard lock(progressMutex);
+    inBackground = true;
+    if (progressReady.load()) drainLocked();
+}
+
+void NativeBridge::leaveBackground() {
+    const std::lock_guard lock(progressMutex);
+    inBackground = false;
+}
+
 void NativeBridge::holdUntilLoaded() {
+    leaveBackground();
     progressReady.store(false);
     HostInbox::getInstance()->take();
     roundStartPending = false;

@@ -11,7 +11,8 @@
 // every call waits in the HostInbox, whatever its thread, and progressLoaded applies them. After
 // it, a call made on the main thread takes effect at once (the start-up answers arrive inside the
 // sending call, after whatever still waited); a call from another thread waits in the inbox,
-// which the main thread empties at the start of the next frame. The value queries may be called
+// which the main thread empties at the start of the next frame (in the background, its progress
+// is saved at once, see enterBackground). The value queries may be called
 // from any thread at any time; before start-up they answer from the defaults.
 class NativeBridge {
   public:
@@ -48,6 +49,12 @@ class NativeBridge {
     // Applies what waits in the inbox now (main thread only): before the progress is flushed
     // when the application goes to the background or ends.
     static void applyWaiting();
+    // The application goes to the background (main thread, after its last save; it runs no game
+    // code until leaveBackground): what waits is applied, and from now on a call from another
+    // thread that changes the progress (grant, purchase, continue, achievement, cloud document)
+    // is applied and saved before it returns. Its other effects wait for the foreground.
+    static void enterBackground();
+    static void leaveBackground();
     // Back to the state of a process that has not started up yet (tests of the start order).
     static void holdUntilLoaded();
 };

@@ -10,15 +10,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <limits>
-#include <memory>
 #include <optional>
 
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/progress/CloudProgress.h"
 #include "game/storage/DataSaveManager.h"
 
 namespace {
@@ -28,9 +26,6 @@ constexpr int kMasterClass = 3;
 // Clear-level thresholds of messages 46 to 54, and win-count thresholds of messages 57 to 60.
 constexpr std::array<int, 9> kClearThresholds = {1, 3, 5, 10, 30, 50, 100, 300, 500};
 constexpr std::array<int, 4> kWinThresholds = {1, 3, 10, 100};
-
-constexpr std::array<const char*, 4> kCloudClassMembers = {
-    "timeattack_class_c", "timeattack_class_b", "timeattack_class_a", "timeattack_class_m"};
 
 // A time in whole milliseconds, truncated toward zero; -1 s gives -1000.
 int toMillis(float seconds) {
@@ -43,45 +38,6 @@ int toMillis(float seconds) {
 // A usable best time: finite and positive.
 bool isValidTime(double seconds) {
     return std::isfinite(seconds) && seconds > 0.0;
-}
-
-// A cloud member read as an integer; missing when absent, not a number or out of range.
-std::optional<int> cloudInt(const Json::Value& root, const char* name) {
-    const Json::Value& v = root[name];
-    if (!v.isNumeric() || !v.isConvertibleTo(Json::intValue)) return std::nullopt;
-    return v.asInt();
-}
-
-// A cloud member read as a best time; missing unless it is a finite float no shorter than the
-// class's board can be cleared in.
-std::optional<float> cloudTime(const Json::Value& root, const char* name, float shortest) {
-    const Json::Value& v = root[name];
-    if (!v.isNumeric()) return std::nullopt;
-    const double d = v.asDouble();
-    if (!std::isfinite(d) || d < shortest ||
-        d > static_cast<double>(std::numeric_limits<float>::max())) {
-        return std::nullopt;
-    }
-    return static_cast<float>(d);
-}
-
-// Parses JSON text into an object; false when it does not parse or is not an object.
-bool parseObject(const char* text, Json::Value& root) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    // The document is flat; a low depth limit keeps hostile nesting cheap.
-    builder["stackLimit"] = 64;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    const char* end = text + std::strlen(text);
-    try {
-        if (!reader->parse(text, end, &root, &errors)) return false;
-    } catch (const Json::Exception&) {
-        // The reader throws when the nesting limit is exceeded; that is a document that does not
-        // parse.
-        return false;
-    }
-    return root.isObject();
 }
 
 }  // namespace
@@ -314,7 +270,7 @@ void PlayerInfo::save_cloud() {
     root["normal_clear_level"] = clearLevel_;
     root["multi_win"] = netWinCount_;
     for (int i = 0; i < kTimeAttackClassCount; ++i) {
-        root[kCloudClassMembers[i]] = static_cast<double>(timeAttack_[i]);
+        root[CloudProgress::kClassMembers[i]] = static_cast<double>(timeAttack_[i]);
     }
     Json::StyledWriter writer;
     const std::string text = writer.write(root);
@@ -322,20 +278,18 @@ void PlayerInfo::save_cloud() {
 }
 
 void PlayerInfo::load_cloud(const char* json) {
-    Json::Value root;
-    if (!json || !parseObject(json, root)) return;
-    // A stage number past the last stage cannot have been cleared: such a document is refused
-    // there, not taken as the last stage.
-    const int cloudClear = cloudInt(root, "normal_clear_level").value_or(0);
-    if (cloudClear <= kMaxLevel) clearLevel_ = std::max(clearLevel_, cloudClear);
-    // A win count past the range is no count this game keeps; it is ignored.
-    const int cloudWins = cloudInt(root, "multi_win").value_or(0);
-    if (cloudWins <= kMaxNetWinCount) netWinCount_ = std::max(netWinCount_, cloudWins);
-    for (int i = 0; i < kTimeAttackClassCount; ++i) {
-        const float cloud =
-            cloudTime(root, kCloudClassMembers[i], kShortestTimes[i]).value_or(kNoTime);
-        float& local = timeAttack_[i];
-        if (cloud == kNoTime) continue;
-        if (local == kNoTime || cloud < local) local = cloud;
-    }
+    if (!json) return;
+    if (const std::optional<CloudProgress> cloud = CloudProgress::parse(json)) mergeCloud(*cloud);
+}
+
+bool PlayerInfo::mergeCloud(const CloudProgress& cloud) {
+    CloudProgress local;
+    local.clearLevel = clearLevel_;
+    local.wins = netWinCount_;
+    local.bestTimes = timeAttack_;
+    if (!local.merge(cloud)) return false;
+    clearLevel_ = local.clearLevel;
+    netWinCount_ = local.wins;
+    timeAttack_ = local.bestTimes;
+    return true;
 }

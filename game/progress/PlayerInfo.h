@@ -10,6 +10,7 @@
 #include "game/progress/RoundRecord.h"
 
 class DataSaveManager;
+struct CloudProgress;
 
 // Every lasting value is saved under a fixed key of the typed store, and every setter of a lasting
 // value saves the whole record before it returns.
@@ -17,7 +18,9 @@ class DataSaveManager;
 // Threads: the record has no lock. Everything here is called on the main thread; the host
 // messages that change progress (hint and continue grants, achievement confirmations, the cloud
 // merge, the online board parameters) are handed to the main thread by the host bridge before
-// they reach this record, so it is never changed or saved by two threads at once.
+// they reach this record, except in the background, where the main thread runs no game code and
+// the bridge applies them under its own lock on the calling thread; so the record is never
+// changed or saved by two threads at once.
 class PlayerInfo {
   public:
     // Store keys of the lasting values.
@@ -161,6 +164,9 @@ class PlayerInfo {
     void save_cloud();
     // Merges a cloud document received from the host; nothing is saved.
     void load_cloud(const char* json);
+    // Merges a document's values (or several folded into one); true when the progress changed.
+    // Nothing is saved.
+    bool mergeCloud(const CloudProgress& cloud);
 
     // The identifier for a clock reading: seconds and microseconds of the time stamp, and the
     // whole seconds read again for the clock-sequence value.

@@ -76,6 +76,7 @@ void AppDelegate::applicationDidEnterBackground() {
     // A phone may end a background application without notice: what waits and what was changed
     // without a save (a merged cloud document) reach the save files now.
     flushProgress();
+    if (view_) NativeBridge::enterBackground();
     engine::Director::getInstance()->stopAnimation();
 }
 
@@ -90,6 +91,7 @@ void AppDelegate::flushProgress() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+    NativeBridge::leaveBackground();
     engine::Director::getInstance()->startAnimation();
 }
 

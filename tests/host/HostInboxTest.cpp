@@ -70,12 +70,37 @@ TEST(HostInbox, ProgressIsFoldedWithoutLoss) {
     inbox.addDataString(kCloudDocument, R"({"multi_win": 4})");
     inbox.addAchievement(host_out::kMasterScore);
     const HostInbox::Batch batch = inbox.take();
-    EXPECT_EQ(batch.hints.applyTo(5), 5 + 100 * 61);
-    EXPECT_TRUE(batch.continueBought);
-    EXPECT_TRUE(batch.achievements.all());
-    EXPECT_EQ(batch.otherConfirmation, host_out::kMasterScore);
-    EXPECT_EQ(batch.cloudDocuments,
-              (std::vector<std::string>{R"({"multi_win": 3})", R"({"multi_win": 4})"}));
+    EXPECT_EQ(batch.progress.hints.applyTo(5), 5 + 100 * 61);
+    EXPECT_TRUE(batch.progress.continueBought);
+    EXPECT_TRUE(batch.progress.achievements.all());
+    EXPECT_EQ(batch.progress.otherConfirmation, host_out::kMasterScore);
+    ASSERT_TRUE(batch.progress.cloud);
+    EXPECT_EQ(batch.progress.cloud->wins, 4);
+}
+
+// However many documents wait, they are one set of values, the same as merging each in turn.
+TEST(HostInbox, CloudDocumentsFoldIntoOne) {
+    HostInbox inbox;
+    CloudProgress oneByOne;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> level(0, 1000);
+    std::uniform_int_distribution<int> time(1, 5000);
+    for (int i = 0; i < 300; ++i) {
+        const std::string document =
+            "{\"normal_clear_level\": " + std::to_string(level(random)) +
+            ", \"multi_win\": " + std::to_string(i % 37) +
+            ", \"timeattack_class_b\": " + std::to_string(time(random) / 10.0) + ", \"pad\": \"" +
+            std::to_string(i) + "\"}";
+        ASSERT_TRUE(inbox.addDataString(kCloudDocument, document));
+        oneByOne.merge(*CloudProgress::parse(document));
+    }
+    EXPECT_FALSE(inbox.addDataString(kCloudDocument, "[1, 2"));
+    const HostInbox::Batch batch = inbox.take();
+    ASSERT_TRUE(batch.progress.cloud);
+    EXPECT_EQ(batch.progress.cloud->clearLevel, oneByOne.clearLevel);
+    EXPECT_EQ(batch.progress.cloud->wins, 36);
+    EXPECT_EQ(batch.progress.cloud->bestTimes, oneByOne.bestTimes);
+    EXPECT_NE(batch.progress.cloud->bestTimes[1], CloudProgress::kNoTime);
 }
 
 TEST(HostInbox, CallsWithoutEffectAreNotKept) {
@@ -87,9 +112,11 @@ TEST(HostInbox, CallsWithoutEffectAreNotKept) {
     EXPECT_FALSE(inbox.addDataString(kPurchased, "x"));
     EXPECT_FALSE(
         inbox.addDataString(kCloudDocument, std::string(HostInbox::kCloudDocumentCap + 1, ' ')));
+    EXPECT_FALSE(inbox.addDataString(kCloudDocument, "not a document"));
     EXPECT_TRUE(inbox.empty());
-    EXPECT_TRUE(
-        inbox.addDataString(kCloudDocument, std::string(HostInbox::kCloudDocumentCap, ' ')));
+    std::string largest = R"({"multi_win": 4})";
+    largest.resize(HostInbox::kCloudDocumentCap, ' ');
+    EXPECT_TRUE(inbox.addDataString(kCloudDocument, largest));
 }
 
 // The stock as the game changes it: one clamped addition per grant.

@@ -19,8 +19,10 @@
 #include "game/host/NativeBridge.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/storage/DataSaveManager.h"
 #include "game/storage/StringUtil.h"
 #include "tests/support/EmptyScene.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -265,6 +267,40 @@ TEST_F(NativeBridgeTest, CallsFromAnotherThreadWaitForTheNextFrame) {
     EXPECT_EQ(session()->getEnemyMineCount(), 4);
     EXPECT_TRUE(session()->isGameFinish());
     EXPECT_FALSE(session()->isWin());
+}
+
+// A phone may end a background application without notice: there the progress a host thread
+// changes is on disk before its call returns, and the rest waits for the foreground.
+TEST_F(NativeBridgeTest, InTheBackgroundProgressIsSavedBeforeTheCallReturns) {
+    // Save files of this test's own, which no other test process writes meanwhile.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string writable = files->getWritablePath();
+    const TempDir temp;
+    files->setWritablePath(temp.dir());
+    const int hints = player()->getHintItem();
+    const int wins = player()->getNetWinCount() + 100;
+    session()->setEnemyName("Before");
+    NativeBridge::enterBackground();
+    std::thread host([wins] {
+        NativeBridge::receiveDataII(host_in::kHintGrant, 7, 0);
+        NativeBridge::receiveDataII(host_in::kPurchased, host_product::kContinue, 0);
+        NativeBridge::receiveDataString(host_in::kCloudDocument,
+                                        ("{\"multi_win\": " + std::to_string(wins) + "}").c_str());
+        NativeBridge::receiveDataString(host_in::kOpponentName, "After");
+    });
+    host.join();
+    DataSaveManager disk;
+    disk.load();
+    EXPECT_EQ(disk.getInt(PlayerInfo::KEY_HINT_ITEM, 0), hints + 7);
+    EXPECT_TRUE(disk.getBool(PlayerInfo::KEY_CONTINUE_ABLE, false));
+    EXPECT_EQ(disk.getInt(PlayerInfo::KEY_NET_WIN_COUNT, 0), wins);
+    EXPECT_STREQ(session()->getEnemyName(), "Before");
+
+    NativeBridge::leaveBackground();
+    engine::Director::getInstance()->stepFrame(kFrame);
+    EXPECT_STREQ(session()->getEnemyName(), "After");
+    EXPECT_EQ(player()->getHintItem(), hints + 7);
+    files->setWritablePath(writable);
 }
 
 }  // namespace

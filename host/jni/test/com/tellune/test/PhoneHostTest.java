@@ -43,6 +43,15 @@ public final class PhoneHostTest {
     static final long kTimeout = 30_000;
 
     static final String kHugeName = "N".repeat(1 << 20);
+    // Cloud documents of 32 KiB, each different, sent in the background.
+    static final int kDistinctDocuments = 2000;
+    static final int kBackgroundWins = kCloudWins + 1;
+
+    static String distinctDocument(int thread, int index) {
+        String head = "{\"multi_win\": " + (index == 0 ? kBackgroundWins : 1) + ", \"pad\": \""
+                      + thread + "-" + index + "-";
+        return head + "x".repeat(32 * 1024 - head.length() - 2) + "\"}";
+    }
 
     static int failures = 0;
     static String gameLibrary;
@@ -236,18 +245,29 @@ public final class PhoneHostTest {
         onHostThreads(thread -> {
             for (int i = thread; i < kFloodRounds; i += kHostThreads) {
                 everyMessage(i);
-                if (i % 10 == 0) {
+                // Each grant is saved before its call returns here, so there are fewer of them.
+                if (i % 100 == 0) {
                     JNIManager.receiveDataII(In.kHintGrant, 1, 0);
                     grants.incrementAndGet();
-                }
-                if (i % 100 == 0) {
                     JNIManager.receiveDataII(In.kPurchased, Product.kContinue, 0);
                     JNIManager.callbackAchievement(Out.kFirstAchievement + 6 + i / 100 % 10);
                 }
             }
+            // Distinct large documents: all of them held would be far more than the growth allowed.
+            for (int i = 0; i < kDistinctDocuments / kHostThreads; i++) {
+                JNIManager.receiveDataString(In.kCloudDocument, distinctDocument(thread, i));
+            }
             JNIManager.gameStart(new byte[] {10, 4, 0});
         });
         long backgroundGrowth = residentKilobytes() - backgroundBase;
+        // A phone may end a background application without notice: each call's progress is on
+        // disk once the call has returned.
+        SaveFiles inBackground = SaveFiles.read(data);
+        checkEquals(before.ints.get(kKeyHints) + grants.get(), inBackground.ints.get(kKeyHints),
+                    "hints saved in the background");
+        checkEquals(true, inBackground.bools.get(kKeyContinue), "continue saved in the background");
+        checkEquals(kBackgroundWins, inBackground.ints.get(kKeyWins),
+                    "cloud document saved in the background");
         phase("flood in the background: resident memory " + backgroundBase + " kB, grew "
               + backgroundGrowth + " kB");
         check(backgroundGrowth < kFlatKilobytes, "resident memory grew by " + backgroundGrowth
