@@ -41,6 +41,31 @@ struct Director::Impl {
     uint64_t redrawRequests = 0;  // counts requestRedraw, to tell whether a step changed a look
     bool lastStepActive = false;
 
+    struct Task {
+        double dueAt;
+        TaskScope scope;
+        std::function<void()> run;
+    };
+    // In the order they were scheduled.
+    std::vector<Task> tasks;
+
+    double secondsUntilNextTask() const {
+        double soonest = std::numeric_limits<double>::infinity();
+        for (const Task& task : tasks) soonest = std::min(soonest, task.dueAt - totalTime);
+        return std::max(soonest, 0.0);
+    }
+
+    // Runs the tasks due by now; those they schedule wait for a later step.
+    void runDueTasks() {
+        std::vector<Task> due;
+        std::erase_if(tasks, [&](Task& task) {
+            if (task.dueAt > totalTime + kDueTolerance) return false;
+            due.push_back(std::move(task));
+            return true;
+        });
+        for (Task& task : due) task.run();
+    }
+
     // The scene leaves the running scene graph; it dies with the graveyard.
     void retire(std::unique_ptr<Scene> scene) {
         if (!scene) return;
@@ -173,7 +198,10 @@ void Director::stepFrame(float dt) {
     impl_->queue.runPending();
     Scheduler::getInstance()->tick(dt);
     ActionManager::getInstance()->tick(dt);
+    impl_->runDueTasks();
     if (impl_->pending && !impl_->ended) {
+        std::erase_if(impl_->tasks,
+                      [](const Impl::Task& task) { return task.scope == TaskScope::kThisScene; });
         impl_->retire(std::move(impl_->running));
         impl_->running = std::move(impl_->pending);
         impl_->running->setRunningRecursive(true);
@@ -189,6 +217,12 @@ void Director::stepFrame(float dt) {
 
 bool Director::wasLastStepActive() const {
     return impl_->lastStepActive;
+}
+
+void Director::scheduleOnce(std::function<void()> task, float seconds, TaskScope scope) {
+    if (!task) return;
+    const double delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+    impl_->tasks.push_back(Impl::Task{impl_->totalTime + delay, scope, std::move(task)});
 }
 
 double Director::getTotalTime() const {
@@ -233,8 +267,9 @@ void Director::requestRedraw() {
 
 double Director::secondsUntilNextWork() const {
     if (!impl_->queue.empty() || impl_->pending) return 0;
-    return std::min(ActionManager::getInstance()->secondsUntilNextWork(),
-                    Scheduler::getInstance()->secondsUntilNextWork());
+    return std::min({ActionManager::getInstance()->secondsUntilNextWork(),
+                     Scheduler::getInstance()->secondsUntilNextWork(),
+                     impl_->secondsUntilNextTask()});
 }
 
 void Director::releaseNode(std::unique_ptr<Node> node) {
@@ -246,6 +281,7 @@ void Director::purge() {
     impl_->retire(std::move(impl_->pending));
     impl_->emptyGraveyard();
     impl_->queue.clear();
+    impl_->tasks.clear();
     Scheduler::getInstance()->clear();
     ActionManager::getInstance()->clear();
     EventDispatcher::getInstance()->removeAllEventListeners();

@@ -66,6 +66,20 @@ class Director {
     // Updates that only watch for changes (FramePace::kWhenStepped) may then have something new
     // to see, so the loop steps once more.
     bool wasLastStepActive() const;
+    // How long a task of scheduleOnce waits for its time.
+    enum class TaskScope {
+        kAnyScene,  // whatever nodes and scenes come and go
+        kThisScene  // dropped when the running scene is replaced before the task is due
+    };
+    // Runs `task` once on the main thread `seconds` from now on the director's clock, in the
+    // frame step after the scheduler's callbacks and the actions, before a pending scene change
+    // (so a scene the task asks for follows in the same step). It belongs to no node: removing
+    // the node that scheduled it does not cancel it. Tasks due in the same step run in the order
+    // they were scheduled. The clock stands still while the loop is stopped, so the tasks wait
+    // with it. A null task is ignored.
+    void scheduleOnce(std::function<void()> task, float seconds,
+                      TaskScope scope = TaskScope::kAnyScene);
+
     // Seconds since start in the director's clock (hand-stepped in tests).
     double getTotalTime() const;
 

@@ -261,3 +261,49 @@ TEST_F(DirectorTest, VisibleChangesOfRunningNodesRequestARedraw) {
 }
 
 }  // namespace
+
+// A task of the director outlives the node that scheduled it; one scoped to the scene is dropped
+// with it. The loop sleeps until the soonest task is due.
+TEST_F(DirectorTest, ScheduledTasksRunOnceWhenDueWhateverNodesGo) {
+    Director* director = Director::getInstance();
+    std::vector<std::string> log;
+    director->purge();
+    director->runWithScene(std::make_unique<Scene>());
+    auto owner = std::make_unique<Node>();
+    Node* node = director->getRunningScene()->addChild(std::move(owner));
+    node->scheduleOnce(
+        [&](float) {
+            director->scheduleOnce([&] { log.push_back("any"); }, 0.3f);
+            director->scheduleOnce([&] { log.push_back("scene"); }, 0.3f,
+                                   Director::TaskScope::kThisScene);
+            director->scheduleOnce([&] { log.push_back("soon"); }, 0.1f);
+            node->removeFromParent();
+        },
+        0.f, "start");
+    director->stepFrame(0.f);
+    EXPECT_NEAR(director->secondsUntilNextWork(), 0.1, 1e-6);
+    director->stepFrame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"soon"}));
+
+    // The scene is replaced before the other two are due: only the unscoped one stays.
+    director->replaceScene(std::make_unique<Scene>());
+    director->stepFrame(0.f);
+    EXPECT_NEAR(director->secondsUntilNextWork(), 0.2, 1e-6);
+    director->stepFrame(0.1f);
+    EXPECT_EQ(log.size(), 1u);
+    director->stepFrame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"soon", "any"}));
+    director->stepFrame(1.f);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(director->secondsUntilNextWork(), std::numeric_limits<double>::infinity());
+
+    // A task that asks for a scene sees it follow in the same step; purge drops what waits.
+    director->scheduleOnce([&] { director->replaceScene(std::make_unique<Scene>()); }, 0.f);
+    Scene* before = director->getRunningScene();
+    director->stepFrame(0.f);
+    EXPECT_NE(director->getRunningScene(), before);
+    director->scheduleOnce([&] { log.push_back("purged"); }, 0.f);
+    director->purge();
+    director->stepFrame(0.f);
+    EXPECT_EQ(log.size(), 2u);
+}
