@@ -55,6 +55,12 @@ AgreeScene::AgreeScene() {
     // A missing or unreadable file leaves no texts: the panels show empty labels.
     engine::Result<engine::PlistValue> read = engine::readPlistFile(kTextsFile);
     if (read && read->isDict()) texts_ = std::move(read).value();
+    listenForTouches(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
+    // The wheel scrolls the text under the pointer, as a drag does.
+    auto wheel = std::make_unique<engine::EventListenerWheel>();
+    wheel->onScroll = [this](engine::Vec2 at, float notches) { return scrollByWheel(at, notches); };
+    addEventListener(std::move(wheel));
 }
 
 void AgreeScene::build() {
@@ -161,18 +167,8 @@ void AgreeScene::checkAgree() {
                                                       : IntroScene::createScene());
 }
 
-void AgreeScene::onEnter() {
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) engine::Director::getInstance()->end();
-    };
-    keyListener_ = addEventListener(std::move(keys));
-    // The wheel scrolls the text under the pointer, as a drag does.
-    auto wheel = std::make_unique<engine::EventListenerWheel>();
-    wheel->onScroll = [this](engine::Vec2 at, float notches) { return scrollByWheel(at, notches); };
-    wheelListener_ = addEventListener(std::move(wheel));
+void AgreeScene::onBackKey() {
+    engine::Director::getInstance()->end();
 }
 
 bool AgreeScene::scrollByWheel(engine::Vec2 at, float notches) {
@@ -190,11 +186,4 @@ bool AgreeScene::scrollByWheel(engine::Vec2 at, float notches) {
         return true;
     }
     return false;
-}
-
-void AgreeScene::onExit() {
-    removeEventListener(touchListener_);
-    removeEventListener(keyListener_);
-    removeEventListener(wheelListener_);
-    touchListener_ = keyListener_ = wheelListener_ = nullptr;
 }

@@ -6,18 +6,17 @@
 #include <array>
 #include <memory>
 
+#include "engine/listening_layer.h"
 #include "engine/plist.h"
-#include "engine/scene.h"
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
-class EventListener;
 class Label;
 class ScrollView;
 class Sprite;
 }  // namespace engine
 
-class AgreeScene : public engine::Layer {
+class AgreeScene : public engine::ListeningLayer {
   public:
     static constexpr const char* kTextsFile = "res/agree/agree_k.xml";
     static constexpr const char* kPanelFile = "res/agree/popup.png";
@@ -46,8 +45,8 @@ class AgreeScene : public engine::Layer {
     engine::ScrollView* getScroll(int panel) const { return panels_[panel].scroll; }
     engine::Label* getLastLabel(int panel) const { return panels_[panel].lastLabel; }
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key ends the application.
+    void onBackKey() override;
 
   private:
     struct CheckBox {
@@ -77,7 +76,4 @@ class AgreeScene : public engine::Layer {
     CheckBox termsBox_;
     CheckBox userBox_;
     bool agreed_ = false;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
-    engine::EventListener* wheelListener_ = nullptr;
 };

@@ -13,7 +13,6 @@
 namespace {
 constexpr int kPictureZOrder = 5;
 constexpr int kButtonZOrder = 10;
-constexpr const char* kQuitKey = "quitApp";
 }  // namespace
 
 std::unique_ptr<GDPRPopup> GDPRPopup::create() {
@@ -65,7 +64,9 @@ void GDPRPopup::callback_btn(Button* button, TAG_BTN tag) {
             }
             GdprManager::getInstance()->setDisAgree();
             quitting_ = true;
-            scheduleOnce([this](float dt) { quitApp(dt); }, kQuitDelay, kQuitKey);
+            // On the director, not on this popup: the host may replace the scene meanwhile, and
+            // the withdrawal must still end the application.
+            engine::Director::getInstance()->scheduleOnce([] { quitApp(0.f); }, kQuitDelay);
             return;
         case TAG_BTN::CLOSE:
             if (confirming_) {

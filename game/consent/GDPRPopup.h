@@ -29,7 +29,7 @@ class GDPRPopup : public SBPopup {
     // details page and 1 (back key) closes in either step.
     void callback_btn(Button* button, TAG_BTN tag) override;
     // Ends the application.
-    void quitApp(float dt);
+    static void quitApp(float dt);
 
     bool isConfirming() const { return confirming_; }
     Button* getCloseButton() const { return close_; }

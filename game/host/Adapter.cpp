@@ -53,10 +53,10 @@ void Adapter::showInvitePopup(float) {
     if (GameManager::getInstance()->isNetwork()) return;
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (!running) return;
-    // Opened on the screen the scene holds, so the screen sees its own popup and leaves the back
-    // key to the dialog, as it does for every other popup.
+    // Opened on the screen the scene holds, so the screen sees an open popup (the round's keys
+    // stay off), and on top of every popup open there: the dialog alone hears the back key.
     engine::Node* screen =
         running->getChildren().empty() ? running : running->getChildren().front();
     if (screen->getChildByTag(kPopupInvitedFriend)) return;
-    popup::open(*screen, ChoicePopup::create(kPopupInvitedFriend), kPopupInvitedFriend);
+    popup::openOnTop(*screen, ChoicePopup::create(kPopupInvitedFriend), kPopupInvitedFriend);
 }

@@ -20,8 +20,9 @@ class Adapter {
     // One-shot callbacks scheduled on the running scene by the start message and an invitation.
     // startGame marks the session as online and replaces the running scene with a game scene.
     void startGame(float dt);
-    // Offers the invitation unless an online game is already set up: the dialog opens on the
-    // running scene's screen (its first child), or on the bare scene when it holds none.
+    // Offers the invitation unless an online round is being played: the dialog opens on top of
+    // every popup of the running scene's screen (its first child), or on the bare scene when it
+    // holds none.
     void showInvitePopup(float dt);
 
     // The link the messages go to; without one, send does nothing (as with a missing host method).

@@ -34,6 +34,11 @@ GameManager::GameManager() {
     seedRandom((static_cast<std::uint64_t>(entropy()) << 32) | entropy());
 }
 
+void GameManager::prepareOnlineGame(int onlineWins) {
+    setReadyForStart(false);
+    setGameMode(onlineWins < kBeginnerWinLimit ? kOnlineBeginnerMode : kStageMode);
+}
+
 void GameManager::seedRandom(std::uint64_t seed) {
     randomSeed_ = seed;
     random_.seed(seed);

@@ -32,6 +32,8 @@ class GameManager {
     static constexpr int kStageMode = 0;
     static constexpr int kTimeAttackMode = 10;
     static constexpr int kOnlineBeginnerMode = 20;
+    // Online games for beginners are for players with fewer online wins than this.
+    static constexpr int kBeginnerWinLimit = 50;
     // The current level of time-attack class c; classes b, a and master follow.
     static constexpr int kFirstTimeAttackLevel = 10;
 
@@ -69,6 +71,11 @@ class GameManager {
     bool isGoogleSingIn() const { return googleSignIn_; }
     void setGameMode(int mode) { gameMode_ = mode; }
     int getGameMode() const { return gameMode_; }
+    // Before an online game is asked for (quick match, invitations, an accepted invitation): not
+    // ready for the start, and the beginners' mode below kBeginnerWinLimit online wins, the stage
+    // mode from then on. The network flag stays as it is: it describes the round being played,
+    // so the host's start message sets it, and leaving the match clears it.
+    void prepareOnlineGame(int onlineWins);
     void setNetwork(bool network) { network_ = network; }
     bool isNetwork() const { return network_; }
     void setWin(bool win) { win_ = win; }

@@ -98,6 +98,8 @@ void applyResult(int code) {
 void applyStart(const std::array<int, 3>& start) {
     roundStartPending = true;
     resultForPendingRound.reset();
+    // The match starts here: from now on the opponent's results count.
+    GameManager::getInstance()->setNetwork(true);
     GameManager::getInstance()->setGameMode(start[0]);
     PlayerInfo* player = PlayerInfo::getInstance();
     player->setMapLevel(

@@ -37,6 +37,11 @@ engine::Sprite* addFrame(engine::Node& batch, const char* frame, engine::Vec2 at
 
 }  // namespace
 
+AttendancePopup::AttendancePopup() {
+    listenForTouches(
+        buttons_.makeTouchListener([this](int code, engine::Node*) { callback_btn(code); }));
+}
+
 std::unique_ptr<AttendancePopup> AttendancePopup::create() {
     PlayerInfo* player = PlayerInfo::getInstance();
     player->setHintItem(player->getHintItem() + 1);
@@ -74,20 +79,6 @@ void AttendancePopup::callback_btn(int) {
     removeFromParent();
 }
 
-void AttendancePopup::onEnter() {
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int code, engine::Node*) { callback_btn(code); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
-        removeFromParent();
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
-}
-
-void AttendancePopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+void AttendancePopup::onBackKey() {
+    removeFromParent();
 }

@@ -4,16 +4,15 @@
 
 #include <memory>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
-class EventListener;
 class Sprite;
 }  // namespace engine
 
 // A child of the main menu at z-order 100, tag 112.
-class AttendancePopup : public engine::Layer {
+class AttendancePopup : public engine::ListeningLayer {
   public:
     static constexpr int kCodeGet = 2;
     static constexpr int kTagBox = 1;
@@ -29,16 +28,14 @@ class AttendancePopup : public engine::Layer {
     engine::Sprite* getGetButton() const { return get_; }
     engine::Sprite* getGlow() const { return glow_; }
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key closes the popup (the reward is already counted).
+    void onBackKey() override;
 
   private:
-    AttendancePopup() = default;
+    AttendancePopup();
     void build();
 
     ButtonMap buttons_{ButtonMap::Variant::A, *this};
     engine::Sprite* get_ = nullptr;
     engine::Sprite* glow_ = nullptr;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

@@ -57,6 +57,11 @@ void analytics(const char* label) {
 
 }  // namespace
 
+GPlusPopup::GPlusPopup() {
+    listenForTouches(
+        buttons_.makeTouchListener([this](int code, engine::Node*) { callback_btn(code); }));
+}
+
 std::unique_ptr<GPlusPopup> GPlusPopup::create() {
     std::unique_ptr<GPlusPopup> popup(new GPlusPopup());
     popup->build();
@@ -129,6 +134,10 @@ void GPlusPopup::update(float) {
 
 void GPlusPopup::callback_btn(int code) {
     if (code == kCodeBar) return;
+    // Signed in already, the sign-in button is about to turn into the sign-out button: a press
+    // on it now (the host carries the press that asked for the sign-in on once it succeeds) has
+    // nothing left to do, not even the click the player heard the first time.
+    if (code == kCodeSignIn && signedIn()) return;
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
     switch (code) {
         case kCodeOutside:
@@ -167,10 +176,7 @@ void GPlusPopup::openOnline(const char* label, int message) {
     }
     analytics(label);
     GameManager* session = GameManager::getInstance();
-    session->setNetwork(true);
-    session->setReadyForStart(false);
-    const bool beginner = PlayerInfo::getInstance()->getNetWinCount() < kBeginnerWinLimit;
-    session->setGameMode(beginner ? GameManager::kOnlineBeginnerMode : GameManager::kStageMode);
+    session->prepareOnlineGame(PlayerInfo::getInstance()->getNetWinCount());
     send(message);
 }
 
@@ -198,19 +204,6 @@ void GPlusPopup::closePopup(float) {
     removeFromParent();
 }
 
-void GPlusPopup::onEnter() {
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int code, engine::Node*) { callback_btn(code); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) callback_btn(kCodeOutside);
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
-}
-
-void GPlusPopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+void GPlusPopup::onBackKey() {
+    callback_btn(kCodeOutside);
 }

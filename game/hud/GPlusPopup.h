@@ -6,17 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
-class EventListener;
 class Sprite;
 }  // namespace engine
 
 // A child of the main menu at z-order 100, tag 106. The last button follows the session's
 // sign-in state every frame.
-class GPlusPopup : public engine::Layer {
+class GPlusPopup : public engine::ListeningLayer {
   public:
     // Button codes (each button's node tag is its code).
     static constexpr int kCodeOutside = 0;
@@ -33,8 +32,6 @@ class GPlusPopup : public engine::Layer {
     // The bar and its buttons move this far, in this time, to come in and to go out.
     static constexpr float kSlideDistance = 340.f;
     static constexpr float kSlideSeconds = 0.5f;
-    // Online games against beginners are for players with fewer wins than this.
-    static constexpr int kBeginnerWinLimit = 50;
 
     static std::unique_ptr<GPlusPopup> create();
 
@@ -51,11 +48,11 @@ class GPlusPopup : public engine::Layer {
     engine::Sprite* getSignButton() const { return signButton_; }
     bool isClosing() const { return closing_; }
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key slides the bar out, as a touch outside it does.
+    void onBackKey() override;
 
   private:
-    GPlusPopup() = default;
+    GPlusPopup();
     void build();
     void slideOut();
     // Online match, invitations: sets the session up for an online game first.
@@ -70,6 +67,4 @@ class GPlusPopup : public engine::Layer {
     // The bar and the buttons: what slides.
     std::vector<engine::Node*> sliding_;
     bool closing_ = false;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

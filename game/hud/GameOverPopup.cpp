@@ -106,6 +106,15 @@ void drop(engine::Sprite& sprite) {
 
 }  // namespace
 
+GameOverPopup::GameOverPopup(const RoundResult& result) : result_(result) {
+    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
+    touch->onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
+    touch->onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
+    listenForTouches(std::move(touch));
+}
+
 std::unique_ptr<GameOverPopup> GameOverPopup::create(const RoundResult& result) {
     std::unique_ptr<GameOverPopup> popup(new GameOverPopup(result));
     popup->build();
@@ -113,7 +122,7 @@ std::unique_ptr<GameOverPopup> GameOverPopup::create(const RoundResult& result) 
 }
 
 void GameOverPopup::build() {
-    if (!session().isNetwork() && !result_.won) {
+    if (!result_.online && !result_.won) {
         addScreenRect(*this, engine::Color3B::kWhite, popup::kDimmerOpacity);
         drawGameOverLabel(*this);
     } else {
@@ -180,7 +189,7 @@ void GameOverPopup::createGameoverPanel() {
     if (!madeBatch) madeBatch = std::make_unique<engine::Node>();
     engine::Node& batch = *panel->addChild(std::move(madeBatch), 1);
 
-    const bool online = session().isNetwork();
+    const bool online = result_.online;
     const bool win = result_.won;
     if (online) {
         if (win) {
@@ -387,8 +396,8 @@ void GameOverPopup::callback_btn(int code) {
     switch (code) {
         case kButtonMenu:
             if (menuHandOver_.isUnderway()) return;
-            if (session().isNetwork()) send(host_out::kLeaveMatch);
-            menuHandOver_.start([this] { gotoMain(0.f); });
+            if (result_.online) send(host_out::kLeaveMatch);
+            menuHandOver_.start([] { gotoMain(0.f); });
             return;
         case kButtonRetry:
             retryGame();
@@ -400,7 +409,7 @@ void GameOverPopup::callback_btn(int code) {
                 engine::Director::getInstance()->replaceScene(GameScene::scene());
                 return;
             }
-            menuHandOver_.start([this] { nextStage(0.f); });
+            menuHandOver_.start([] { nextStage(0.f); });
             return;
         }
         case kButtonHow: {
@@ -435,7 +444,7 @@ void GameOverPopup::callback_btn(int code) {
 }
 
 void GameOverPopup::retryGame() {
-    if (!session().isNetwork()) {
+    if (!result_.online) {
         engine::Director::getInstance()->replaceScene(GameScene::scene());
         return;
     }
@@ -514,7 +523,6 @@ void GameOverPopup::onTouchEnded(const engine::Touch& touch) {
 }
 
 void GameOverPopup::onBackKey() {
-    if (popup::hasOpenPopup(*this)) return;
     if (isShown(viewPanel_)) {
         play(SOUND_LIST::BUTTON);
         hide(viewPanel_);
@@ -526,27 +534,4 @@ void GameOverPopup::onBackKey() {
     } else {
         callback_btn(kButtonMenu);
     }
-}
-
-void GameOverPopup::onEnter() {
-    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
-    touch->onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
-    touch->onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
-    touchListener_ = addEventListener(std::move(touch));
-
-    // Heard after the HUD's, which ignores the key while this popup is open.
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) onBackKey();
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
-}
-
-void GameOverPopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
 }

@@ -7,12 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/hud/RoundResult.h"
 #include "game/shell/MenuHandOver.h"
 
 namespace engine {
-class EventListener;
 class Label;
 class Sprite;
 struct Touch;
@@ -25,7 +24,7 @@ class GameScene;
 // it shows follows from the round's result the HUD hands it and the session's mode and opponent;
 // it records the outcome in the progress and sends the cloud document as it builds the result
 // panel. Touches are swallowed.
-class GameOverPopup : public engine::Layer {
+class GameOverPopup : public engine::ListeningLayer {
   public:
     // Button codes (each button's tag).
     static constexpr int kButtonMenu = 1;
@@ -54,8 +53,8 @@ class GameOverPopup : public engine::Layer {
     void callback_btn(int code);
     // The scene changes behind the buttons.
     void retryGame();
-    void nextStage(float dt);
-    void gotoMain(float dt);
+    static void nextStage(float dt);
+    static void gotoMain(float dt);
 
     // Completes a continue once the host has granted it.
     void update(float dt) override;
@@ -73,13 +72,14 @@ class GameOverPopup : public engine::Layer {
     RecordNotice* getRecordNotice() const { return recordNotice_; }
     bool isRematchRequested() const { return rematchRequested_; }
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key: from the board view back to the offer, from the offer to the result, from
+    // the result to the menu.
+    void onBackKey() override;
 
     const RoundResult& getResult() const { return result_; }
 
   private:
-    explicit GameOverPopup(const RoundResult& result) : result_(result) {}
+    explicit GameOverPopup(const RoundResult& result);
     void build();
 
     // The builders of the displays and panels.
@@ -108,7 +108,6 @@ class GameOverPopup : public engine::Layer {
     bool hits(engine::Node& button, const engine::Touch& touch) const;
     // A released button's opacity: 255, except the rematch button once a rematch was asked.
     void restore(engine::Node& button) const;
-    void onBackKey();
 
     // Every touchable button of every panel, by address, with its code.
     std::map<engine::Node*, int> buttons_;
@@ -124,8 +123,5 @@ class GameOverPopup : public engine::Layer {
     bool rematchRequested_ = false;
     bool continuePending_ = false;
     // The menu button, and next after every tenth stage, change the scene this way.
-    MenuHandOver menuHandOver_{*this};
-
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
+    MenuHandOver menuHandOver_;
 };

@@ -26,6 +26,15 @@ std::unique_ptr<engine::Action> crossing(float half, float y, float to) {
 
 }  // namespace
 
+GameStartPopup::GameStartPopup() {
+    // Every touch is claimed and swallowed: neither the HUD's buttons nor the board react. Keys
+    // are taken and do nothing: the back key leaves the round alone while the banner runs.
+    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [](const engine::Touch&) { return true; };
+    listenForTouches(std::move(touch));
+}
+
 std::unique_ptr<GameStartPopup> GameStartPopup::create() {
     std::unique_ptr<GameStartPopup> popup(new GameStartPopup());
     popup->build();
@@ -70,17 +79,4 @@ void GameStartPopup::setAnimationTime(float time, GameUILayer* target, Callback 
 void GameStartPopup::gameStart(float) {
     if (target_ && callback_) (target_->*callback_)();
     removeFromParent();
-}
-
-void GameStartPopup::onEnter() {
-    // Every touch is claimed and swallowed: neither the HUD's buttons nor the board react.
-    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [](const engine::Touch&) { return true; };
-    touchListener_ = addEventListener(std::move(touch));
-}
-
-void GameStartPopup::onExit() {
-    removeEventListener(touchListener_);
-    touchListener_ = nullptr;
 }

@@ -4,17 +4,13 @@
 
 #include <memory>
 
-#include "engine/scene.h"
-
-namespace engine {
-class EventListener;
-}
+#include "engine/listening_layer.h"
 
 class GameUILayer;
 
-// A child of the HUD at z-order 100, tag 107. It has no key listener: the HUD ignores the back
-// key while the banner is up.
-class GameStartPopup : public engine::Layer {
+// A child of the HUD at z-order 100, tag 107. It takes the keys and does nothing with them, so
+// the back key leaves the round alone while the banner is up.
+class GameStartPopup : public engine::ListeningLayer {
   public:
     using Callback = void (GameUILayer::*)();
 
@@ -27,14 +23,10 @@ class GameStartPopup : public engine::Layer {
     // Calls the HUD back, when one was given, and removes the popup.
     void gameStart(float dt);
 
-    void onEnter() override;
-    void onExit() override;
-
   private:
-    GameStartPopup() = default;
+    GameStartPopup();
     void build();
 
     GameUILayer* target_ = nullptr;
     Callback callback_ = nullptr;
-    engine::EventListener* touchListener_ = nullptr;
 };

@@ -64,6 +64,15 @@ std::unique_ptr<engine::Label> makeLabel(const char* text, float size, engine::V
 
 }  // namespace
 
+GameUILayer::GameUILayer() {
+    // The touch is not swallowed: the board's own listener sees every touch as well.
+    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
+    touch->onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
+    touch->onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
+    touch->onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
+    listenForTouches(std::move(touch));
+}
+
 std::unique_ptr<GameUILayer> GameUILayer::create() {
     std::unique_ptr<GameUILayer> layer(new GameUILayer());
     layer->build();
@@ -519,8 +528,13 @@ void GameUILayer::pressHintButton() {
 
 void GameUILayer::finishGame(float) {
     if (getChildByTag(kTagResultPopup)) return;
-    // The pause menu goes first: leaving the screen it would start the clock again.
-    removeChildByTag(kTagPausePopup);
+    // The popups that pause the round go first (with the questions open on them): leaving the
+    // screen they would start the clock again, and left open under the result they would take
+    // the back key meant for it.
+    for (const int tag :
+         {kTagPausePopup, static_cast<int>(kPopupHintShop), static_cast<int>(kPopupSocialLike)}) {
+        removeChildByTag(tag);
+    }
     if (!online_) {
         stopClock();
         PlayerInfo::getInstance()->setClearTime(playTime_);
@@ -531,6 +545,7 @@ void GameUILayer::finishGame(float) {
     // The count would float alone where its button was; a continue shows it again.
     hintCountLabel_->setOpacity(0);
     RoundResult outcome;
+    outcome.online = online_;
     outcome.won = session().isWin();
     outcome.ownMineHit = session().isMyDie();
     outcome.minesLeft = myCounter_.count;
@@ -612,34 +627,14 @@ void GameUILayer::callback_btn(int code) {
     }
 }
 
-void GameUILayer::onEnter() {
-    // The touch is not swallowed: the board's own listener sees every touch as well.
-    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
-    touch->onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
-    touch->onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
-    touch->onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
-    touchListener_ = addEventListener(std::move(touch));
-
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        // The open popup handles the back key itself; an armed hint is taken back before the
-        // key pauses the round.
-        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
-        if (toolMode_ == kToolHint) {
-            play(SOUND_LIST::BUTTON);
-            disarmHint();
-            return;
-        }
-        callback_btn(kTagPauseButton);
-    };
-    keyListener_ = addEventListener(std::move(keys));
-}
-
-void GameUILayer::onExit() {
-    removeEventListener(touchListener_);
-    removeEventListener(keyListener_);
-    touchListener_ = nullptr;
-    keyListener_ = nullptr;
+void GameUILayer::onBackKey() {
+    // An armed hint is taken back before the key pauses the round.
+    if (toolMode_ == kToolHint) {
+        play(SOUND_LIST::BUTTON);
+        disarmHint();
+        return;
+    }
+    callback_btn(kTagPauseButton);
 }
 
 bool GameUILayer::isInside(const engine::Sprite& button, const engine::Touch& touch) const {

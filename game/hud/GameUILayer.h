@@ -8,11 +8,10 @@
 #include <set>
 #include <string>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/storage/PausableRound.h"
 
 namespace engine {
-class EventListener;
 class Label;
 class Sprite;
 struct Touch;
@@ -26,7 +25,7 @@ struct RoundEffect;
 // (z-order 100, tags 100 to 120). It owns the tool mode the board reads on every tap. What the
 // sprites and labels show follows from the tool mode, the counts handed in by the board and the
 // player's progress.
-class GameUILayer : public engine::Layer, public PausableRound {
+class GameUILayer : public engine::ListeningLayer, public PausableRound {
   public:
     static constexpr int kToolDig = 0;
     static constexpr int kToolFlag = 1;
@@ -152,8 +151,8 @@ class GameUILayer : public engine::Layer, public PausableRound {
     // 1 pause, 2 dig, 3 hint, 4 flag; 0 and other codes do nothing.
     void callback_btn(int code);
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key while no popup is open over the round: the pause menu.
+    void onBackKey() override;
 
     // --- what is on screen (for the board's view and tests) -----------------------------------
     engine::Label* getMyMineLabel() const { return myCounter_.label; }
@@ -182,7 +181,7 @@ class GameUILayer : public engine::Layer, public PausableRound {
         int shown() const { return count > 0 ? count : 0; }
     };
 
-    GameUILayer() = default;
+    GameUILayer();
     void build();
     void buildOnlineBar();
     void buildStageBar();
@@ -251,7 +250,4 @@ class GameUILayer : public engine::Layer, public PausableRound {
     engine::Sprite* zoomBar_ = nullptr;
     engine::Sprite* zoomFill_ = nullptr;
     engine::Sprite* zoomKnob_ = nullptr;
-
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

@@ -11,6 +11,12 @@
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
 
+PausePopup::PausePopup() {
+    listenForTouches(buttonMap_.makeTouchListener([this](int code, engine::Node* node) {
+        callback_btn(dynamic_cast<engine::Sprite*>(node), code);
+    }));
+}
+
 std::unique_ptr<PausePopup> PausePopup::create() {
     std::unique_ptr<PausePopup> popup(new PausePopup());
     popup->build();
@@ -77,27 +83,13 @@ void PausePopup::callback_btn(engine::Sprite* button, int code) {
 
 void PausePopup::onEnter() {
     if (GameUILayer* hud = GameUILayer::hudOf(*this)) hud->pauseGame();
-
-    touchListener_ =
-        addEventListener(buttonMap_.makeTouchListener([this](int code, engine::Node* node) {
-            callback_btn(dynamic_cast<engine::Sprite*>(node), code);
-        }));
-
-    // Heard after the HUD, which ignores the key while this popup is open.
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
-        SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-        removeFromParent();
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
 }
 
 void PausePopup::onExit() {
     if (GameUILayer* hud = GameUILayer::hudOf(*this)) hud->resumeGame();
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = nullptr;
-    keyListener_ = nullptr;
+}
+
+void PausePopup::onBackKey() {
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    removeFromParent();
 }

@@ -4,18 +4,17 @@
 
 #include <memory>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
-class EventListener;
 class Sprite;
 }  // namespace engine
 
 // A child of the HUD at z-order 100, tag 104. Touches are swallowed; a press dims the button
 // under the finger and acts when the finger is lifted on it. The back key closes the menu unless
 // a question (a child tagged 100 to 120) is open on it.
-class PausePopup : public engine::Layer {
+class PausePopup : public engine::ListeningLayer {
   public:
     static constexpr int kButtonSound = 1;
     static constexpr int kButtonMenu = 2;
@@ -29,12 +28,14 @@ class PausePopup : public engine::Layer {
     // The sprite of a button code, or nullptr.
     engine::Sprite* getButton(int code) const;
 
-    // Entering stops the HUD's clock and registers the listeners; leaving restarts the clock.
+    // Entering stops the HUD's clock; leaving restarts it.
     void onEnter() override;
     void onExit() override;
+    // The back key: a click, and the menu closes.
+    void onBackKey() override;
 
   private:
-    PausePopup() = default;
+    PausePopup();
     void build();
     static const char* soundFrame(bool on);
 
@@ -42,6 +43,4 @@ class PausePopup : public engine::Layer {
     // and its own tag is the code.
     ButtonMap buttonMap_{ButtonMap::Variant::C, *this};
     engine::Node* buttons_ = nullptr;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

@@ -2,14 +2,10 @@
 // is open, its button map calls callback_btn, and the back key closes it.
 #pragma once
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
-namespace engine {
-class EventListener;
-}  // namespace engine
-
-class RoundPausingPopup : public engine::Layer {
+class RoundPausingPopup : public engine::ListeningLayer {
   public:
     virtual void callback_btn(int code) = 0;
     void closePopup();
@@ -17,13 +13,11 @@ class RoundPausingPopup : public engine::Layer {
     // Entering stops the HUD's clock; leaving starts it again and shows the hint count anew.
     void onEnter() override;
     void onExit() override;
+    // The back key closes the popup.
+    void onBackKey() override;
 
   protected:
-    explicit RoundPausingPopup(ButtonMap::Variant variant) : buttons_(variant, *this) {}
+    explicit RoundPausingPopup(ButtonMap::Variant variant);
 
     ButtonMap buttons_;
-
-  private:
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

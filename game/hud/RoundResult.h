@@ -3,6 +3,8 @@
 #pragma once
 
 struct RoundResult {
+    // The round was an online one (the session's flag may have changed since it ended).
+    bool online = false;
     bool won = false;
     // The player's own mine ended the round (online: the last life went on a mine).
     bool ownMineHit = false;

@@ -38,6 +38,11 @@ std::unique_ptr<engine::Action> blink() {
 
 }  // namespace
 
+AlertMasterModePopup::AlertMasterModePopup() {
+    listenForTouches(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
+}
+
 std::unique_ptr<AlertMasterModePopup> AlertMasterModePopup::create() {
     std::unique_ptr<AlertMasterModePopup> popup(new AlertMasterModePopup());
     popup->build();
@@ -97,22 +102,7 @@ void AlertMasterModePopup::close() {
     removeFromParent();
 }
 
-void AlertMasterModePopup::onEnter() {
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
-    // Heard after the screen, which ignores the key while this popup is open.
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
-        SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-        close();
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
-}
-
-void AlertMasterModePopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+void AlertMasterModePopup::onBackKey() {
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    close();
 }

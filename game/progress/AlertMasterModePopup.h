@@ -4,17 +4,16 @@
 
 #include <memory>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
-class EventListener;
 class Sprite;
 }  // namespace engine
 
 // Opened on the time-attack screen at z-order 100 with tag 109. Swallows every touch; the OK
 // button, a touch outside the panel and the back key close it.
-class AlertMasterModePopup : public engine::Layer {
+class AlertMasterModePopup : public engine::ListeningLayer {
   public:
     static constexpr int kTagVeil = 0;
     static constexpr int kTagPanel = 1;
@@ -27,17 +26,15 @@ class AlertMasterModePopup : public engine::Layer {
     engine::Sprite* getOkButton() const { return ok_; }
     engine::Node* getPanel() const { return panel_; }
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key: a click, and the notice closes.
+    void onBackKey() override;
 
   private:
-    AlertMasterModePopup() = default;
+    AlertMasterModePopup();
     void build();
     void close();
 
     ButtonMap buttons_{ButtonMap::Variant::A, *this};
     engine::Sprite* ok_ = nullptr;
     engine::Node* panel_ = nullptr;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

@@ -373,8 +373,11 @@ void StageScene::onTouchEnded(const engine::Touch& touch) {
 }
 
 void StageScene::startStage(int stage) {
-    // The scene changes between frames; a second touch before then must not start twice.
+    // The scene changes between frames; a second touch before then must not start twice. Once
+    // the frame is leaving for the menu (host message 45 is out) no stage starts either.
     if (starting_) return;
+    const auto* frame = dynamic_cast<const StageUILayer*>(getParent());
+    if (frame && frame->isLeaving()) return;
     starting_ = true;
     SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
     GameManager* session = GameManager::getInstance();

@@ -28,7 +28,10 @@ std::unique_ptr<StageUILayer> StageUILayer::create() {
     return frame;
 }
 
-StageUILayer::StageUILayer() = default;
+StageUILayer::StageUILayer() {
+    listenForTouches(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
+}
 
 void StageUILayer::build() {
     Adapter::getInstance()->send(host_out::kScreenShown);
@@ -62,25 +65,13 @@ void StageUILayer::callback_btn(int tag) {
 }
 
 void StageUILayer::leave() {
-    menuHandOver_.start([this] { gotoMain(0.f); });
+    menuHandOver_.start([] { gotoMain(0.f); });
 }
 
 void StageUILayer::gotoMain(float) {
     engine::Director::getInstance()->replaceScene(MainLayer::createScene());
 }
 
-void StageUILayer::onEnter() {
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) leave();
-    };
-    keyListener_ = addEventListener(std::move(keys));
-}
-
-void StageUILayer::onExit() {
-    removeEventListener(touchListener_);
-    removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+void StageUILayer::onBackKey() {
+    leave();
 }

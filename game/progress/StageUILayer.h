@@ -3,15 +3,11 @@
 
 #include <memory>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 #include "game/shell/MenuHandOver.h"
 
-namespace engine {
-class EventListener;
-}
-
-class StageUILayer : public engine::Layer {
+class StageUILayer : public engine::ListeningLayer {
   public:
     static constexpr int kTagBack = 1;
     static constexpr engine::Color3B kBackgroundColor{250, 248, 239};
@@ -21,11 +17,13 @@ class StageUILayer : public engine::Layer {
 
     // Tag 1 leaves for the main menu; other tags do nothing.
     void callback_btn(int tag);
-    void gotoMain(float dt);
+    static void gotoMain(float dt);
     engine::Node* getBackButton() const { return back_; }
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key leaves for the main menu (no click).
+    void onBackKey() override;
+    // True once the back button or key has started the hand-over to the main menu.
+    bool isLeaving() const { return menuHandOver_.isUnderway(); }
 
   private:
     StageUILayer();
@@ -34,7 +32,5 @@ class StageUILayer : public engine::Layer {
 
     ButtonMap buttons_{ButtonMap::Variant::M, *this};
     engine::Node* back_ = nullptr;
-    MenuHandOver menuHandOver_{*this};
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
+    MenuHandOver menuHandOver_;
 };

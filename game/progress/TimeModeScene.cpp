@@ -81,6 +81,11 @@ std::unique_ptr<engine::Scene> TimeModeScene::scene() {
     return scene;
 }
 
+TimeModeScene::TimeModeScene() {
+    listenForTouches(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
+}
+
 std::unique_ptr<TimeModeScene> TimeModeScene::create() {
     std::unique_ptr<TimeModeScene> layer(new TimeModeScene());
     layer->build();
@@ -212,7 +217,7 @@ void TimeModeScene::showAlertMasterModePopup() {
 
 void TimeModeScene::leave() {
     if (starting_) return;
-    menuHandOver_.start([this] { gotoMain(0.f); });
+    menuHandOver_.start([] { gotoMain(0.f); });
 }
 
 bool TimeModeScene::isLeaving() const {
@@ -223,22 +228,8 @@ void TimeModeScene::gotoMain(float) {
     engine::Director::getInstance()->replaceScene(MainLayer::createScene());
 }
 
-void TimeModeScene::onEnter() {
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        // An open popup handles the key itself: popups hear keys after the screens.
-        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
-        if (isLeaving()) return;
-        SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-        leave();
-    };
-    keyListener_ = addEventListener(std::move(keys));
-}
-
-void TimeModeScene::onExit() {
-    removeEventListener(touchListener_);
-    removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+void TimeModeScene::onBackKey() {
+    if (isLeaving()) return;
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    leave();
 }

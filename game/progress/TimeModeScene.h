@@ -6,16 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 #include "game/shell/MenuHandOver.h"
 
 namespace engine {
-class EventListener;
 class Sprite;
 }  // namespace engine
 
-class TimeModeScene : public engine::Layer {
+class TimeModeScene : public engine::ListeningLayer {
   public:
     static constexpr int kTagBack = 2;
     static constexpr int kTagClassC = 3;
@@ -35,7 +34,7 @@ class TimeModeScene : public engine::Layer {
     // The pressed look: the button and all its children (the master's lock) at this opacity.
     void setTouchObjectOpacity(engine::Node* button, float opacity);
     void showAlertMasterModePopup();
-    void gotoMain(float dt);
+    static void gotoMain(float dt);
 
     // The class button of a tag (3 to 6), or the back button (2); null for other tags.
     engine::Sprite* getButton(int tag) const;
@@ -49,11 +48,11 @@ class TimeModeScene : public engine::Layer {
     // The text of a best time as the screen shows it.
     static std::string formatBestTime(float seconds);
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key while no popup is open over the screen: leaves for the main menu.
+    void onBackKey() override;
 
   private:
-    TimeModeScene() = default;
+    TimeModeScene();
     void build();
     void addMasterTime(float seconds);
     void leave();
@@ -70,7 +69,5 @@ class TimeModeScene : public engine::Layer {
     std::array<engine::Sprite*, 8> timeSprites_{};
     // A class is starting: the scene changes between frames.
     bool starting_ = false;
-    MenuHandOver menuHandOver_{*this};
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
+    MenuHandOver menuHandOver_;
 };

@@ -16,20 +16,14 @@ namespace engine {
 class Node;
 }
 
-// A popup built on it, in short:
+// A popup built on it (an engine::ListeningLayer, which owns the listener), in short:
 //
-//     PausePopup::PausePopup() : buttons_(ButtonMap::Variant::C, *this) {
+//     PausePopup::PausePopup() : buttonMap_(ButtonMap::Variant::C, *this) {
 //         popup::addDimmer(*this);
-//         buttons_.add(resumeButton, resumeButton->getTag());
-//     }
-//     void PausePopup::onEnter() {
-//         touchListener_ = addEventListener(buttons_.makeTouchListener(
+//         buttonMap_.add(resumeButton, resumeButton->getTag());
+//         listenForTouches(buttonMap_.makeTouchListener(
 //             [this](int tag, engine::Node* node) { callback_btn(tag, node); }));
-//         keyListener_ = engine::EventDispatcher::getInstance()
-//             ->addEventListenerWithFixedPriority(std::move(keys), popup::kKeyPriority);
 //     }
-//
-// and onExit removes both listeners.
 class ButtonMap {
   public:
     enum class Variant {

@@ -17,6 +17,7 @@
 #include "game/shell/MoreManager.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SceneFlow.h"
+#include "game/storage/PausableRound.h"
 #include "game/storage/SoundManager.h"
 #include "game/storage/StringUtil.h"
 
@@ -80,7 +81,9 @@ std::unique_ptr<ChoicePopup> ChoicePopup::create(PopupType type) {
     return popup;
 }
 
-ChoicePopup::ChoicePopup() = default;
+ChoicePopup::ChoicePopup() {
+    listenForTouches(buttons_.makeTouchListener([this](int tag, engine::Node*) { onPress(tag); }));
+}
 
 void ChoicePopup::build() {
     popup::addDimmer(*this);
@@ -148,7 +151,7 @@ void ChoicePopup::callback_btn(PopupType type, int tag) {
             quitApplication();
             return;
         case kPopupQuitGame:
-            menuHandOver_.start([this] { gotoMain(0.f); });
+            menuHandOver_.start([] { gotoMain(0.f); });
             return;
         case kPopupRetry:
             retryGame();
@@ -156,12 +159,14 @@ void ChoicePopup::callback_btn(PopupType type, int tag) {
             return;
         case kPopupInvitedFriend: {
             GameManager* session = GameManager::getInstance();
-            session->setNetwork(true);
-            session->setReadyForStart(false);
-            const bool beginner = PlayerInfo::getInstance()->getNetWinCount() < kBeginnerWinLimit;
-            session->setGameMode(beginner ? GameManager::kOnlineBeginnerMode
-                                          : GameManager::kStageMode);
-            PlayerInfo::getInstance()->setCurrentLevel(kInvitationLevel);
+            // Over a round being played its mode and level stay until it is left: its result is
+            // recorded for them. The match's start message sets the mode in any case.
+            if (dynamic_cast<PausableRound*>(getParent())) {
+                session->setReadyForStart(false);
+            } else {
+                session->prepareOnlineGame(PlayerInfo::getInstance()->getNetWinCount());
+                PlayerInfo::getInstance()->setCurrentLevel(kInvitationLevel);
+            }
             send(host_out::kAcceptInvitation);
             close_popup();
             return;
@@ -204,6 +209,9 @@ void ChoicePopup::quitApplication() {
 }
 
 void ChoicePopup::onPress(int tag) {
+    // Once yes to leaving is under way (host message 45 is out), the menu must follow: closing
+    // the dialog now would leave the player in a round the host counts as left.
+    if (menuHandOver_.isUnderway()) return;
     if (tag == kTagYes || tag == kTagMoreGames) {
         callback_btn(type_, tag);
     } else {
@@ -211,20 +219,11 @@ void ChoicePopup::onPress(int tag) {
     }
 }
 
-void ChoicePopup::onEnter() {
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int tag, engine::Node*) { onPress(tag); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) close_popup();
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kChoiceKeyPriority);
+void ChoicePopup::onBackKey() {
+    if (menuHandOver_.isUnderway()) return;
+    close_popup();
 }
 
 void ChoicePopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
     send(host_out::kDialogClosed);
 }

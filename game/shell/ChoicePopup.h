@@ -5,20 +5,20 @@
 
 #include <memory>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 #include "game/shell/MenuHandOver.h"
 #include "game/shell/PopupType.h"
 
 namespace engine {
-class EventListener;
 class Label;
 class Sprite;
 }  // namespace engine
 
 // Added to its opener at z-order 100 with its kind as tag, right after setType. It dims the
-// screen and swallows every touch; the no button and the back key close it.
-class ChoicePopup : public engine::Layer {
+// screen and swallows every touch; the no button and the back key close it, except once yes to
+// leaving the round is under way (the menu follows then, whatever the player presses).
+class ChoicePopup : public engine::ListeningLayer {
   public:
     // Map tags.
     static constexpr int kTagYes = 2;
@@ -27,8 +27,6 @@ class ChoicePopup : public engine::Layer {
 
     // The game's own store page, for the review.
     static constexpr const char* kStorePackage = "com.tellune.dellwick";
-    // Online games against beginners are for players with fewer wins than this.
-    static constexpr int kBeginnerWinLimit = 50;
     // The board an accepted invitation plays.
     static constexpr int kInvitationLevel = 500;
 
@@ -49,7 +47,7 @@ class ChoicePopup : public engine::Layer {
     // Tells the host the dialog closes and a full screen shows again, clicks, and removes it.
     void close_popup();
     // Leaves the match when online, then shows the main menu.
-    void gotoMain(float dt);
+    static void gotoMain(float dt);
     // Online: gives the round up (the board ends it as lost on its next frame). Otherwise the
     // same level starts afresh.
     void retryGame();
@@ -60,7 +58,9 @@ class ChoicePopup : public engine::Layer {
     engine::Sprite* getNoButton() const { return noButton_; }
     engine::Sprite* getMoreGamesButton() const { return moreGames_; }
 
-    void onEnter() override;
+    // Closes the dialog as no does.
+    void onBackKey() override;
+    // Tells the host the dialog has closed, however it goes (also with its scene).
     void onExit() override;
 
   private:
@@ -74,7 +74,5 @@ class ChoicePopup : public engine::Layer {
     engine::Sprite* yesButton_ = nullptr;
     engine::Sprite* noButton_ = nullptr;
     engine::Sprite* moreGames_ = nullptr;
-    MenuHandOver menuHandOver_{*this};
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
+    MenuHandOver menuHandOver_;
 };

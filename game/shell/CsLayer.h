@@ -2,11 +2,10 @@
 // their touchable nodes with a tag and override callback_btn with their actions.
 #pragma once
 
-#include "engine/event.h"
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
-class CsLayer : public engine::Layer {
+class CsLayer : public engine::ListeningLayer {
   public:
     CsLayer();
 
@@ -17,17 +16,12 @@ class CsLayer : public engine::Layer {
     void setTouchObjectOpacity(engine::Node* node, float opacity);
     // The action for a press that ended on a node, with its tag; the back key passes 2.
     virtual void callback_btn(int tag);
-
-    void onEnter() override;
-    void onExit() override;
+    // The back key reaches the screen only while no popup is open over it.
+    void onBackKey() override;
 
     // The tag the back key passes to callback_btn.
     static constexpr int kTagBackKey = 2;
 
   private:
-    void onKeyReleased(engine::KeyCode key);
-
     ButtonMap buttons_;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

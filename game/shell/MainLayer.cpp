@@ -72,6 +72,8 @@ std::unique_ptr<engine::Scene> MainLayer::createScene() {
 
 MainLayer::MainLayer() {
     build();
+    listenForTouches(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
 }
 
 void MainLayer::build() {
@@ -234,11 +236,7 @@ void MainLayer::callback_btn(int tag) {
             return;
         case kTagOnline: {
             analytics("MAIN_MULTIPLAY");
-            session->setNetwork(true);
-            session->setReadyForStart(false);
-            const bool beginner = PlayerInfo::getInstance()->getNetWinCount() < kBeginnerWinLimit;
-            session->setGameMode(beginner ? GameManager::kOnlineBeginnerMode
-                                          : GameManager::kStageMode);
+            session->prepareOnlineGame(PlayerInfo::getInstance()->getNetWinCount());
             send(host_out::kQuickMatch);
             return;
         }
@@ -287,16 +285,11 @@ void MainLayer::update(float) {
     }
 }
 
-void MainLayer::onEnter() {
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key != engine::KeyCode::Back || popup::hasOpenPopup(*this)) return;
-        callback_btn(kTagBack);
-    };
-    keyListener_ = addEventListener(std::move(keys));
+void MainLayer::onBackKey() {
+    callback_btn(kTagBack);
+}
 
+void MainLayer::onEnter() {
     // The daily reward, on the first visit of each day number.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -308,7 +301,4 @@ void MainLayer::onEnter() {
 
 void MainLayer::onExit() {
     SoundManager::Instance()->stopBgm();
-    removeEventListener(touchListener_);
-    removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
 }

@@ -6,17 +6,17 @@
 #include <ctime>
 #include <memory>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
-class EventListener;
+class Scene;
 class Sprite;
 }  // namespace engine
 
 // Built anew on every return, so the alternating social button and the analytics message repeat
 // with each visit. While on screen it pushes pending achievements whenever a sign-in is seen.
-class MainLayer : public engine::Layer {
+class MainLayer : public engine::ListeningLayer {
   public:
     // Map tags (the node tags equal them, except the cross-promotion icon's node tag 8).
     static constexpr int kTagBack = 1;
@@ -34,8 +34,6 @@ class MainLayer : public engine::Layer {
     static constexpr int kTagVideoChannel = 13;
     static constexpr int kTagPlayServices = 16;
 
-    // Online games against beginners are for players with fewer wins than this.
-    static constexpr int kBeginnerWinLimit = 50;
     // The looping pictures of the stage-play and time-attack buttons.
     static constexpr int kLoopFrames = 7;
     static constexpr float kLoopFrameSeconds = 0.5f;
@@ -60,6 +58,9 @@ class MainLayer : public engine::Layer {
     bool isAchievementSynced() const { return achievementSynced_; }
     ButtonMap& buttons() { return buttons_; }
 
+    // The back key while no popup is open over the menu: the quit question.
+    void onBackKey() override;
+    // Entering hands out the day's attendance reward; leaving stops the music.
     void onEnter() override;
     void onExit() override;
 
@@ -77,6 +78,4 @@ class MainLayer : public engine::Layer {
     engine::Node* batch_ = nullptr;
     const char* letter_ = "e";
     bool achievementSynced_ = false;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

@@ -4,25 +4,20 @@
 
 #include <functional>
 
-namespace engine {
-class Node;
-}
-
 class MenuHandOver {
   public:
     // Between host message 45 and the scene change.
     static constexpr float kDelay = 0.4f;
 
-    // The change is scheduled on `owner`, the node that holds this hand-over: it runs only while
-    // the owner is on screen.
-    explicit MenuHandOver(engine::Node& owner) : owner_(owner) {}
-
     // Sends host message 45 and runs `change` kDelay later: the main menu, or after every tenth
-    // stage the next one. While a hand-over is under way nothing happens and the answer is false.
+    // stage the next one. The change is the director's, not the node's that holds the hand-over:
+    // it follows even when that node is removed meanwhile (a round that ends takes the pause
+    // menu and its dialog away), so `change` must not reach that node. It is dropped only when
+    // the scene is replaced first. While a hand-over is under way nothing happens and the
+    // answer is false.
     bool start(std::function<void()> change);
     bool isUnderway() const { return underway_; }
 
   private:
-    engine::Node& owner_;
     bool underway_ = false;
 };

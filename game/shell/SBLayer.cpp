@@ -1,11 +1,10 @@
-// SBLayer: listener registration and the key rule of a button-object screen.
+// SBLayer: the button list's touches and the key rule of a button-object screen.
 #include "game/shell/SBLayer.h"
 
-#include <memory>
-
-#include "engine/event.h"
-
-SBLayer::SBLayer() = default;
+SBLayer::SBLayer() {
+    // Not swallowing: a screen lets its touches go on to the nodes below it.
+    listenForTouches(buttons_.makeTouchListener(false));
+}
 
 void SBLayer::addButton(Button* button) {
     buttons_.add(button);
@@ -17,24 +16,8 @@ void SBLayer::cancelTouch() {
     buttons_.cancel();
 }
 
-void SBLayer::onEnter() {
-    // Not swallowing: a screen lets its touches go on to the nodes below it.
-    touchListener_ = addEventListener(buttons_.makeTouchListener(false));
-
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
-    keyListener_ = addEventListener(std::move(keys));
-}
-
-void SBLayer::onExit() {
-    removeEventListener(touchListener_);
-    removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
-}
-
-void SBLayer::onKeyReleased(engine::KeyCode key) {
-    // Open SBPopups hear keys before the screens and stop them there, so a key that reaches
-    // this layer is its own; it goes no further.
-    engine::EventDispatcher::getInstance()->stopPropagation();
+bool SBLayer::onKeyReleased(engine::KeyCode key) {
+    // The key is this screen's: it goes no further.
     if (key == engine::KeyCode::Back) callback_btn(nullptr, TAG_BTN::BACK);
+    return true;
 }

@@ -1,15 +1,14 @@
 // SBLayer: a full screen built from Buttons. It routes touches to its buttons, passes them on to
-// the nodes below, and turns the back key into callback_btn(nullptr, TAG_BTN::BACK), stopping
-// every key release it hears.
+// the nodes below, and, as the key target, turns the back key into
+// callback_btn(nullptr, TAG_BTN::BACK) and stops every key release.
 #pragma once
 
-#include "engine/event.h"
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonList.h"
 
 class Button;
 
-class SBLayer : public engine::Layer {
+class SBLayer : public engine::ListeningLayer {
   public:
     SBLayer();
 
@@ -23,13 +22,8 @@ class SBLayer : public engine::Layer {
     // True after a touch began on a button, until cancelTouch or the next touch that misses.
     bool isTouchProcessing() const { return buttons_.isTouchProcessing(); }
 
-    void onEnter() override;
-    void onExit() override;
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
-    void onKeyReleased(engine::KeyCode key);
-
     ButtonList buttons_{ButtonList::ParentRank::Always};
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

@@ -43,6 +43,12 @@ constexpr engine::Color4B kTextColour{0, 0, 0, 255};
 
 }  // namespace
 
+SettingPopup::SettingPopup() {
+    listenForTouches(buttons_.makeTouchListener([this](int code, engine::Node* node) {
+        callback_btn(dynamic_cast<engine::Sprite*>(node), code);
+    }));
+}
+
 std::unique_ptr<SettingPopup> SettingPopup::create() {
     std::unique_ptr<SettingPopup> popup(new SettingPopup());
     popup->build();
@@ -144,24 +150,7 @@ void SettingPopup::callback_btn(engine::Sprite* button, int code) {
     }
 }
 
-void SettingPopup::onEnter() {
-    touchListener_ =
-        addEventListener(buttons_.makeTouchListener([this](int code, engine::Node* node) {
-            callback_btn(dynamic_cast<engine::Sprite*>(node), code);
-        }));
-    // The consent notice over this panel hears the key first and stops it there.
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key != engine::KeyCode::Back) return;
-        SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
-        removeFromParent();
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
-}
-
-void SettingPopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+void SettingPopup::onBackKey() {
+    SoundManager::Instance()->playSound(SOUND_LIST::BUTTON);
+    removeFromParent();
 }

@@ -5,18 +5,17 @@
 
 #include <memory>
 
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
-class EventListener;
 class Label;
 class Sprite;
 }  // namespace engine
 
 // Added to the main menu at z-order 100, tag 105. A press is taken by the last touched sprite in
 // map order and passes the sprite's own node tag.
-class SettingPopup : public engine::Layer {
+class SettingPopup : public engine::ListeningLayer {
   public:
     // Node tags, which are the action codes.
     static constexpr int kTagClose = 1;
@@ -39,11 +38,11 @@ class SettingPopup : public engine::Layer {
     engine::Label* getIdentifierLabel() const { return identifier_; }
     engine::Label* getVersionLabel() const { return version_; }
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key: a click, and the panel closes.
+    void onBackKey() override;
 
   private:
-    SettingPopup() = default;
+    SettingPopup();
     void build();
     engine::Sprite* addFrame(const char* frame, engine::Vec2 at, int tag);
     static const char* soundFrame(bool on);
@@ -53,6 +52,4 @@ class SettingPopup : public engine::Layer {
     engine::Sprite* consent_ = nullptr;
     engine::Label* identifier_ = nullptr;
     engine::Label* version_ = nullptr;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

@@ -47,6 +47,8 @@ std::unique_ptr<HelpPopup> HelpPopup::create() {
 
 HelpPopup::HelpPopup() : buttons_(ButtonMap::Variant::A, *this) {
     build();
+    listenForTouches(
+        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
 }
 
 void HelpPopup::build() {
@@ -117,20 +119,13 @@ void HelpPopup::onEnter() {
         pausedRound_ = dynamic_cast<PausableRound*>(getParent());
         if (pausedRound_) pausedRound_->pauseGame();
     }
-    touchListener_ = addEventListener(
-        buttons_.makeTouchListener([this](int tag, engine::Node*) { callback_btn(tag); }));
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) callback_btn(kTagNext);
-    };
-    keyListener_ = engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-        std::move(keys), popup::kKeyPriority);
+}
+
+void HelpPopup::onBackKey() {
+    callback_btn(kTagNext);
 }
 
 void HelpPopup::onExit() {
-    removeEventListener(touchListener_);
-    engine::EventDispatcher::getInstance()->removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
     if (!pausedRound_) return;
     pausedRound_->resumeGame();
     pausedRound_ = nullptr;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/event.h"
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
@@ -15,7 +15,7 @@ class Sprite;
 }
 class PausableRound;
 
-class HelpPopup : public engine::Layer {
+class HelpPopup : public engine::ListeningLayer {
   public:
     static constexpr int kPageCount = 4;
     // Map tags: the panel takes touches without a look; close and next dim while pressed.
@@ -40,8 +40,11 @@ class HelpPopup : public engine::Layer {
     void callback_btn(int tag);
     void setTouchObjectOpacity(engine::Node* node, float opacity);
 
+    // Entering pauses the round it covers (unless opened from the result); leaving resumes it.
     void onEnter() override;
     void onExit() override;
+    // The back key turns the page, as the next button does.
+    void onBackKey() override;
 
   private:
     void build();
@@ -55,6 +58,4 @@ class HelpPopup : public engine::Layer {
     engine::Sprite* topicText_ = nullptr;
     engine::Sprite* topicPicture_ = nullptr;
     std::array<engine::Sprite*, kPageCount> dots_{};
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

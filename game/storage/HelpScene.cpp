@@ -108,6 +108,7 @@ HelpScene::HelpScene() {
     std::minstd_rand draw(static_cast<unsigned>(std::time(nullptr)));
     itemTips_ = draw() % 2 == 1;
     build();
+    listenForPresses();
 }
 
 void HelpScene::build() {
@@ -196,7 +197,7 @@ void HelpScene::callback_btn(int tag) {
     SceneFlow::goPastTips();
 }
 
-void HelpScene::onEnter() {
+void HelpScene::listenForPresses() {
     auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
     touch->setSwallowTouches(true);
     touch->onTouchBegan = [this](const engine::Touch& t) {
@@ -214,17 +215,9 @@ void HelpScene::onEnter() {
         setTouchEffect(button, false);
         if (buttonAt(t.getLocation()) == button) callback_btn(tagOf(button));
     };
-    touchListener_ = addEventListener(std::move(touch));
-
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) callback_btn(kTagStart);
-    };
-    keyListener_ = addEventListener(std::move(keys));
+    listenForTouches(std::move(touch));
 }
 
-void HelpScene::onExit() {
-    removeEventListener(touchListener_);
-    removeEventListener(keyListener_);
-    touchListener_ = keyListener_ = nullptr;
+void HelpScene::onBackKey() {
+    callback_btn(kTagStart);
 }

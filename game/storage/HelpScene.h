@@ -4,14 +4,13 @@
 
 #include <memory>
 
-#include "engine/event.h"
-#include "engine/scene.h"
+#include "engine/listening_layer.h"
 
 namespace engine {
 class Sprite;
 }
 
-class HelpScene : public engine::Layer {
+class HelpScene : public engine::ListeningLayer {
   public:
     static constexpr int kTagMore = 1;
     static constexpr int kTagStart = 2;
@@ -32,11 +31,12 @@ class HelpScene : public engine::Layer {
     // Which pair the random draw chose: item above open, or scale above move.
     bool showsItemTips() const { return itemTips_; }
 
-    void onEnter() override;
-    void onExit() override;
+    // The back key starts, as the start button does.
+    void onBackKey() override;
 
   private:
     void build();
+    void listenForPresses();
     void addPointer();
     engine::Sprite* buttonAt(engine::Vec2 point) const;
     int tagOf(const engine::Sprite* button) const;
@@ -46,6 +46,4 @@ class HelpScene : public engine::Layer {
     engine::Sprite* moreButton_ = nullptr;
     engine::Sprite* startButton_ = nullptr;
     engine::Sprite* pressed_ = nullptr;
-    engine::EventListener* touchListener_ = nullptr;
-    engine::EventListener* keyListener_ = nullptr;
 };

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/recording_audio.h"
 #include "engine/sprite.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
@@ -25,6 +27,7 @@
 #include "host/desktop/screens/NameDialog.h"
 #include "host/desktop/services/LocalProfile.h"
 #include "tests/desktop/DesktopFixture.h"
+#include "tests/support/RecordedSounds.h"
 
 namespace {
 
@@ -90,8 +93,10 @@ TEST_F(SignInPressTest, TheOnlineButtonGoesOnIntoMatchmakingOnceSignedIn) {
     driver->step(2);
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(quickMatches(), 1);
-    // The game set the session up for the match, as for a press made signed in.
-    EXPECT_TRUE(GameManager::getInstance()->isNetwork());
+    // The game set the session up for the match, as for a press made signed in; the round is
+    // online only once the match starts.
+    EXPECT_FALSE(GameManager::getInstance()->isReadyForStart());
+    EXPECT_FALSE(GameManager::getInstance()->isNetwork());
     EXPECT_EQ(GameManager::getInstance()->getGameMode(), GameManager::kOnlineBeginnerMode);
     driver->step(10);
     EXPECT_EQ(quickMatches(), 1);
@@ -158,13 +163,21 @@ TEST_F(SignInPressTest, EveryServiceButtonGoesOnToItsScreen) {
 }
 
 TEST_F(SignInPressTest, TheSideBarsButtonsGoOnAndItsSignInButtonOnlySignsIn) {
+    auto audio = std::make_unique<engine::RecordingAudioBackend>();
+    engine::RecordingAudioBackend& sounds = *audio;
+    engine::Audio::getInstance()->setBackend(std::move(audio));
+    PlayerInfo::getInstance()->setSound(true);
     showMenu();
     GPlusPopup* bar = openSideBar();
     ASSERT_NE(bar, nullptr);
+    takeEffectNumbers(sounds);
     driver->tap(bar->getButton(GPlusPopup::kCodeSignIn)->getPosition());
     signInAs("Ada");
     driver->step(5);
     EXPECT_TRUE(signedIn());
+    // The press made again after the sign-in has nothing left to do: one press, one click.
+    EXPECT_EQ(takeEffectNumbers(sounds), std::vector<int>{static_cast<int>(SOUND_LIST::BUTTON)});
+    engine::Audio::getInstance()->setBackend(nullptr);
     EXPECT_TRUE(host->profile().isSignedIn());
     EXPECT_EQ(bar->getSignButton()->getTag(), GPlusPopup::kCodeSignOut);
     EXPECT_TRUE(service.sent.empty());

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/label.h"
+#include "engine/listening_layer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "game/host/GameManager.h"
@@ -398,15 +399,18 @@ TEST_F(GameUILayerTest, PressedButtonDimsUnderTheFingerAndActsOnlyWhenLiftedOnIt
 }
 
 TEST_F(GameUILayerTest, BackKeyOpensThePauseMenuOnlyWithoutAnOpenPopup) {
+    // A popup that takes the key and does nothing with it.
+    struct Blocker : engine::ListeningLayer {};
     GameUILayer& layer = showHud(Round::Stage);
     for (const int tag : {100, 107, 108, 110, 120}) {
-        auto* blocker = layer.addChild(std::make_unique<engine::Node>(), 100, tag);
+        auto* blocker = layer.addChild(std::make_unique<Blocker>(), 100, tag);
         driver->pressBack();
         EXPECT_EQ(layer.getChildByTag(GameUILayer::kTagPausePopup), nullptr) << tag;
         blocker->removeFromParent();
         driver->step();
     }
     EXPECT_THAT(takeEffects(), IsEmpty());
+    // A child that takes no keys leaves the key to the HUD.
     layer.addChild(std::make_unique<engine::Node>(), 100, 121);
     driver->pressBack();
     EXPECT_NE(dynamic_cast<PausePopup*>(layer.getChildByTag(GameUILayer::kTagPausePopup)), nullptr);

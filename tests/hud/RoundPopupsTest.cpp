@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/listening_layer.h"
 #include "engine/sprite.h"
 #include "game/hud/GameStartPopup.h"
 #include "game/hud/PausePopup.h"
@@ -122,7 +123,9 @@ TEST_F(RoundPopupsTest, BackKeyWaitsWhileAQuestionIsOpenOnThePauseMenu) {
     showHud(Round::Stage);
     driver->pressBack();
     ASSERT_NE(pausePopup(), nullptr);
-    pausePopup()->addChild(std::make_unique<engine::Node>(), 100, 102);
+    // A question that takes the key and does nothing with it.
+    struct Question : engine::ListeningLayer {};
+    pausePopup()->addChild(std::make_unique<Question>(), 100, 102);
     takeEffects();
     driver->pressBack();
     ASSERT_NE(pausePopup(), nullptr);

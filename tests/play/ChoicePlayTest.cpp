@@ -150,13 +150,12 @@ TEST_F(ChoicePlayTest, AcceptingAnInvitationSetsUpTheOnlineGameByTheWinCount) {
         driver->tap(kDialogYes);
         driver->step();
         EXPECT_EQ(dialog(kPopupInvitedFriend), nullptr);
-        EXPECT_TRUE(GameManager::getInstance()->isNetwork());
+        EXPECT_FALSE(GameManager::getInstance()->isNetwork()) << "set once the match starts";
         EXPECT_FALSE(GameManager::getInstance()->isReadyForStart());
         EXPECT_EQ(GameManager::getInstance()->getGameMode(), c.mode);
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 500);
         EXPECT_THAT(link.numbers(), ElementsAre(17, 44, 41, 44));
     }
-    GameManager::getInstance()->setNetwork(false);
 }
 
 TEST_F(ChoicePlayTest, TheReviewAnswerOpensTheStorePageOnce) {

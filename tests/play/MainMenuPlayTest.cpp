@@ -152,11 +152,11 @@ TEST_F(MainMenuPlayTest, OnlinePlayChoosesTheBeginnersModeBelowFiftyWins) {
         showMenu();
         GameManager::getInstance()->setReadyForStart(true);
         driver->tap(kOnline);
-        EXPECT_TRUE(GameManager::getInstance()->isNetwork());
+        // Asking for a match plays no online round yet: the start message sets the flag.
+        EXPECT_FALSE(GameManager::getInstance()->isNetwork());
         EXPECT_FALSE(GameManager::getInstance()->isReadyForStart());
         EXPECT_EQ(GameManager::getInstance()->getGameMode(), c.mode);
     }
-    GameManager::getInstance()->setNetwork(false);
 }
 
 TEST_F(MainMenuPlayTest, PageButtonsSendTheirMessages) {

@@ -244,13 +244,15 @@ TEST_F(MenuPopupsPlayTest, TheSideBarAsksForSignInUntilSignedInAndFollowsTheSign
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        GameManager::getInstance()->setNetwork(false);
+        GameManager::getInstance()->setReadyForStart(true);
         sent.clear();
         takeEffects();
         driver->tap(at(c.code));
         EXPECT_EQ(sent.messages(), c.sent);
         EXPECT_EQ(takeEffects(), std::vector<int>{effect(SOUND_LIST::BUTTON)});
-        EXPECT_EQ(GameManager::getInstance()->isNetwork(), c.online);
+        // The session is prepared for the match; no online round is played until it starts.
+        EXPECT_FALSE(GameManager::getInstance()->isNetwork());
+        EXPECT_EQ(GameManager::getInstance()->isReadyForStart(), !c.online);
         if (c.online) {
             EXPECT_EQ(GameManager::getInstance()->getGameMode(), GameManager::kOnlineBeginnerMode);
         }
@@ -311,13 +313,13 @@ TEST_F(MenuPopupsPlayTest, AnInvitationIsOfferedOverTheMenuAndAcceptedOrDeclined
         EXPECT_EQ(driver->findByTag(kPopupQuitApplication), nullptr);
         const std::vector<int> numbers = link.numbers();
         EXPECT_EQ(!numbers.empty() && numbers.front() == host_out::kAcceptInvitation, c.accepts);
-        EXPECT_EQ(GameManager::getInstance()->isNetwork(), c.accepts);
+        EXPECT_FALSE(GameManager::getInstance()->isNetwork()) << "set once the match starts";
         if (c.accepts) {
             EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 500);
         }
     }
 
-    // With an online game set up, the invitation is not offered.
+    // While an online round is played, the invitation is not offered.
     showMenu();
     GameManager::getInstance()->setNetwork(true);
     NativeBridge::receiveDataString(host_in::kInvitation, "Lee");

@@ -6,6 +6,7 @@
 
 #include "ShellFixture.h"
 #include "engine/event.h"
+#include "engine/listening_layer.h"
 #include "engine/sprite.h"
 #include "game/shell/CsLayer.h"
 #include "game/shell/Popup.h"
@@ -22,21 +23,25 @@ class Screen : public CsLayer {
     std::vector<int> tags;
 };
 
+class Dialog : public engine::ListeningLayer {
+  public:
+    Dialog(std::vector<int>& heard, int tag) : heard_(heard), tag_(tag) {}
+    void onBackKey() override { heard_.push_back(tag_); }
+
+  private:
+    std::vector<int>& heard_;
+    int tag_;
+};
+
 class CsLayerTest : public shelltest::ShellTest {
   protected:
     Screen* screen() {
         if (!screen_) screen_ = scene_->addChild(std::make_unique<Screen>());
         return screen_;
     }
-    // A stand-in for a choice dialog: a popup at its z-order and tag that answers the back key at
-    // the dialogs' key priority.
+    // A stand-in for a choice dialog: a popup at its z-order and tag that takes the back key.
     Node* openDialog(int tag, std::vector<int>& heard) {
-        Node* dialog = popup::open(*screen(), std::make_unique<Node>(), tag);
-        auto keys = std::make_unique<engine::EventListenerKeyboard>();
-        keys->onKeyReleased = [&heard, tag](engine::KeyCode) { heard.push_back(tag); };
-        engine::EventDispatcher::getInstance()->addEventListenerWithFixedPriority(
-            std::move(keys), popup::kChoiceKeyPriority);
-        return dialog;
+        return popup::open(*screen(), std::make_unique<Dialog>(heard, tag), tag);
     }
     Screen* screen_ = nullptr;
 };
@@ -57,10 +62,11 @@ TEST_F(CsLayerTest, BackKeyIsLeftToTheDialogOnTop) {
     EXPECT_TRUE(screen()->tags.empty());
     EXPECT_EQ(dialogHeard, std::vector<int>{101});
 
-    // Only children tagged 100 to 120 count as open popups.
-    dialog->setTag(121);
+    // With the dialog closed the screen hears the key again.
+    dialog->removeFromParent();
     driver->pressBack();
     EXPECT_EQ(screen()->tags, std::vector<int>{CsLayer::kTagBackKey});
+    EXPECT_EQ(dialogHeard, std::vector<int>{101});
 }
 
 TEST_F(CsLayerTest, PopupSitsAtZ100AndIsDetectedByItsTagRange) {

@@ -27,8 +27,7 @@ class MenuHandOverTest : public shelltest::ShellTest {
 };
 
 TEST_F(MenuHandOverTest, ASecondStartOnTheWayIsIgnored) {
-    engine::Node* screen = scene_->addChild(std::make_unique<engine::Node>());
-    MenuHandOver handOver(*screen);
+    MenuHandOver handOver;
     int firstChanges = 0;
     int secondChanges = 0;
 
@@ -48,14 +47,19 @@ TEST_F(MenuHandOverTest, ASecondStartOnTheWayIsIgnored) {
     EXPECT_THAT(link.numbers(), ElementsAre(host_out::kToMainMenu));
 }
 
-TEST_F(MenuHandOverTest, NoChangeWhenTheOwnerLeftTheScreenFirst) {
-    engine::Node* screen = scene_->addChild(std::make_unique<engine::Node>());
-    MenuHandOver handOver(*screen);
-    bool changed = false;
-    handOver.start([&] { changed = true; });
-    screen->removeFromParent();
-    driver->stepSeconds(1.f);
-    EXPECT_FALSE(changed);
+// The change belongs to the scene, not to the node that started it: a dialog taken away with
+// the pause menu still leads to the menu, but a scene that another change replaced does not.
+TEST_F(MenuHandOverTest, TheChangeOutlivesItsHolderButNotItsScene) {
+    for (const bool sceneReplaced : {false, true}) {
+        SCOPED_TRACE(sceneReplaced ? "scene replaced" : "holder removed");
+        auto holder = std::make_unique<MenuHandOver>();
+        bool changed = false;
+        holder->start([&] { changed = true; });
+        holder.reset();
+        if (sceneReplaced) driver->runScene(std::make_unique<engine::Scene>());
+        driver->stepSeconds(1.f);
+        EXPECT_EQ(changed, !sceneReplaced);
+    }
 }
 
 }  // namespace

@@ -185,22 +185,18 @@ TEST_F(SBLayerTest, BackKeyReachesOnlyTheNewestPopup) {
     open(add<Layer>(scene_), "layer")->closeOnBack = false;
     driver->pressBack();
     EXPECT_EQ(log, std::vector<std::string>{"layer:1"});
-    EXPECT_EQ(SBPopup::_popupGravity, 0);
 
     open(add<Popup>(scene_, 100, 101), "older");
     open(add<Popup>(scene_, 100, 102), "newer");
-    EXPECT_EQ(SBPopup::_popupGravity, -2);
 
     // The newest closes; the same key must reach neither the older popup nor the layer.
     log.clear();
     driver->pressBack();
     EXPECT_EQ(log, std::vector<std::string>{"newer:1"});
-    EXPECT_EQ(SBPopup::_popupGravity, -1);
 
     driver->pressBack();
     driver->pressBack();
     EXPECT_EQ(log, (std::vector<std::string>{"newer:1", "older:1", "layer:1"}));
-    EXPECT_EQ(SBPopup::_popupGravity, 0);
 }
 
 TEST_F(SBLayerTest, KeysTheyHearGoNoFurther) {
@@ -233,9 +229,8 @@ TEST_F(SBLayerTest, KeysTheyHearGoNoFurther) {
 TEST_F(SBLayerTest, PopupOpenedAfterAnOlderOneClosedStillGetsTheBackKey) {
     auto* first = add<Popup>(scene_, 100, 101);
     auto* second = add<Popup>(scene_, 100, 102);
-    first->removeFromParent();  // closed out of order: the next popup gets second's priority
+    first->removeFromParent();  // closed out of order
     auto* third = add<Popup>(scene_, 100, 103);
-    EXPECT_EQ(SBPopup::_popupGravity, -2);
 
     driver->pressBack();
     EXPECT_EQ(third->tags, std::vector<int>{1});

@@ -32,10 +32,7 @@ std::unique_ptr<engine::Scene> waitingScene() {
 
 std::unique_ptr<engine::Scene> OnlineLaunch::start() {
     GameManager* session = GameManager::getInstance();
-    session->setNetwork(true);
-    session->setReadyForStart(false);
-    const bool beginner = PlayerInfo::getInstance()->getNetWinCount() < kBeginnerWins;
-    session->setGameMode(beginner ? GameManager::kOnlineBeginnerMode : GameManager::kStageMode);
+    session->prepareOnlineGame(PlayerInfo::getInstance()->getNetWinCount());
     Adapter::getInstance()->send(kMsgQuickMatch);
     return waitingScene();
 }

@@ -12,11 +12,9 @@ namespace online {
 
 class OnlineLaunch {
   public:
-    // The beginners' mode is played below this many online wins.
-    static constexpr int kBeginnerWins = 50;
-
-    // Marks the session as online (mode 20 below 50 wins, else 0), asks the host for a quick
-    // match (message 11) and returns the waiting screen; the host's start message replaces it.
+    // Prepares the session for an online game (mode 20 below 50 wins, else 0), asks the host for a
+    // quick match (message 11) and returns the waiting screen; the host's start message replaces
+    // it.
     static std::unique_ptr<engine::Scene> start();
 };
 
