@@ -8,6 +8,7 @@
 #include "game/shell/Button.h"
 
 namespace engine {
+class Label;
 class Node;
 class Sprite;
 }  // namespace engine
@@ -21,6 +22,10 @@ engine::Size windowSize();
 engine::Sprite* addPicture(engine::Node& parent, std::string_view file, engine::Vec2 at, int z);
 // Shows another image file on a picture; a file that cannot be read keeps the current one.
 void showPicture(engine::Sprite& picture, std::string_view file);
+// The host's own privacy text (GdprManager::hostPrivacyText) wrapped into the place of the
+// packaged text picture, centred at `at` (fractions of the window size); null when the host has
+// none, and the picture holds.
+engine::Label* addHostPrivacyText(engine::Node& parent, engine::Vec2 at, int z);
 // A single-image button centred at `at` (fractions of the window size) under `parent`; null
 // when the file cannot be read.
 Button* addButton(engine::Node& parent, std::string_view file, engine::Vec2 at, int z,

@@ -2,6 +2,7 @@
 #include "game/consent/GDPRPopup.h"
 
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/sprite.h"
 #include "game/consent/ConsentPictures.h"
 #include "game/consent/GDPRScene.h"
@@ -31,7 +32,11 @@ void GDPRPopup::build() {
     }
     consent::addPicture(*this, GDPRScene::kBoardFile, {0.5f, 0.5f}, kPictureZOrder);
     title_ = consent::addPicture(*this, GDPRScene::kTitleFile, {0.5f, 0.72f}, kPictureZOrder);
-    content_ = consent::addPicture(*this, GDPRScene::kContentFile, {0.5f, 0.58f}, kPictureZOrder);
+    content_ =
+        consent::addPicture(*this, GDPRScene::kContentFile, GDPRScene::kContentAt, kPictureZOrder);
+    // The host's own text takes the picture's place; the picture stays for the withdrawal notice.
+    hostText_ = consent::addHostPrivacyText(*this, GDPRScene::kContentAt, kPictureZOrder);
+    if (hostText_ && content_) content_->setVisible(false);
 
     close_ = addButton(GDPRScene::kCloseFile, 0.88f, 0.72f, TAG_BTN::AGREE);
     addButton(GDPRScene::kDetailFile, 0.81f, 0.46f, TAG_BTN::DETAIL);
@@ -80,7 +85,11 @@ void GDPRPopup::callback_btn(Button* button, TAG_BTN tag) {
 
 void GDPRPopup::askForConfirmation() {
     if (title_) consent::showPicture(*title_, kTitleNoticeFile);
-    if (content_) consent::showPicture(*content_, kContentNoticeFile);
+    if (hostText_) hostText_->setVisible(false);
+    if (content_) {
+        consent::showPicture(*content_, kContentNoticeFile);
+        content_->setVisible(true);
+    }
     if (agree_) agree_->setSprite(kYesFile, "");
     if (disagree_) disagree_->setSprite(kNoFile, "");
     if (close_) close_->setVisible(false);

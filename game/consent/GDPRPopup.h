@@ -8,8 +8,9 @@
 #include "game/shell/SBPopup.h"
 
 namespace engine {
+class Label;
 class Sprite;
-}
+}  // namespace engine
 
 class GDPRPopup : public SBPopup {
   public:
@@ -37,6 +38,7 @@ class GDPRPopup : public SBPopup {
     Button* getDisagreeButton() const { return disagree_; }
     engine::Sprite* getTitle() const { return title_; }
     engine::Sprite* getContent() const { return content_; }
+    engine::Label* getHostText() const { return hostText_; }
 
   private:
     GDPRPopup() = default;
@@ -46,6 +48,7 @@ class GDPRPopup : public SBPopup {
 
     engine::Sprite* title_ = nullptr;
     engine::Sprite* content_ = nullptr;
+    engine::Label* hostText_ = nullptr;
     Button* close_ = nullptr;
     Button* agree_ = nullptr;
     Button* disagree_ = nullptr;

@@ -41,7 +41,9 @@ GDPRScene::GDPRScene() {
     }
     consent::addPicture(*this, kBoardFile, {0.5f, 0.5f}, kPictureZOrder);
     consent::addPicture(*this, kTitleFile, {0.5f, 0.72f}, kPictureZOrder);
-    consent::addPicture(*this, kContentFile, {0.5f, 0.58f}, kPictureZOrder);
+    if (!consent::addHostPrivacyText(*this, kContentAt, kPictureZOrder)) {
+        consent::addPicture(*this, kContentFile, kContentAt, kPictureZOrder);
+    }
 
     addButton(kCloseFile, 0.88f, 0.72f, TAG_BTN::CLOSE);
     addButton(kDetailFile, 0.81f, 0.46f, TAG_BTN::DETAIL);

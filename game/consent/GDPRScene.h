@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/types.h"
 #include "game/shell/SBLayer.h"
 
 namespace engine {
@@ -15,6 +16,8 @@ class GDPRScene : public SBLayer {
     static constexpr const char* kBoardFile = "res/gdpr/board.webp";
     static constexpr const char* kTitleFile = "res/gdpr/title_gdpr.webp";
     static constexpr const char* kContentFile = "res/gdpr/content_gdpr.webp";
+    // Where the text goes, as fractions of the window size.
+    static constexpr engine::Vec2 kContentAt{0.5f, 0.58f};
     static constexpr const char* kCloseFile = "res/gdpr/bt_close.webp";
     static constexpr const char* kDetailFile = "res/gdpr/learnmore.webp";
     static constexpr const char* kAgreeFile = "res/gdpr/bt_agree_a.webp";

@@ -7,6 +7,7 @@
 
 #include "engine/settings.h"
 #include "game/consent/ConsentHost.h"
+#include "game/storage/StringUtil.h"
 
 namespace {
 
@@ -133,6 +134,12 @@ void GdprManager::goDetailView() {
 
 std::string GdprManager::gdpr_getDeviceCountry() {
     return g_host ? g_host->getCountry() : "";
+}
+
+const std::string* GdprManager::hostPrivacyText() const {
+    if (!g_host) return nullptr;
+    const std::string key = g_host->privacyTextKey();
+    return key.empty() ? nullptr : StringUtil::Instance()->getText(key.c_str());
 }
 
 void GdprManager::gdpr_openUrl(const std::string& url) {

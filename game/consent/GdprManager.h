@@ -19,6 +19,8 @@ class GdprManager {
 
     std::string gdpr_getDeviceCountry();
     void gdpr_openUrl(const std::string& url);
+    // The host's own privacy text from the text table, or nullptr when it has none.
+    const std::string* hostPrivacyText() const;
 
     // Where the host calls go; without a host the country is unknown and no page opens.
     // Not owned; must outlive its use.

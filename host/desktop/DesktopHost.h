@@ -59,6 +59,10 @@ class DesktopHost : public HostLink, public ConsentHost {
     std::string getCountry() override;
     // The consent details page: the packaged privacy page, whatever address the game names.
     void openUrl(const std::string& url) override;
+    // The consent screens say what the desktop build does: everything stays on this computer,
+    // analytics are off unless turned on.
+    std::string privacyTextKey() const override { return kPrivacyTextKey; }
+    static constexpr const char* kPrivacyTextKey = "PRIVACY_DESKTOP";
 
     void send(int msg) override;
     void send(int msg, int a, int b) override;
