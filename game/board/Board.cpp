@@ -45,6 +45,10 @@ Board::Board(Kind kind, const BoardSize& size, const std::vector<bool>& mines) {
     startCounters();
 }
 
+Board::Board(BoardState state, std::uint64_t seed) : state_(std::move(state)), ownRandom_(seed) {
+    fillStack_.reserve(state_.cells.size());
+}
+
 void Board::setKind(Kind kind) {
     state_.online = kind == Kind::Online;
     state_.timeAttack = kind == Kind::TimeAttack;

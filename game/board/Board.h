@@ -39,6 +39,9 @@ class Board {
     // The same with the mines laid as given (see loadMineLayout); no random placement follows.
     // A layout that does not cover the board leaves it without mines.
     Board(Kind kind, const BoardSize& size, const std::vector<bool>& mines);
+    // A board as it was kept: cells, counts, lives and end flags; random placement, if the mines
+    // are still to come, draws from a generator seeded with `seed`.
+    explicit Board(BoardState state, std::uint64_t seed = 0);
 
     // --- set-up -----------------------------------------------------------------------------
     // The kind of game; set before the cells are made.

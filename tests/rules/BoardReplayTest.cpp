@@ -69,4 +69,25 @@ TEST(BoardReplayTest, ALayoutThatDoesNotCoverTheBoardLeavesItWithoutMines) {
     EXPECT_TRUE(board.isWon());
 }
 
+// A kept board goes on where it stopped: the same cells, counter and lives, and the next move
+// plays on them.
+TEST(BoardReplayTest, AKeptBoardPlaysOnWhereItStopped) {
+    Board played(Board::Kind::Online, *BoardSize::ofNumberedBoard(1), twoMines());
+    played.touchCell(0, 1, Tool::Dig);  // a life lost, the board closed
+    played.touchCell(1, 0, Tool::Dig);
+    played.touchCell(2, 1, Tool::Flag);
+
+    Board resumed(played.state());
+
+    EXPECT_EQ(resumed.lives(), 2);
+    EXPECT_EQ(resumed.minesLeft(), 1);
+    EXPECT_TRUE(resumed.isMinesPlaced());
+    EXPECT_EQ(resumed.getCell(1, 0)->state, CellState::Opened);
+    EXPECT_EQ(resumed.getCell(2, 1)->state, CellState::Flagged);
+    EXPECT_TRUE(resumed.effects().empty());
+    resumed.touchCell(0, 1, Tool::Dig);
+    EXPECT_EQ(resumed.lives(), 1);
+    EXPECT_EQ(played.lives(), 2) << "the kept state is a copy";
+}
+
 }  // namespace
