@@ -10,11 +10,10 @@
 #include "engine/nine_slice_sprite.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite.h"
-#include "game/consent/GDPRScene.h"
 #include "game/consent/GdprManager.h"
 #include "game/progress/PlayerInfo.h"
-#include "game/shell/IntroScene.h"
 #include "game/shell/SafeareaManager.h"
+#include "game/shell/SceneFlow.h"
 
 namespace {
 
@@ -162,9 +161,11 @@ void AgreeScene::checkAgree() {
     if (agreed_ || !termsBox_.ticked || !userBox_.ticked) return;
     agreed_ = true;
     PlayerInfo::getInstance()->setUseAgree();
-    engine::Director::getInstance()->replaceScene(GdprManager::getInstance()->showConsent
-                                                      ? GDPRScene::createScene()
-                                                      : IntroScene::createScene());
+    if (GdprManager::getInstance()->showConsent) {
+        SceneFlow::goToConsent();
+    } else {
+        SceneFlow::goToSplash();
+    }
 }
 
 void AgreeScene::onBackKey() {

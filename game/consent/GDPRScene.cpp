@@ -8,8 +8,8 @@
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
 #include "game/shell/Button.h"
-#include "game/shell/IntroScene.h"
 #include "game/shell/SafeareaManager.h"
+#include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
@@ -68,7 +68,7 @@ void GDPRScene::callback_btn(Button* button, TAG_BTN tag) {
             return;
         case TAG_BTN::AGREE:
             GdprManager::getInstance()->setAgree();
-            engine::Director::getInstance()->replaceScene(IntroScene::createScene());
+            SceneFlow::goToSplash();
             return;
     }
 }

@@ -3,13 +3,13 @@
 
 #include "engine/director.h"
 #include "engine/scene.h"
-#include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostLink.h"
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/Popup.h"
+#include "game/shell/SceneFlow.h"
 
 namespace {
 const char* orEmpty(const char* text) {
@@ -45,7 +45,7 @@ void Adapter::send(int msg, const char* t1, const char* t2, const char* t3) {
 
 void Adapter::startGame(float) {
     GameManager::getInstance()->setNetwork(true);
-    engine::Director::getInstance()->replaceScene(GameScene::scene());
+    SceneFlow::goToRound();
     NativeBridge::onlineRoundBuilt();
 }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "engine/actions.h"
-#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/label.h"
 #include "engine/nine_slice_sprite.h"
@@ -19,9 +18,9 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/RecordNotice.h"
 #include "game/shell/ChoicePopup.h"
-#include "game/shell/MainLayer.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
+#include "game/shell/SceneFlow.h"
 #include "game/storage/HelpPopup.h"
 #include "game/storage/SoundManager.h"
 
@@ -406,7 +405,7 @@ void GameOverPopup::callback_btn(int code) {
             PlayerInfo& player = *PlayerInfo::getInstance();
             if (player.getCurrentLevel() % 10 != 0) {
                 player.setCurrentLevel(player.getCurrentLevel() + 1);
-                engine::Director::getInstance()->replaceScene(GameScene::scene());
+                SceneFlow::goToRound();
                 return;
             }
             menuHandOver_.start([] { nextStage(0.f); });
@@ -445,7 +444,7 @@ void GameOverPopup::callback_btn(int code) {
 
 void GameOverPopup::retryGame() {
     if (!result_.online) {
-        engine::Director::getInstance()->replaceScene(GameScene::scene());
+        SceneFlow::goToRound();
         return;
     }
     if (rematchRequested_) return;
@@ -457,11 +456,11 @@ void GameOverPopup::retryGame() {
 void GameOverPopup::nextStage(float) {
     PlayerInfo& player = *PlayerInfo::getInstance();
     player.setCurrentLevel(player.getCurrentLevel() + 1);
-    engine::Director::getInstance()->replaceScene(GameScene::scene());
+    SceneFlow::goToRound();
 }
 
 void GameOverPopup::gotoMain(float) {
-    engine::Director::getInstance()->replaceScene(MainLayer::createScene());
+    SceneFlow::goToMainMenu();
 }
 
 void GameOverPopup::update(float) {

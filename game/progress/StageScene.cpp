@@ -4,20 +4,19 @@
 
 #include <cmath>
 
-#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/nine_slice_sprite.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
-#include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
 #include "game/hud/SpriteBatchNumber.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageUILayer.h"
 #include "game/shell/FrameSprite.h"
 #include "game/shell/SafeareaManager.h"
+#include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
@@ -384,7 +383,7 @@ void StageScene::startStage(int stage) {
     session->setNetwork(false);
     session->setGameMode(GameManager::kStageMode);
     PlayerInfo::getInstance()->setCurrentLevel(stage);
-    engine::Director::getInstance()->replaceScene(GameScene::scene());
+    SceneFlow::goToRound();
 }
 
 void StageScene::onEnter() {

@@ -1,14 +1,13 @@
 // StageUILayer: the frame's layout, its back button and key, and the way back to the menu.
 #include "game/progress/StageUILayer.h"
 
-#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
-#include "game/shell/MainLayer.h"
 #include "game/shell/SafeareaManager.h"
+#include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
@@ -69,7 +68,7 @@ void StageUILayer::leave() {
 }
 
 void StageUILayer::gotoMain(float) {
-    engine::Director::getInstance()->replaceScene(MainLayer::createScene());
+    SceneFlow::goToMainMenu();
 }
 
 void StageUILayer::onBackKey() {

@@ -5,21 +5,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
-#include "game/board/GameScene.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/AlertMasterModePopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/FrameSprite.h"
-#include "game/shell/MainLayer.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
+#include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
@@ -207,7 +205,7 @@ void TimeModeScene::startClass(int level) {
     session->setNetwork(false);
     session->setGameMode(GameManager::kTimeAttackMode);
     PlayerInfo::getInstance()->setCurrentLevel(level);
-    engine::Director::getInstance()->replaceScene(GameScene::scene());
+    SceneFlow::goToRound();
 }
 
 void TimeModeScene::showAlertMasterModePopup() {
@@ -225,7 +223,7 @@ bool TimeModeScene::isLeaving() const {
 }
 
 void TimeModeScene::gotoMain(float) {
-    engine::Director::getInstance()->replaceScene(MainLayer::createScene());
+    SceneFlow::goToMainMenu();
 }
 
 void TimeModeScene::onBackKey() {

@@ -7,13 +7,11 @@
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
-#include "game/board/GameScene.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/FrameSprite.h"
-#include "game/shell/MainLayer.h"
 #include "game/shell/MoreManager.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SceneFlow.h"
@@ -190,7 +188,7 @@ void ChoicePopup::close_popup() {
 
 void ChoicePopup::gotoMain(float) {
     if (GameManager::getInstance()->isNetwork()) send(host_out::kLeaveMatch);
-    engine::Director::getInstance()->replaceScene(MainLayer::createScene());
+    SceneFlow::goToMainMenu();
 }
 
 void ChoicePopup::retryGame() {
@@ -201,7 +199,7 @@ void ChoicePopup::retryGame() {
         session->setGameFinish(true);
         return;
     }
-    engine::Director::getInstance()->replaceScene(GameScene::scene());
+    SceneFlow::goToRound();
 }
 
 void ChoicePopup::quitApplication() {

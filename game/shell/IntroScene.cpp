@@ -1,7 +1,6 @@
 // IntroScene: the splash and its timed hand-over.
 #include "game/shell/IntroScene.h"
 
-#include "engine/director.h"
 #include "engine/sprite.h"
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
@@ -46,7 +45,7 @@ void IntroScene::onEnter() {
 void IntroScene::gotoMain(float) {
     Adapter::getInstance()->send(host_out::kSplashDone);
     if (HelpScene::isDue()) {
-        engine::Director::getInstance()->replaceScene(HelpScene::scene());
+        SceneFlow::goToTips();
         return;
     }
     SceneFlow::goPastTips();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/actions.h"
-#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
@@ -18,8 +17,6 @@
 #include "game/hud/AttendancePopup.h"
 #include "game/hud/GPlusPopup.h"
 #include "game/progress/PlayerInfo.h"
-#include "game/progress/StageScene.h"
-#include "game/progress/TimeModeScene.h"
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/FrameSprite.h"
 #include "game/shell/MoreManager.h"
@@ -227,12 +224,12 @@ void MainLayer::callback_btn(int tag) {
         case kTagStagePlay:
             session->setNetwork(false);
             session->setGameMode(GameManager::kStageMode);
-            engine::Director::getInstance()->replaceScene(StageScene::scene());
+            SceneFlow::goToStageList();
             return;
         case kTagTimeAttack:
             session->setNetwork(false);
             session->setGameMode(GameManager::kTimeAttackMode);
-            engine::Director::getInstance()->replaceScene(TimeModeScene::scene());
+            SceneFlow::goToTimeAttack();
             return;
         case kTagOnline: {
             analytics("MAIN_MULTIPLAY");

@@ -1,19 +1,64 @@
-// SceneFlow: the hand-overs after the splash and the stand-in for the cross-promotion scene.
+// SceneFlow: the scenes each change builds, handed to the director.
 #include "game/shell/SceneFlow.h"
+
+#include <memory>
+#include <utility>
 
 #include "engine/director.h"
 #include "engine/scene.h"
+#include "game/board/GameScene.h"
+#include "game/consent/GDPRScene.h"
+#include "game/progress/StageScene.h"
+#include "game/progress/TimeModeScene.h"
+#include "game/shell/IntroScene.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/MoreManager.h"
+#include "game/storage/HelpScene.h"
+
+namespace {
+
+void show(std::unique_ptr<engine::Scene> scene) {
+    engine::Director::getInstance()->replaceScene(std::move(scene));
+}
+
+}  // namespace
+
+void SceneFlow::goToMainMenu() {
+    show(MainLayer::createScene());
+}
+
+void SceneFlow::goToRound() {
+    show(GameScene::scene());
+}
+
+void SceneFlow::goToStageList() {
+    show(StageScene::scene());
+}
+
+void SceneFlow::goToTimeAttack() {
+    show(TimeModeScene::scene());
+}
+
+void SceneFlow::goToTips() {
+    show(HelpScene::scene());
+}
+
+void SceneFlow::goToSplash() {
+    show(IntroScene::createScene());
+}
+
+void SceneFlow::goToConsent() {
+    show(GDPRScene::createScene());
+}
 
 void SceneFlow::goPastTips() {
     if (MoreManager::getInstance()->isMoreViewOk()) {
         goToMoreGames();
     } else {
-        engine::Director::getInstance()->replaceScene(MainLayer::createScene());
+        goToMainMenu();
     }
 }
 
 void SceneFlow::goToMoreGames() {
-    engine::Director::getInstance()->replaceScene(MainLayer::createScene());
+    goToMainMenu();
 }

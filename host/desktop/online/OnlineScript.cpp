@@ -17,7 +17,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
-#include "game/shell/MainLayer.h"
+#include "game/shell/SceneFlow.h"
 #include "host/desktop/online/OnlineMessages.h"
 #include "host/desktop/online/OnlineNotice.h"
 
@@ -154,7 +154,7 @@ bool OnlineScript::runLine(std::string_view line, std::string* error) {
     if (word == "leave") {
         // What leaving an online game for the menu does (the leave choice of the pause dialog).
         Adapter::getInstance()->send(kMsgLeave);
-        engine::Director::getInstance()->replaceScene(MainLayer::createScene());
+        SceneFlow::goToMainMenu();
         driver_.step();
         return true;
     }
