@@ -90,6 +90,8 @@ std::unique_ptr<Broker> Broker::connect(const std::string& urls, const std::stri
     std::vector<const char*> servers;
     for (const std::string& url : list) servers.push_back(url.c_str());
     natsOptions_SetServers(options, servers.data(), static_cast<int>(servers.size()));
+    // The first broker named is this instance's own node; the others stand in when it dies.
+    natsOptions_SetNoRandomize(options, true);
     natsOptions_SetName(options, name.c_str());
     natsOptions_SetMaxReconnect(options, -1);
     natsOptions_SetReconnectWait(options, kReconnectWaitMs);

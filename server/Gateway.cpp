@@ -92,6 +92,11 @@ class Gateway::Loop {
         double tokens = 0;
         double refilledAt = 0;
         std::string match;  // the match the service put this connection in
+        // A rejoin not answered yet: asked again every second, since a rejoin sent just as the
+        // match's instance died reached nobody and nobody said so.
+        std::string rejoin;
+        std::string rejoinSubject;
+        double rejoinUntil = 0;
         std::vector<Json::Value>
             held;  // lobby requests waiting for the connection to be old enough
         int dropped = 0;
@@ -559,7 +564,10 @@ void Gateway::Loop::onLine(Connection& c, std::string_view line, double now) {
     if (op == "rejoin") {
         const std::string match = wire::text(*request, "match");
         if (!validMatchId(match)) return queueLine(c, "{\"op\":\"nomatch\"}\n");
-        return publishToMatch(matchSubject(match), envelopeOf(c, *request), now);
+        c.rejoin = envelopeOf(c, *request);
+        c.rejoinSubject = matchSubject(match);
+        c.rejoinUntil = now + kRetryForSeconds;
+        return publishToMatch(c.rejoinSubject, c.rejoin, now);
     }
     if (op != "quick" && op != "invite" && op != "lookup" && op != "accept" && op != "cancel") {
         return;
@@ -680,6 +688,9 @@ void Gateway::Loop::flushQueued() {
 void Gateway::Loop::sweepSilent(double now) {
     for (auto& [id, c] : connections_) {
         if (now - c.lastHeard > gateway_.settings_.silenceSeconds) markClosing(c);
+        if (!c.rejoin.empty() && now > c.rejoinUntil) c.rejoin.clear();
+        // Without a reply subject: a copy that finds nobody is already being sent again.
+        if (!c.rejoin.empty()) gateway_.publish_(c.rejoinSubject, "", c.rejoin);
     }
 }
 
@@ -736,6 +747,8 @@ void Gateway::Loop::deliver(std::uint64_t id, std::string_view op, std::string_v
         // The service's word decides which match this connection may send into.
         if (op == "start" || op == "rejoined") c.match = match;
         if (op == "left" || op == "nomatch") c.match.clear();
+        // Any answer ends the gateway's asking (the client itself asks again when seated).
+        if (op == "rejoined" || op == "nomatch" || op == "seated") c.rejoin.clear();
         queueLine(c, data);
     }
     wake();

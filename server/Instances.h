@@ -15,8 +15,10 @@ namespace server {
 
 class Instances {
   public:
-    // How long a lease lasts without renewal, and how often it is renewed.
-    static constexpr double kLeaseSeconds = 4;
+    // How long a lease lasts without renewal (longer than a cluster takes to elect a new leader
+    // for the bucket when a node dies, so no live instance is taken for dead), and how often it is
+    // renewed.
+    static constexpr double kLeaseSeconds = 8;
     static constexpr double kRenewSeconds = 0.5;
 
     Instances(KeyValue& leases, std::string self) : leases_(leases), self_(std::move(self)) {}

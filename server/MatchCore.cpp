@@ -262,6 +262,14 @@ void MatchCore::rejoin(const std::string& from, const Json::Value& request) {
     }
     Match& match = found->second;
     Seat& seat = match.seats[*seatIndex];
+    // The gateway asks again until it hears back: a repeat from the seat's own connection is
+    // answered and changes nothing.
+    if (seat.connected && seat.player.address == from) {
+        Json::Value reply = object("rejoined");
+        reply["match"] = match.id;
+        reply["round"] = match.round;
+        return deliver_(from, reply);
+    }
     // The token only reclaims a seat whose connection is gone; its owner keeps playing.
     if (seat.connected) return deliver_(from, object("seated"));
     matchOfAddress_.erase(seat.player.address);
@@ -397,8 +405,9 @@ void MatchCore::closeMatch(const std::string& id) {
         const auto owner = matchOfAddress_.find(seat.player.address);
         if (owner != matchOfAddress_.end() && owner->second == id) matchOfAddress_.erase(owner);
     }
+    // `id` may be the closed match's own member.
+    changed_.insert(found->first);
     matches_.erase(found);
-    changed_.insert(id);
 }
 
 std::optional<std::pair<Match*, int>> MatchCore::seatOf(const std::string& address) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -168,8 +169,19 @@ void MatchClient::send(int msg, int a, int b) {
 }
 
 bool MatchClient::connect() {
+    // Gateways of one service, separated by commas: a failed attempt moves on to the next, so a
+    // player whose gateway died gets back into the match through another.
+    std::vector<std::string> servers;
+    for (size_t start = 0; start <= settings_.server.size();) {
+        const size_t comma = std::min(settings_.server.find(',', start), settings_.server.size());
+        if (comma > start) servers.push_back(settings_.server.substr(start, comma - start));
+        start = comma + 1;
+    }
+    if (servers.empty()) return false;
+    const std::string& server = servers[nextServer_ % servers.size()];
     std::string error;
-    if (!transport_.open(settings_.server, settings_.tls, kConnectTimeoutMs, &error)) {
+    if (!transport_.open(server, settings_.tls, kConnectTimeoutMs, &error)) {
+        ++nextServer_;
         // A certificate that does not hold is worth saying once; a server that is down is told
         // by the retry notice.
         if (error != lastConnectError_ && error.find("certificate") != std::string::npos) {

@@ -24,7 +24,7 @@ namespace online {
 class GameInbox;
 
 struct ClientSettings {
-    std::string server;  // "host:port" of the gateway
+    std::string server;  // "host:port" of the gateway, or of several separated by commas
     TlsSettings tls;     // how the gateway's certificate is checked
     std::string playerName = "Player";
     double graceSeconds = 20;  // how long to try to get back into a match
@@ -94,6 +94,7 @@ class MatchClient : public OnlineService {
     std::string lastConnectError_;  // shown once, not on every retry
 
     MatchTransport transport_;
+    std::size_t nextServer_ = 0;  // the gateway tried next (socket thread only)
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     std::string in_;

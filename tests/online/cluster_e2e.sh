@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# End-to-end online play on a real cluster: three nats-server nodes with JetStream on free
+# loopback ports and three match-service instances (server/cluster/start.sh), and pairs of
+# headless game processes on different gateways. Each row of the table below is one case: the
+# two players' gateways (instance numbers, the first one each connects to, the rest where it goes
+# when that one dies), the fault made once both players are in the round, and what each player's
+# script expects. The first player asks for a match first, so the second one's instance pairs
+# them and holds the match. Rows with a fault get a cluster of their own.
+# Usage: cluster_e2e.sh MINEGRID MINEGRID_MATCH [ROW...]
+set -uo pipefail
+game="$1"
+service="$2"
+shift 2
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+start="$here/../../server/cluster/start.sh"
+
+work="$(mktemp -d)"
+pids=()
+cluster_pid=""
+cleanup() {
+  [[ -n "$cluster_pid" ]] && kill "$cluster_pid" 2>/dev/null
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  [[ -n "${KEEP_E2E:-}" ]] || rm -rf "$work"; [[ -n "${KEEP_E2E:-}" ]] && echo "kept $work"
+}
+trap cleanup EXIT
+# Long enough for a takeover (the dead instance's lease runs out after 8 s).
+grace=20
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The players print the protocol lines: a row can replay one (a late rejoin).
+export MINEGRID_DEBUG=1
+# shellcheck source=tests/online/players.sh
+source "$here/players.sh"
+
+# Scripts of the rows. W: wins the round by clearing the board; L: loses it.
+w_plain="await-round
+clear-board
+await-end
+expect won
+leave"
+l_plain="await-round
+await-end 60
+expect lost
+await-notice 10 left the match"
+# The opponent is reconnecting and comes back, then the round is played out.
+w_waits="await-round
+await-notice 40 opponent is reconnecting
+await-notice 40 opponent is back
+clear-board
+await-end
+expect won
+leave"
+l_waits="await-round
+await-notice 40 opponent is reconnecting
+await-notice 40 opponent is back
+await-end 60
+expect lost"
+# This player's own gateway dies: back in through another, then the round is played out.
+w_back="await-round
+await-notice 40 Back in the match
+clear-board
+await-end
+expect won
+leave"
+l_back="await-round
+await-notice 40 Back in the match
+await-end 60
+expect lost"
+# This player's instance loses its node and gets through another.
+w_node="await-round
+await-notice 40 Match server back
+clear-board
+await-end
+expect won
+leave"
+l_long="await-round
+await-end 90
+expect lost"
+# The opponent never comes back: the grace runs out and this player wins.
+w_grace="await-round
+await-notice 40 opponent is reconnecting
+await-end 90
+expect won
+await-notice 10 left the match"
+
+# name           first  second  fault          first's script  second's script
+rows=(
+  "quick-across   0      1       none           w_plain         l_plain"
+  "invite-across  2      0       invite         w_plain         l_plain"
+  "holder-killed  0      1,2,0   kill-instance  w_waits         l_back"
+  "gateway-killed 0,2,1  1       kill-gateway   w_back          l_waits"
+  "grace-over     0      1       kill-gateway   l_long          w_grace"
+  "node-killed    0      1       kill-node      l_long          w_node"
+)
+wanted=("$@")
+
+cluster_dir=""
+start_cluster() {
+  [[ -n "$cluster_pid" ]] && stop_cluster
+  cluster_dir="$work/cluster-$1"
+  "$start" -n 3 -d "$cluster_dir" -m "$service" -g "$grace" >"$work/cluster-$1.out" 2>&1 &
+  cluster_pid=$!
+  local waited=0
+  until [[ -f "$cluster_dir/ready" ]]; do
+    sleep 0.2
+    waited=$((waited + 1))
+    if ((waited > 300)) || ! kill -0 "$cluster_pid" 2>/dev/null; then
+      fail "$1: the cluster did not start"
+      cat "$work/cluster-$1.out"
+      return 1
+    fi
+  done
+  IFS=, read -r -a gateways <"$cluster_dir/gateways"
+}
+stop_cluster() {
+  kill "$cluster_pid" 2>/dev/null
+  wait "$cluster_pid" 2>/dev/null
+  cluster_pid=""
+}
+# Gateway addresses for a list of instance numbers ("1,2,0").
+gateways_of() {
+  local list="" n
+  IFS=, read -r -a numbers <<<"$1"
+  for n in "${numbers[@]}"; do list+="${list:+,}${gateways[$n]}"; done
+  echo "$list"
+}
+first_of() { echo "${1%%,*}"; }
+
+# The last start line a player received, as the protocol sent it.
+start_line_of() { grep -o 'match client: <- {.*"op":"start".*}' "$work/$1.out" | tail -1 | cut -d' ' -f4-; }
+field() { sed -n "s/.*\"$2\":\"\\{0,1\\}\\([^\",}]*\\).*/\\1/p" <<<"$1"; }
+
+# After the grace a seat cannot be taken back, through any gateway.
+late_rejoin_refused() {
+  local row="$1" name="$2" through="$3" start line reply
+  start="$(start_line_of "$name")"
+  [[ -n "$start" ]] || { fail "$row: $name saw no start"; return; }
+  line="{\"op\":\"rejoin\",\"match\":\"$(field "$start" match)\",\"seat\":$(field "$start" seat),\"token\":\"$(field "$start" token)\"}"
+  exec 3<>"/dev/tcp/127.0.0.1/${through##*:}"
+  printf '%s\n' "$line" >&3
+  read -r -t 10 reply <&3
+  exec 3>&-
+  [[ "$reply" == *'"op":"nomatch"'* ]] || fail "$row: a rejoin after the grace got '$reply'"
+}
+
+run_row() {
+  local name="$1" first="$2" second="$3" fault="$4" first_script="${!5}" second_script="${!6}"
+  local a="${name%%-*}a" b="${name%%-*}b"
+  echo "== $name"
+  if [[ "$fault" != none && "$fault" != invite ]] || [[ -z "$cluster_pid" ]]; then
+    start_cluster "$name" || return
+  fi
+  if [[ "$fault" == invite ]]; then
+    player "$a" "$(gateways_of "$first")" "send 14
+await-notice 10 Match code
+${first_script}"
+    await_line "$work/$a.out" 20 "Match code: " || { fail "$name: no match code"; return; }
+    local code
+    code="$(grep -o 'Match code: [A-Z0-9]*' "$work/$a.out" | head -1 | cut -d' ' -f3)"
+    player "$b" "$(gateways_of "$second")" "send 15
+await-notice 10 Invitation from
+${second_script}" "match_code = $code
+"
+  else
+    player "$a" "$(gateways_of "$first")" "$first_script"
+    await_line "$work/$a.out" 20 '"op":"queued"' || { fail "$name: $a was not queued"; return; }
+    player "$b" "$(gateways_of "$second")" "$second_script"
+  fi
+  if [[ "$fault" != none && "$fault" != invite ]]; then
+    await_line "$work/$a.out" 40 "online-script: await-" || fail "$name: $a saw no round"
+    await_line "$work/$b.out" 40 '"op":"start"' || fail "$name: $b saw no round"
+    sleep 1
+    case "$fault" in
+      kill-instance) kill -9 "$(cat "$cluster_dir/instance-$(first_of "$second").pid")" ;;
+      kill-gateway) kill -9 "$(cat "$cluster_dir/instance-$(first_of "$first").pid")" ;;
+      # The node the holder's instance is on (instance n starts on node n mod 3).
+      kill-node) kill -9 "$(cat "$cluster_dir/node-$(tr 012 abc <<<"$(($(first_of "$second") % 3))").pid")" ;;
+    esac
+  fi
+  finish "$name" "$a" "$b"
+  if [[ "$name" == grace-over ]]; then
+    late_rejoin_refused "$name" "$a" "${gateways[2]}"
+  fi
+  [[ "$fault" == none || "$fault" == invite ]] || stop_cluster
+}
+
+for row in "${rows[@]}"; do
+  read -r -a cells <<<"$row"
+  if ((${#wanted[@]})) && [[ ! " ${wanted[*]} " == *" ${cells[0]} "* ]]; then continue; fi
+  run_row "${cells[@]}"
+done
+if ((failures)); then
+  echo "$failures failure(s)"
+  for log in "$work"/cluster-*/instance-*.log; do echo "-- $log"; tail -5 "$log"; done
+  exit 1
+fi
+echo "all cluster scenarios passed"
