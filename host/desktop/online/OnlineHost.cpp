@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "engine/director.h"
 #include "host/desktop/online/MatchClient.h"
 #include "host/desktop/online/OnlineMessages.h"
 #include "host/desktop/online/PracticeOpponent.h"
@@ -15,6 +16,10 @@
 namespace online {
 
 namespace {
+
+// How often the match client hears that the game still runs (it stops its heartbeats after 10 s
+// without).
+constexpr double kNetworkTickSeconds = 1.0;
 
 // The screen name the game reports when it builds an online round's HUD.
 constexpr const char* kOnlineScreen = "SCREEN_MULTI";
@@ -103,12 +108,19 @@ void OnlineHost::screenShown(const std::string& name) {
 
 void OnlineHost::send(int msg) {
     if (stale(msg)) return;
+    // The practice opponent's clock catches up first: it answers the message after a delay
+    // counted from now, not from its last move.
+    if (!network_ && clock_.running()) {
+        practice_->tick(engine::Director::getInstance()->getTotalTime());
+    }
     service().send(msg);
     // The clock runs while a match may need it; idle menus let the loop sleep.
     const bool starts = msg == kMsgQuickMatch || msg == kMsgInviteFriends ||
                         msg == kMsgInvitations || msg == kMsgAcceptInvitation;
-    if (!clock_.running() && starts) {
-        clock_.start([this](double now) { tick(now); });
+    if (clock_.running()) {
+        clock_.poke();
+    } else if (starts) {
+        clock_.start([this](double now) { return tick(now); });
     }
 }
 
@@ -117,14 +129,17 @@ void OnlineHost::send(int msg, int a, int b) {
     service().send(msg, a, b);
 }
 
-void OnlineHost::tick(double now) {
+double OnlineHost::tick(double now) {
     if (network_) {
         network_->frameTick();
         if (!network_->busy()) clock_.stop();
-        return;
+        // The client's own lines reach the game by themselves; this only tells it the game
+        // still runs.
+        return now + kNetworkTickSeconds;
     }
     practice_->tick(now);
     if (!practice_->busy()) clock_.stop();
+    return practice_->nextDue();
 }
 
 }  // namespace online

@@ -69,7 +69,8 @@ class OnlineHost : public OnlineService {
         std::atomic<bool> roundShown{true};
     };
 
-    void tick(double now);
+    // Returns when it next has work (FrameClock::Tick).
+    double tick(double now);
     OnlineService& service();
     // Round messages (2, 4, 5, 6) between a start message and the round's screen are stale.
     bool stale(int msg) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 
 #include "host/desktop/online/GameInbox.h"
 #include "host/desktop/online/OnlineMessages.h"
@@ -128,6 +129,15 @@ void PracticeOpponent::tick(double now) {
     }
     if (rematchAt_ && now_ >= *rematchAt_) startRound();
     while (phase_ == Phase::Playing && now_ >= nextActionAt_) play();
+}
+
+double PracticeOpponent::nextDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    if (matchPending_) return now_;
+    if (pendingReport_) due = std::min(due, reportAt_);
+    if (rematchAt_) due = std::min(due, *rematchAt_);
+    if (phase_ == Phase::Playing) due = std::min(due, nextActionAt_);
+    return due;
 }
 
 void PracticeOpponent::reportCounter() {

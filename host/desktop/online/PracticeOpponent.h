@@ -37,6 +37,9 @@ class PracticeOpponent : public OnlineService {
 
     // Acts on everything due by `now` (seconds of the frame clock, never going back).
     void tick(double now);
+    // The frame-clock time of the next thing due (infinity when nothing is): a call of tick()
+    // before then does nothing, unless a message came in since.
+    double nextDue() const;
 
     Phase phase() const { return phase_; }
     // True between a quick-match request and the next tick, and while a match is on.
