@@ -1,8 +1,9 @@
 // The kinds of kept files the kill test covers: the game's save files, the settings store, and
-// the desktop host's databases.
+// the desktop host's databases and JSON files.
 #include "tests/crash/KeptFiles.h"
 
 #include "tests/crash/HostDatabases.h"
+#include "tests/crash/HostFiles.h"
 #include "tests/crash/SettingsFile.h"
 #include "tests/crash/StoreFiles.h"
 
@@ -11,5 +12,6 @@ std::vector<std::unique_ptr<KeptFiles>> allKeptFiles() {
     kinds.push_back(std::make_unique<StoreFiles>());
     kinds.push_back(std::make_unique<SettingsFile>());
     kinds.push_back(std::make_unique<HostDatabases>());
+    kinds.push_back(std::make_unique<HostFiles>());
     return kinds;
 }

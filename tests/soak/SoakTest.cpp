@@ -5,11 +5,14 @@
 // and MINEGRID_SOAK_SEED replays it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,6 +40,7 @@
 #include "game/shell/AppDelegate.h"
 #include "game/shell/IntroScene.h"
 #include "game/shell/MainLayer.h"
+#include "game/storage/DataSaveManager.h"
 #include "game/storage/HelpScene.h"
 #include "tests/support/DeviceLink.h"
 #include "tests/support/TempDir.h"
@@ -102,15 +106,16 @@ unsigned seedFromEnvironment() {
 
 class Soak {
   public:
-    Soak(engine::HeadlessDriver& driver, unsigned seed) : driver_(driver), random_(seed) {}
+    Soak(engine::HeadlessDriver& driver, unsigned seed, int frames)
+        : driver_(driver), random_(seed), totalFrames_(frames) {}
 
     void run() {
         std::size_t next = 0;
-        while (frames_ < kFrames) {
+        while (frames_ < totalFrames_) {
             const EntryPoint& point = entryPoints()[next++ % entryPoints().size()];
             SCOPED_TRACE(point.name);
             enter(point);
-            const int until = std::min(kFrames, frames_ + kFramesPerVisit);
+            const int until = std::min(totalFrames_, frames_ + kFramesPerVisit);
             while (frames_ < until) {
                 // Quitting from a dialog ends the application: start again where the game starts.
                 if (engine::Director::getInstance()->isEnded()) {
@@ -227,18 +232,44 @@ class Soak {
     engine::HeadlessDriver& driver_;
     AppDelegate app_;
     std::mt19937 random_;
+    int totalFrames_;
     int frames_ = 0;
 };
 
-TEST(Soak, RandomInputOverEveryScene) {
+// Writes save files holding the most extreme value of every kind under every key the progress
+// uses: the loaded record must keep every later step from overflowing.
+void writeExtremeSaves(const std::string& dir, std::mt19937& random) {
+    DataSaveManager store(dir);
+    const int ints[] = {INT_MAX, INT_MIN, -1, 0};
+    const float floats[] = {
+        std::numeric_limits<float>::quiet_NaN(),  std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(),  std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::denorm_min(), -0.0f};
+    const auto pick = [&random](auto& values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
+    };
+    for (int key = 0; key <= PlayerInfo::KEY_PURCHASE_ID; ++key) {
+        store.saveInt(key, pick(ints));
+        store.saveFloat(key, pick(floats));
+        store.saveBool(key, true);
+        store.saveString(key, std::string(key == PlayerInfo::KEY_UUID ? 5000 : 0, 'F'));
+    }
+    ASSERT_TRUE(store.flush());
+}
+
+void soak(int frames, bool extremeSaves) {
     const unsigned seed = seedFromEnvironment();
     std::printf("soak seed %u (replay with MINEGRID_SOAK_SEED=%u)\n", seed, seed);
     std::fflush(stdout);
-    RecordProperty("seed", std::to_string(seed));
+    ::testing::Test::RecordProperty("seed", std::to_string(seed));
 
     TempDir profile;
     engine::FileUtils::getInstance()->setWritablePath(profile.dir());
     engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
+    if (extremeSaves) {
+        std::mt19937 random(seed);
+        writeExtremeSaves(profile.dir(), random);
+    }
     engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
     DeviceLink link;
     // Random taps reach the buttons that open pages and share: nothing leaves the test.
@@ -250,14 +281,23 @@ TEST(Soak, RandomInputOverEveryScene) {
     {
         auto driver = engine::HeadlessDriver::create();
         ASSERT_NE(driver, nullptr);
-        auto* frames = engine::SpriteFrameCache::getInstance();
-        const engine::Status added = frames->addSpriteFramesWithFile("main.plist");
+        auto* cache = engine::SpriteFrameCache::getInstance();
+        const engine::Status added = cache->addSpriteFramesWithFile("main.plist");
         ASSERT_TRUE(added) << added.error();
-        Soak(*driver, seed).run();
+        Soak(*driver, seed, frames).run();
     }
     Adapter::getInstance()->setHostLink(nullptr);
     GdprManager::setHost(nullptr);
     engine::Audio::getInstance()->setBackend(nullptr);
+}
+
+TEST(Soak, RandomInputOverEveryScene) {
+    soak(kFrames, false);
+}
+
+// The same from saves holding extreme values (the start-up loads them first).
+TEST(Soak, RandomInputFromExtremeSaves) {
+    soak(kFrames / 4, true);
 }
 
 }  // namespace
