@@ -434,3 +434,15 @@ void Board::setContinue() {
     state_.minesLeft = state_.mineCount - state_.countMarks();
     showMinesLeft();
 }
+
+bool Board::resume(const std::vector<MineCell>& cells, int minesLeft, int lives) {
+    if (cells.size() != state_.cells.size()) return false;
+    state_.cells = cells;
+    numberAllCells();
+    state_.minesPlaced = true;
+    state_.mineCount = state_.countMines();
+    state_.minesLeft = minesLeft;
+    state_.myLives = lives;
+    effects_.myMineCount(state_.minesLeft);
+    return true;
+}

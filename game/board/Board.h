@@ -100,6 +100,10 @@ class Board {
     // Play resumes on a lost board: wrong flags and missed mines closed again, the hit mine
     // flagged with its mark, the counter recounted.
     void setContinue();
+    // A round saved before the process ended goes on: the cells (mines, states, hit marks) of a
+    // board of this size, its counter and lives; the numbers follow from the mines and the
+    // counter is recorded. False, with nothing changed, when the cells do not fit the board.
+    bool resume(const std::vector<MineCell>& cells, int minesLeft, int lives);
 
     // --- state ------------------------------------------------------------------------------
     const BoardState& state() const { return state_; }

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/file_utils.h"
 #include "game/board/BoardShortcuts.h"
+#include "game/board/RoundResume.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
@@ -62,6 +64,7 @@ std::unique_ptr<engine::Scene> GameScene::scene() {
     hud->setGameScene(board.get());
     GameUILayer* hudInScene = scene->addChild(std::move(hud));
     GameScene* boardInScene = hudInScene->addChild(std::move(board), kZOrderInHud);
+    RoundResume::applyTo(*boardInScene, *hudInScene);
     // The counters the board set up are on the HUD before the first frame is drawn.
     boardInScene->applyEffects();
     boardInScene->showStartPopup();
@@ -142,7 +145,9 @@ void GameScene::setLoseGame() {
 void GameScene::applyEffects() {
     if (effects().empty()) return;
     GameUILayer* ui = hud();
-    for (const RoundEffect& effect : effects().take()) applyEffect(effect, ui);
+    const std::vector<RoundEffect> taken = effects().take();
+    for (const RoundEffect& effect : taken) applyEffect(effect, ui);
+    RoundResume::afterMove(*this, taken);
 }
 
 void GameScene::applyEffect(const RoundEffect& effect, GameUILayer* ui) {
@@ -270,6 +275,7 @@ void GameScene::onEnter() {
 }
 
 void GameScene::onExit() {
+    RoundResume::roundLeft(*this);
     removeEventListener(touchListener_);
     touchListener_ = nullptr;
     touch_.reset();

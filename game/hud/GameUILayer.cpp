@@ -447,6 +447,11 @@ bool GameUILayer::isClockRunning() const {
     return isScheduled(CLOCK_KEY);
 }
 
+void GameUILayer::setPlayTime(float seconds) {
+    playTime_ = seconds;
+    if (timerLabel_) timerLabel_->setString(formatPlayTime(playTime_));
+}
+
 void GameUILayer::timer(float dt) {
     playTime_ += dt;
     if (timerLabel_) timerLabel_->setString(formatPlayTime(playTime_));

@@ -121,6 +121,8 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
     void timer(float dt);
     bool isClockRunning() const;
     float getPlayTime() const { return playTime_; }
+    // A resumed round's clock goes on from its kept time.
+    void setPlayTime(float seconds);
     // "%02d:%02d" of whole minutes and seconds; "99:59" from kClockLimit on.
     static std::string formatPlayTime(float seconds);
     // A best time as "mm:ss.hh"; negative (no best) reads as 0, kClockLimit and more as

@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/sprite_frame.h"
+#include "game/board/RoundResume.h"
 #include "game/consent/AgreeScene.h"
 #include "game/consent/GDPRScene.h"
 #include "game/consent/GdprManager.h"
@@ -77,6 +78,7 @@ void AppDelegate::applicationDidEnterBackground() {
     // without a save (a merged cloud document) reach the save files now.
     flushProgress();
     if (view_) NativeBridge::enterBackground();
+    RoundResume::keepRunningRound();
     engine::Director::getInstance()->stopAnimation();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
+#include "game/board/RoundResume.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
@@ -52,6 +53,8 @@ const char* textKeyOf(PopupType type) {
             return "INVITED_FRIEND";
         case kPopupReview:
             return "REVIEW_RECOMMAND";
+        case kPopupResumeRound:
+            return "RESUME_ROUND";
         default:
             return nullptr;
     }
@@ -174,6 +177,12 @@ void ChoicePopup::callback_btn(PopupType type, int tag) {
             PlayerInfo::getInstance()->setReviewPopup(true);
             close_popup();
             return;
+        case kPopupResumeRound:
+            if (RoundResume::accept()) {
+                SceneFlow::goToRound();
+            }
+            close_popup();
+            return;
         default:
             return;
     }
@@ -213,12 +222,14 @@ void ChoicePopup::onPress(int tag) {
     if (tag == kTagYes || tag == kTagMoreGames) {
         callback_btn(type_, tag);
     } else {
+        if (type_ == kPopupResumeRound) RoundResume::decline();
         close_popup();
     }
 }
 
 void ChoicePopup::onBackKey() {
     if (menuHandOver_.isUnderway()) return;
+    if (type_ == kPopupResumeRound) RoundResume::decline();
     close_popup();
 }
 

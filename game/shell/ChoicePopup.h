@@ -1,6 +1,7 @@
 // ChoicePopup: the game's modal yes/no dialog. Its kind (a PopupType) decides its text and what
 // the yes button does: quit the application, leave the round, restart it, accept an online
-// invitation, or open the store page for a review.
+// invitation, open the store page for a review, or go on with a round kept from the last run
+// (whose no removes it).
 #pragma once
 
 #include <memory>

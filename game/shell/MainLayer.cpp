@@ -11,6 +11,7 @@
 #include "engine/event.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
+#include "game/board/RoundResume.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
@@ -293,6 +294,10 @@ void MainLayer::onEnter() {
     if (localtime_r(&now, &local) && isAttendanceDue(local)) {
         popup::open(*this, AttendancePopup::create(), kPopupAttendance);
         PlayerInfo::getInstance()->setAttendanceDay(attendanceDay(local));
+    }
+    // A round the last run left unfinished, offered once, over everything else.
+    if (RoundResume::offerDue()) {
+        popup::open(*this, ChoicePopup::create(kPopupResumeRound), kPopupResumeRound);
     }
 }
 

@@ -17,5 +17,6 @@ enum PopupType : int {
     kPopupAttendance = 112,
     kPopupSocialLike = 115,
     kPopupReview = 116,
+    kPopupResumeRound = 117,
     kPopupHintShop = 120,
 };

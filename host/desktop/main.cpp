@@ -16,6 +16,7 @@
 #include "engine/sdl/app.h"
 #include "engine/sdl/sdl_platform.h"
 #include "engine/texture_cache.h"
+#include "game/board/RoundResume.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
 #include "game/shell/AppDelegate.h"
@@ -309,5 +310,8 @@ int main(int argc, char** argv) {
     AppDelegate game;
     app->setOnBackground([&game] { game.applicationDidEnterBackground(); });
     app->setOnForeground([&game] { game.applicationWillEnterForeground(); });
-    return app->run(startGame(game, line));
+    const int status = app->run(startGame(game, line));
+    // A round still on screen when the window closes is kept for the next start.
+    RoundResume::processEnding();
+    return status;
 }

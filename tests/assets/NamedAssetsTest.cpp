@@ -19,7 +19,7 @@ const fs::path kRoot = kAssets.parent_path();
 // Names in the code that are not packaged assets but files written at run time (the store files
 // live in the writable directory); a new file of that kind belongs here.
 const std::set<std::string> kNotPackaged = {"intData.dat", "floatData.dat", "boolData.dat",
-                                            "strData.dat"};
+                                            "strData.dat", "round.dat"};
 
 // Patterns with a known range: every expansion must exist.
 const std::vector<std::pair<std::string, Substitutions>> kKnownRanges = {
