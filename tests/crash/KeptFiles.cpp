@@ -1,9 +1,10 @@
 // The kinds of kept files the kill test covers: the game's save files, the settings store, and
-// the desktop host's databases and JSON files.
+// the desktop host's databases and JSON files, and the round in progress.
 #include "tests/crash/KeptFiles.h"
 
 #include "tests/crash/HostDatabases.h"
 #include "tests/crash/HostFiles.h"
+#include "tests/crash/RoundSaveFile.h"
 #include "tests/crash/SettingsFile.h"
 #include "tests/crash/StoreFiles.h"
 
@@ -13,5 +14,6 @@ std::vector<std::unique_ptr<KeptFiles>> allKeptFiles() {
     kinds.push_back(std::make_unique<SettingsFile>());
     kinds.push_back(std::make_unique<HostDatabases>());
     kinds.push_back(std::make_unique<HostFiles>());
+    kinds.push_back(std::make_unique<RoundSaveFile>());
     return kinds;
 }

@@ -15,12 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene.h"
+#include "game/board/GameScene.h"
+#include "game/board/RoundResume.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
+#include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageScene.h"
 #include "game/storage/DataSaveManager.h"
+#include "game/storage/RoundFile.h"
 #include "host/desktop/InstanceLock.h"
 #include "host/desktop/online/OnlineScript.h"
 #include "host/desktop/screens/HostScreen.h"
@@ -382,6 +387,32 @@ const Case kCases[] = {
          for (const fs::path& path : leftovers) t.writeFile(path, "cut");
          const auto started = DesktopHost::fromEnvironment(t.temp.dir());
          for (const fs::path& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
+     }},
+    {"round in progress when the process is killed",
+     [](HostileFilesTest& t) {
+         GameManager::getInstance()->setNetwork(false);
+         GameManager::getInstance()->setGameMode(GameManager::kStageMode);
+         t.player()->setCurrentLevel(40);
+         t.driver->runScene(GameScene::scene());
+         t.driver->stepSeconds(GameScene::kStartBannerTime + 0.5f);
+         GameScene* board = GameScene::_UILayer->getGameScene();
+         board->tapCell(0, 0);
+         board->tapCell(5, 6);
+         std::vector<CellState> states;
+         for (const MineCell& cell : board->cells()) states.push_back(cell.state);
+         // What a kill leaves on disk now, read by the next start.
+         const std::string kept = t.readFile(t.temp.file(std::string(RoundFile::kFileName)));
+         t.driver->runScene(std::make_unique<engine::Scene>());
+         t.writeFile(t.temp.file(std::string(RoundFile::kFileName)), kept);
+         RoundResume::reset();
+         ASSERT_TRUE(RoundResume::offerDue());
+         ASSERT_TRUE(RoundResume::accept());
+         t.driver->runScene(GameScene::scene());
+         std::vector<CellState> resumed;
+         for (const MineCell& cell : GameScene::_UILayer->getGameScene()->cells()) {
+             resumed.push_back(cell.state);
+         }
+         EXPECT_EQ(resumed, states);
      }},
 };
 
