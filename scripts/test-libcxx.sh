@@ -12,7 +12,7 @@ dir="$root/build-libcxx"
 min_api=21
 suites=("$@")
 if ((${#suites[@]} == 0)); then suites=(engine board storage progress host); fi
-targets=(minegrid_jni minegrid_jni_roundtrip sdl_platform_standin jni_java)
+targets=(minegrid_jni minegrid_jni_roundtrip sdl_platform_standin jni_java jni_java_shrunk)
 for suite in "${suites[@]}"; do targets+=("test_$suite"); done
 "$root/scripts/setup.sh"
 prefix="$("$root/scripts/libcxx-deps.sh")"

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "host/jni/JniLog.h"
 #include "host/jni/JniThreadEnv.h"
 
 JniClass::JniClass(JavaVM* vm, std::string path) : vm_(vm), path_(std::move(path)) {
@@ -25,6 +26,9 @@ jclass JniClass::get(JNIEnv* env) {
     jclass local = env->FindClass(path_.c_str());
     if (local == nullptr) {
         clearPendingException(env);
+        JniLog::reportOnce("the host class " + path_ +
+                           " is missing: the calls to it are dropped (a release build without "
+                           "the keep rules removes or renames it)");
         return nullptr;
     }
     class_ = static_cast<jclass>(env->NewGlobalRef(local));
@@ -36,7 +40,12 @@ jmethodID JniClass::staticMethod(JNIEnv* env, const char* name, const char* sign
     jclass cls = get(env);
     if (cls == nullptr) return nullptr;
     jmethodID method = env->GetStaticMethodID(cls, name, signature);
-    if (method == nullptr) clearPendingException(env);
+    if (method == nullptr) {
+        clearPendingException(env);
+        JniLog::reportOnce("the host class " + path_ + " has no static method " + name + signature +
+                           ": the calls to it are dropped (a release build without the keep "
+                           "rules removes it)");
+    }
     return method;
 }
 

@@ -1,5 +1,6 @@
 // JniClass: a Java class found by its path and kept as a global reference, with the lookup of its
-// static methods; a missing class or method is an empty result, never a pending exception.
+// static methods; a missing class or method is an empty result, never a pending exception, and
+// is reported once on the phone's log (JniLog).
 #pragma once
 
 #include <jni.h>

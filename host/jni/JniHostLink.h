@@ -16,8 +16,8 @@ class JniHostLink : public HostLink {
 
     explicit JniHostLink(JavaVM* vm, std::string classPath = kHostClassPath);
 
-    // A missing class or method makes each send a silent no-op; an exception thrown by the host
-    // method is cleared so it cannot reach the game.
+    // A missing class or method makes each send a no-op, reported once on the phone's log; an
+    // exception thrown by the host method is cleared so it cannot reach the game.
     void send(int msg) override;
     void send(int msg, int a, int b) override;
     void send(int msg, const std::string& text) override;

@@ -2,7 +2,9 @@
 // values, so the Java driver can check both directions of the JNI boundary.
 #include <jni.h>
 
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/director.h"
@@ -13,9 +15,31 @@
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
 #include "host/jni/JniHostLink.h"
+#include "host/jni/JniLog.h"
 #include "host/jni/JniString.h"
 
+namespace {
+
+std::mutex logMutex;
+std::string logged;
+
+}  // namespace
+
 extern "C" {
+
+// From now on what the bridge reports goes to a text the test reads, one line each.
+JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_collectLog(JNIEnv*, jclass) {
+    JniLog::setSink([](std::string_view text) {
+        const std::lock_guard lock(logMutex);
+        logged.append(text).append("\n");
+    });
+}
+
+JNIEXPORT jstring JNICALL Java_com_tellune_utils_JniRoundTripTest_collectedLog(JNIEnv* env,
+                                                                               jclass) {
+    const std::lock_guard lock(logMutex);
+    return JniString::toJava(env, logged);
+}
 
 JNIEXPORT void JNICALL Java_com_tellune_utils_JniRoundTripTest_useTextFiles(JNIEnv* env, jclass,
                                                                             jstring directory) {

@@ -38,8 +38,10 @@ public final class PhoneHostTest {
     static final int kFlood = 100_000;
     static final int kFloodRounds = kFlood / kMessagesPerRound;
     static final int kHostThreads = 4;
-    // What the resident memory may grow by over a flood (the JVM's heap is fixed and touched).
-    static final long kFlatKilobytes = 24 * 1024;
+    // What the resident memory may grow by over a flood (the JVM's heap is fixed and touched);
+    // a sanitizer build, whose allocator and shadow memory grow with the threads that allocate,
+    // sets its own.
+    static final long kFlatKilobytes = Long.getLong("minegrid.flatKilobytes", 24 * 1024);
     static final long kTimeout = 30_000;
 
     static final String kHugeName = "N".repeat(1 << 20);
@@ -300,8 +302,9 @@ public final class PhoneHostTest {
     public static void main(String[] args) throws Exception {
         gameLibrary = args[0];
         System.load(args[1]);
-        System.load(gameLibrary);
         data = Path.of(args[3]);
+        // The first call at all: JNIManager loads the game library itself.
+        checkEquals(0, JNIManager.getMode(), "mode before anything was loaded");
         JNIManager.setHost(host);
         GdprManager.setPlatform(new GdprManager.Platform() {
             @Override

@@ -19,6 +19,8 @@ public final class JniRoundTripTest {
     static native void stepFrame();
     static native String consentCountry();
     static native void openConsentPage(String url);
+    static native void collectLog();
+    static native String collectedLog();
 
     private static int failures = 0;
 
@@ -76,9 +78,19 @@ public final class JniRoundTripTest {
         checkEquals(List.of(HostMessage.Out.kScreenShown + ""), host.takeSent(),
             "message sent from a native thread");
 
-        sendThrough("com/tellune/utils/PartialHost");
-        checkEquals(List.of(7, 8, 13), PartialHost.sent, "only the number-only form reaches it");
-        sendThrough("com/tellune/utils/NoSuchHost");
+        // A missing class or method drops its calls and is reported once, however often it is
+        // called.
+        collectLog();
+        for (int round = 0; round < 2; round++) {
+            sendThrough("com/tellune/utils/PartialHost");
+            sendThrough("com/tellune/utils/NoSuchHost");
+        }
+        checkEquals(List.of(7, 8, 13, 7, 8, 13), PartialHost.sent,
+            "only the number-only form reaches it");
+        String log = collectedLog();
+        checkEquals(4, log.split("\n").length, "reports of three missing methods and a missing class: " + log);
+        check(log.contains("com/tellune/utils/PartialHost has no static method send(III)V"),
+            "the report names the method: " + log);
 
         checkEquals("DE", consentCountry(), "country from the consent host");
         openConsentPage("http://consent.invalid/GdprServer/aosdesc.html");

@@ -2,10 +2,25 @@
 // static "send" methods (on its own thread, and answers to the start-up queries are expected
 // before "send" returns); the application hands them to its Host. The native entry points the
 // application calls are declared here; they may be called from any thread at any time, also
-// before the game has started.
+// before the game has started: the first use of the class loads the libraries they live in.
 package com.tellune.utils;
 
 public final class JNIManager {
+    /**
+     * The libraries of the native methods, loaded in this order (SDL's first: the game's library
+     * needs it) when the class is first used. SDLActivity loads them too; a second load of a
+     * library is no load. The system property of this name replaces the list (comma-separated;
+     * empty for none), for a host that loads a library of its own.
+     */
+    public static final String LIBRARIES_PROPERTY = "com.tellune.utils.JNIManager.libraries";
+
+    static {
+        String names = System.getProperty(LIBRARIES_PROPERTY, "SDL2,minegrid_jni");
+        for (String name : names.split(",")) {
+            if (!name.isEmpty()) System.loadLibrary(name);
+        }
+    }
+
     /** What the application does with the game's messages. */
     public interface Host {
         void send(int msg);
