@@ -2,42 +2,13 @@
 # The C++ libraries the core links (GoogleTest, jsoncpp, pugixml), built with clang-19 against
 # libc++ 19, the compiler and C++ library of the phone's toolchain: a C++ library's interface
 # (std::string and the rest) differs between libc++ and Debian's libstdc++ builds. Their sources
-# come from Debian (GoogleTest from libgtest-dev, the others as Debian source packages) and are
-# built once into ~/.cache/minegrid/libcxx19. Prints the install prefix.
+# come from Debian (GoogleTest from libgtest-dev, the others as Debian source packages, through
+# scripts/debian-source.sh) and are built once into ~/.cache/minegrid/libcxx19. Prints the
+# install prefix.
 set -euo pipefail
 cache="${MINEGRID_CACHE:-$HOME/.cache/minegrid}/libcxx19"
 prefix="$cache/prefix"
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-
-# Debian's source packages need a deb-src entry for the release.
-source_list=/etc/apt/sources.list.d/minegrid-deb-src.sources
-need_sources() {
-  [[ -f "$source_list" ]] && return
-  echo "libcxx-deps: adding Debian's source archive" >&2
-  $sudo tee "$source_list" >/dev/null <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $(. /etc/os-release && echo "$VERSION_CODENAME")
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  $sudo apt-get update -qq >&2
-}
-
-# unpack NAME PACKAGE: the upstream tree of a Debian source package, as $cache/src/NAME.
-unpack() {
-  local name=$1 package=$2
-  [[ -d "$cache/src/$name" ]] && return
-  need_sources
-  local download="$cache/download/$name"
-  rm -rf "$download" && mkdir -p "$download" "$cache/src"
-  (cd "$download" && apt-get source --download-only -qq "$package" >&2 2>/dev/null)
-  local tree="$cache/src/$name.partial"
-  rm -rf "$tree" && mkdir -p "$tree"
-  tar -xf "$download"/*.orig.tar.* -C "$tree" --strip-components=1
-  mv "$tree" "$cache/src/$name"
-}
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # build NAME SOURCE [cmake options...]: built and installed once into the prefix.
 build() {
@@ -56,9 +27,7 @@ build() {
 
 mkdir -p "$cache"
 build googletest /usr/src/googletest -DBUILD_GMOCK=ON
-unpack jsoncpp libjsoncpp
-build jsoncpp "$cache/src/jsoncpp" -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
-  -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF
-unpack pugixml pugixml
-build pugixml "$cache/src/pugixml"
+build jsoncpp "$("$here/debian-source.sh" jsoncpp libjsoncpp)" -DJSONCPP_WITH_TESTS=OFF \
+  -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF
+build pugixml "$("$here/debian-source.sh" pugixml pugixml)"
 echo "$prefix"
