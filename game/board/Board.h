@@ -15,13 +15,7 @@
 #include "game/board/BoardState.h"
 #include "game/board/MineCell.h"
 #include "game/board/RoundEffects.h"
-
-// The tool a tap on a cell uses; the numbers are the HUD's tool modes.
-enum class Tool : int {
-    Dig = 0,
-    Flag = 1,
-    Hint = 2,
-};
+#include "game/board/Tool.h"
 
 class Board {
   public:

@@ -111,7 +111,7 @@ void BoardShortcuts::key(engine::KeyCode key) {
         case engine::KeyCode::H:
             // The hint button arms the hint (spending the item); the cursor's cell takes it.
             hud->callback_btn(GameUILayer::kTagHintButton);
-            if (cursorShown_ && hud->getToolMode() == GameUILayer::kToolHint) {
+            if (cursorShown_ && hud->getToolMode() == Tool::Hint) {
                 act(column_, row_, Tool::Hint);
             }
             return;

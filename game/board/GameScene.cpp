@@ -178,7 +178,7 @@ void GameScene::applyEffect(const RoundEffect& effect, GameUILayer* ui) {
     if (!ui) return;
     ui->showRoundEffect(effect);
     // The closed board shows the dig face at once, not a frame later.
-    if (effect.kind == Kind::ToolToDig) setBoardState(ui->getToolMode());
+    if (effect.kind == Kind::ToolToDig) setBoardState(static_cast<int>(ui->getToolMode()));
 }
 
 void GameScene::showRoundEnd(const RoundEffect& effect) {
@@ -255,7 +255,7 @@ const char* GameScene::getCellFrameName(const MineCell* cell) const {
 
 Tool GameScene::hudToolMode() const {
     const GameUILayer* ui = hud();
-    return ui ? static_cast<Tool>(ui->getToolMode()) : Tool::Dig;
+    return ui ? ui->getToolMode() : Tool::Dig;
 }
 
 void GameScene::cancelCellSelect() {

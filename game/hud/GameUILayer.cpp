@@ -266,19 +266,19 @@ void GameUILayer::addFlag(const char* nationalCode, float x, float y) {
 // --- tool mode --------------------------------------------------------------------------------
 
 void GameUILayer::setDig() {
-    if (toolMode_ == kToolHint) return;
+    if (toolMode_ == Tool::Hint) return;
     play(SOUND_LIST::COMMAND);
-    toolMode_ = kToolDig;
-    returnToolMode_ = kToolDig;
+    toolMode_ = Tool::Dig;
+    returnToolMode_ = Tool::Dig;
     digButton_->setTag(kTagDigButtonInDig);
     showToolButton();
 }
 
 void GameUILayer::setFlag() {
-    if (toolMode_ == kToolHint) return;
+    if (toolMode_ == Tool::Hint) return;
     play(SOUND_LIST::FLAG);
-    toolMode_ = kToolFlag;
-    returnToolMode_ = kToolFlag;
+    toolMode_ = Tool::Flag;
+    returnToolMode_ = Tool::Flag;
     digButton_->setTag(kTagDigButtonInFlag);
     showToolButton();
 }
@@ -288,7 +288,7 @@ void GameUILayer::showToolButton() {
 }
 
 void GameUILayer::armHint() {
-    toolMode_ = kToolHint;
+    toolMode_ = Tool::Hint;
     bottomButtonEnable(false);
 }
 
@@ -493,7 +493,7 @@ void GameUILayer::update(float) {
 }
 
 void GameUILayer::disarmHint() {
-    if (toolMode_ != kToolHint) return;
+    if (toolMode_ != Tool::Hint) return;
     // Armed but not used: the item goes back to the stock.
     PlayerInfo& player = *PlayerInfo::getInstance();
     player.setHintItem(player.getHintItem() + 1);
@@ -503,7 +503,7 @@ void GameUILayer::disarmHint() {
 
 void GameUILayer::pressHintButton() {
     if (getChildByTag(kTagResultPopup)) return;
-    if (toolMode_ == kToolHint) {
+    if (toolMode_ == Tool::Hint) {
         // The button again takes the armed hint back.
         disarmHint();
         return;
@@ -634,7 +634,7 @@ void GameUILayer::callback_btn(int code) {
 
 void GameUILayer::onBackKey() {
     // An armed hint is taken back before the key pauses the round.
-    if (toolMode_ == kToolHint) {
+    if (toolMode_ == Tool::Hint) {
         play(SOUND_LIST::BUTTON);
         disarmHint();
         return;
@@ -651,7 +651,7 @@ bool GameUILayer::isInside(const engine::Sprite& button, const engine::Touch& to
 }
 
 void GameUILayer::releaseLook(engine::Sprite& button) const {
-    const bool staysDimmed = toolMode_ == kToolHint && button.getTag() != kTagPauseButton;
+    const bool staysDimmed = toolMode_ == Tool::Hint && button.getTag() != kTagPauseButton;
     if (!staysDimmed) button.setOpacity(kButtonOpaque);
 }
 

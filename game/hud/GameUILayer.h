@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/listening_layer.h"
+#include "game/board/Tool.h"
 #include "game/storage/PausableRound.h"
 
 namespace engine {
@@ -27,10 +28,6 @@ struct RoundEffect;
 // player's progress.
 class GameUILayer : public engine::ListeningLayer, public PausableRound {
   public:
-    static constexpr int kToolDig = 0;
-    static constexpr int kToolFlag = 1;
-    static constexpr int kToolHint = 2;
-
     // Button codes; a button's tag is the code it sends. The tool button sends 4 in dig mode
     // (switch to flag) and 2 in flag mode (switch to dig).
     static constexpr int kTagPauseButton = 1;
@@ -61,9 +58,9 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
 
     // --- tool mode ----------------------------------------------------------------------------
     // 0 dig, 1 flag, 2 hint armed.
-    int getToolMode() const { return toolMode_; }
+    Tool getToolMode() const { return toolMode_; }
     // The dig or flag mode a used hint returns to.
-    int getReturnToolMode() const { return returnToolMode_; }
+    Tool getReturnToolMode() const { return returnToolMode_; }
     // Switch the tool, with its sound; neither works while a hint is armed.
     void setDig();
     void setFlag();
@@ -220,8 +217,8 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
     GameScene* gameScene_ = nullptr;
     bool online_ = false;
     bool timeAttack_ = false;
-    int toolMode_ = kToolDig;
-    int returnToolMode_ = kToolDig;
+    Tool toolMode_ = Tool::Dig;
+    Tool returnToolMode_ = Tool::Dig;
     float playTime_ = 0.f;
     // The round has ended and no continue has resumed it: the clock does not run.
     bool roundOver_ = false;

@@ -263,12 +263,12 @@ TEST_F(GameUILayerTest, OnlineFlagsShowOnlyValidatedCountryCodes) {
 TEST_F(GameUILayerTest, ToolButtonSwitchesBetweenDigAndFlag) {
     GameUILayer& layer = showHud(Round::Stage);
     driver->tap(kToolButton);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolFlag);
+    EXPECT_EQ(layer.getToolMode(), Tool::Flag);
     EXPECT_EQ(layer.getDigButtonTag(), GameUILayer::kTagDigButtonInFlag);
     EXPECT_EQ(layer.getDigButton()->getSpriteFrameName(), "button_flag.png");
     EXPECT_THAT(takeEffects(), ElementsAre(0, 9));
     driver->tap(kToolButton);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(layer.getToolMode(), Tool::Dig);
     EXPECT_EQ(layer.getDigButton()->getSpriteFrameName(), "button_dig.png");
     EXPECT_THAT(takeEffects(), ElementsAre(0, 8));
 }
@@ -339,8 +339,8 @@ TEST_F(GameUILayerTest, HintButtonSpendsTheItemWhenItArmsAndGivesItBackWhenPress
     GameUILayer& layer = showHud(Round::Stage);
     driver->tap(kHintButton);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolHint);
-    EXPECT_EQ(layer.getReturnToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(layer.getToolMode(), Tool::Hint);
+    EXPECT_EQ(layer.getReturnToolMode(), Tool::Dig);
     EXPECT_EQ(layer.getDigButtonOpacity(), 100);
     EXPECT_EQ(layer.getHintButtonOpacity(), 100);
     EXPECT_EQ(layer.getHintButton()->getSpriteFrameName(), "buy_item.png");
@@ -349,14 +349,14 @@ TEST_F(GameUILayerTest, HintButtonSpendsTheItemWhenItArmsAndGivesItBackWhenPress
     // The tool button changes nothing while armed.
     driver->tap(kToolButton);
     EXPECT_THAT(takeEffects(), ElementsAre(0));
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolHint);
+    EXPECT_EQ(layer.getToolMode(), Tool::Hint);
     EXPECT_EQ(layer.getDigButtonOpacity(), 100);
     EXPECT_EQ(layer.getDigButton()->getSpriteFrameName(), "button_dig.png");
 
     // A second hint press takes it back unspent; a third arms it again.
     driver->tap(kHintButton);
     EXPECT_THAT(takeEffects(), ElementsAre(0));
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(layer.getToolMode(), Tool::Dig);
     EXPECT_EQ(layer.getDigButtonOpacity(), 255);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 1);
     driver->tap(kHintButton);
@@ -364,13 +364,13 @@ TEST_F(GameUILayerTest, HintButtonSpendsTheItemWhenItArmsAndGivesItBackWhenPress
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
 
     layer.returnFromHint();
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(layer.getToolMode(), Tool::Dig);
     EXPECT_EQ(layer.getDigButtonOpacity(), 255);
 
     // With no item left the press only sounds.
     driver->tap(kHintButton);
     EXPECT_THAT(takeEffects(), ElementsAre(0, 7));
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(layer.getToolMode(), Tool::Dig);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
 }
 
@@ -386,7 +386,7 @@ TEST_F(GameUILayerTest, PressedButtonDimsUnderTheFingerAndActsOnlyWhenLiftedOnIt
     driver->touchMove(0, {240.f, 400.f});
     driver->touchUp(0, {240.f, 400.f});
     EXPECT_EQ(tool.getOpacity(), 255);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(layer.getToolMode(), Tool::Dig);
     EXPECT_THAT(takeEffects(), IsEmpty());
 
     // While a hint is armed the bottom buttons stay dimmed when the finger slides off.

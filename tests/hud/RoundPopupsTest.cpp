@@ -66,7 +66,7 @@ TEST_F(RoundPopupsTest, StartBannerSwallowsTouchesAndPlaysTheIntroOnlyOnline) {
                   round == Round::Online ? std::vector<int>{10} : std::vector<int>{});
         driver->tap(kToolButton);
         driver->pressBack();
-        EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+        EXPECT_EQ(layer.getToolMode(), Tool::Dig);
         EXPECT_EQ(layer.getChildByTag(GameUILayer::kTagPausePopup), nullptr);
         EXPECT_THAT(takeEffects(), IsEmpty());
         driver->stepSeconds(1.3f);
@@ -98,7 +98,7 @@ TEST_F(RoundPopupsTest, BackOpensAndClosesThePauseMenuAndTheClockResumes) {
     EXPECT_FLOAT_EQ(layer.getPlayTime(), stopped);
     // The menu swallows touches: the tool button below does not react.
     driver->tap(kToolButton);
-    EXPECT_EQ(layer.getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(layer.getToolMode(), Tool::Dig);
 
     driver->pressBack();
     EXPECT_EQ(pausePopup(), nullptr);

@@ -98,7 +98,7 @@ class DesktopControlsTest : public PlayTest {
 TEST_F(DesktopControlsTest, ClicksAndKeysClearAStage) {
     const int cells = layout.size().cells();
     // Right clicks flag every mine (never open one), whatever the tool mode.
-    ASSERT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+    ASSERT_EQ(hud().getToolMode(), Tool::Dig);
     for (int k = 0; k < cells; ++k) {
         if (layout.isMine(k)) click(MouseButton::Right, k);
     }
@@ -142,7 +142,7 @@ TEST_F(DesktopControlsTest, ClicksAndKeysClearAStage) {
     EXPECT_GT(keyboardDigs, 0);
     EXPECT_GT(chords, 0);
     // Played without a single touch, in dig mode all along.
-    EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(hud().getToolMode(), Tool::Dig);
 }
 
 TEST_F(DesktopControlsTest, FlagAndHintKeysActOnTheCursorsCell) {
@@ -160,7 +160,7 @@ TEST_F(DesktopControlsTest, FlagAndHintKeysActOnTheCursorsCell) {
     driver->pressKey(KeyCode::H);
     EXPECT_EQ(cell(safe).state, CellState::Opened);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), hints - 1);
-    EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(hud().getToolMode(), Tool::Dig);
 }
 
 TEST_F(DesktopControlsTest, TheCursorPansAZoomedBoardSoItsCellStaysInView) {

@@ -62,11 +62,11 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
         EXPECT_EQ(takeEffects(),
                   (std::vector<int>{effect(SOUND_LIST::BUTTON), effect(SOUND_LIST::ITEM_USE)}));
         EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), --items);
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolHint);
+        EXPECT_EQ(hud().getToolMode(), Tool::Hint);
         EXPECT_EQ(hud().getDigButtonOpacity(), GameUILayer::kButtonDimmed);
         if (use.openedCellFirst) {
             tapCell(start);
-            EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolHint);
+            EXPECT_EQ(hud().getToolMode(), Tool::Hint);
         }
         const int cell = closedCell(use.onMine);
         ASSERT_GE(cell, 0);
@@ -79,7 +79,7 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
             EXPECT_EQ(shown, layout.numbers()[static_cast<size_t>(cell)]);
         }
         EXPECT_EQ(hud().getMyMineLabel()->getString(), std::to_string(counter));
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+        EXPECT_EQ(hud().getToolMode(), Tool::Dig);
         EXPECT_EQ(hud().getDigButtonOpacity(), GameUILayer::kButtonOpaque);
         EXPECT_EQ(hud().getHintButtonOpacity(), GameUILayer::kButtonOpaque);
     }
@@ -92,7 +92,7 @@ TEST_F(PlayTest, HintsAreSpentOnCellsUntilNoneIsLeftAndTheBoardIsStillCleared) {
     driver->tap(kHintButton);
     EXPECT_EQ(takeEffects(),
               (std::vector<int>{effect(SOUND_LIST::BUTTON), effect(SOUND_LIST::ITEM_USE)}));
-    EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(hud().getToolMode(), Tool::Dig);
     EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), 0);
     EXPECT_NE(hud().getChildByTag(kPopupSocialLike), nullptr);
     driver->pressBack();
@@ -114,7 +114,7 @@ TEST_F(PlayTest, AnArmedHintIsTakenBackUnspentByItsButtonOrTheBackKey) {
     for (const bool byBackKey : {false, true}) {
         SCOPED_TRACE(byBackKey ? "back key" : "button");
         driver->tap(kHintButton);
-        ASSERT_EQ(hud().getToolMode(), GameUILayer::kToolHint);
+        ASSERT_EQ(hud().getToolMode(), Tool::Hint);
         EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), items - 1);
         if (byBackKey) {
             driver->pressBack();
@@ -122,7 +122,7 @@ TEST_F(PlayTest, AnArmedHintIsTakenBackUnspentByItsButtonOrTheBackKey) {
             driver->tap(kHintButton);
         }
         driver->step();
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+        EXPECT_EQ(hud().getToolMode(), Tool::Dig);
         EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), items);
         EXPECT_EQ(hud().getHintCountLabel()->getString(), std::to_string(items));
         EXPECT_EQ(hud().getDigButtonOpacity(), GameUILayer::kButtonOpaque);

@@ -207,7 +207,7 @@ void PlayTest::tapNode(const engine::Node& node) {
     driver->tap(node.convertToWorldSpace({size.width / 2, size.height / 2}));
 }
 
-void PlayTest::useTool(int mode, PlayLog& log) {
+void PlayTest::useTool(Tool mode, PlayLog& log) {
     // The button shows the mode it is in; a press switches to the other one.
     if (hud().getToolMode() == mode) return;
     tapNode(*hud().getDigButton());
@@ -245,7 +245,7 @@ PlayLog PlayTest::playByLogic(int maxBatches) {
             break;
         }
         if (!moves.mines.empty()) {
-            useTool(GameUILayer::kToolFlag, log);
+            useTool(Tool::Flag, log);
             for (int mine : moves.mines) {
                 if (seen.cells[static_cast<size_t>(mine)] != solver::kClosed) continue;
                 tapCell(mine);
@@ -253,7 +253,7 @@ PlayLog PlayTest::playByLogic(int maxBatches) {
             }
         }
         // In flag mode a tap on a closed cell would flag it.
-        useTool(GameUILayer::kToolDig, log);
+        useTool(Tool::Dig, log);
         const solver::Neighbours around(seen.size);
         for (int safe : moves.safe) {
             if (!board().isTouchEnabled()) break;

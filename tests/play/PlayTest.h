@@ -11,6 +11,7 @@
 
 #include "engine/headless.h"
 #include "engine/recording_audio.h"
+#include "game/board/Tool.h"
 #include "game/host/RecordingHostLink.h"
 #include "game/storage/SoundManager.h"
 #include "host/desktop/DesktopHost.h"
@@ -81,7 +82,7 @@ class PlayTest : public ::testing::Test {
     void tapCell(int index);
     void tapNode(const engine::Node& node);
     // The HUD's tool button until it shows the wanted mode (0 dig, 1 flag).
-    void useTool(int mode, PlayLog& log);
+    void useTool(Tool mode, PlayLog& log);
 
     // The board as the screen shows it, read from the cells' faces.
     solver::View visibleBoard() const;

@@ -49,9 +49,9 @@ class RoundResumePlayTest : public PlayTest {
             if (layout.isMine(k) &&
                 visibleBoard().cells[static_cast<size_t>(k)] == solver::kClosed) {
                 playtest::PlayLog log;
-                useTool(1, log);
+                useTool(Tool::Flag, log);
                 tapCell(k);
-                useTool(0, log);
+                useTool(Tool::Dig, log);
                 break;
             }
         }

@@ -194,12 +194,12 @@ TEST_F(PlayTest, ALostStageRevealsTheMinesAndRetryStartsTheSameStageAgain) {
         const int wrongFlag = closedBeside(false);
 
         PlayLog log;
-        useTool(GameUILayer::kToolFlag, log);
+        useTool(Tool::Flag, log);
         tapCell(wrongFlag);
         EXPECT_EQ(countFaces(board(), "block_flag.png"), 1);
         takeEffects();
         if (c.loss == Loss::DigAMine) {
-            useTool(GameUILayer::kToolDig, log);
+            useTool(Tool::Dig, log);
             tapCell(mine);
         } else {
             // The chord works in flag mode too.
@@ -237,7 +237,7 @@ TEST_F(PlayTest, ALostStageRevealsTheMinesAndRetryStartsTheSameStageAgain) {
         EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), kStage);
         EXPECT_NE(driver->findByTag(kStartBanner), nullptr);
         EXPECT_EQ(hud().getMyMineLabel()->getString(), std::to_string(layout.mineCount()));
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+        EXPECT_EQ(hud().getToolMode(), Tool::Dig);
         EXPECT_EQ(countFaces(board(), "block000.png"), size.cells());
     }
 }

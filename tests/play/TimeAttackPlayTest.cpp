@@ -100,10 +100,10 @@ TEST_F(PlayTest, TheMasterBoardZoomsPansAndIsPlayedByLogicFromTheFirstTouch) {
         const int cell = frontierCell(visibleBoard());
         ASSERT_GE(cell, 0);
         driver->tap(kHintButton);
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolHint);
+        EXPECT_EQ(hud().getToolMode(), Tool::Hint);
         EXPECT_EQ(PlayerInfo::getInstance()->getHintItem(), --hints);
         tapCell(cell);
-        EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+        EXPECT_EQ(hud().getToolMode(), Tool::Dig);
         EXPECT_NE(visibleBoard().cells[static_cast<size_t>(cell)], solver::kClosed);
         log = playByLogic();
     }
@@ -145,9 +145,9 @@ TEST_F(PlayTest, EveryClassLaysItsMinesAroundTheFirstTouchAndRetryAfterALossPlay
         ASSERT_EQ(board().getRows(), c.rows);
         // Flags set before the first dig are taken off the counter once the mines are laid.
         PlayLog log;
-        useTool(GameUILayer::kToolFlag, log);
+        useTool(Tool::Flag, log);
         tapCell(c.columns / 2, c.rows / 2);
-        useTool(GameUILayer::kToolDig, log);
+        useTool(Tool::Dig, log);
         EXPECT_FALSE(board().isMinesPlaced());
 
         tapCell(c.firstColumn, c.firstRow);

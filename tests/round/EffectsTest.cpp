@@ -43,7 +43,7 @@ TEST_F(RoundTest, AChordOnAWrongFlagReachesTheHudTheSpeakerAndTheHost) {
     // The chord, the mine, then the HUD's own sound for the switch to digging.
     EXPECT_EQ(takeEffectNumbers(recordedAudio()), (std::vector<int>{6, 11, 8}));
     EXPECT_EQ(hud().getMyLives(), 2);
-    EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolDig);
+    EXPECT_EQ(hud().getToolMode(), Tool::Dig);
     EXPECT_EQ(hud().getMyMineCount(), 2);
     const RecordingHostLink::Message counter{host_out::kCounter, 2, 2, {}, true};
     EXPECT_EQ(link.messages(), (std::vector<RecordingHostLink::Message>{counter, counter}));
@@ -62,7 +62,7 @@ TEST_F(RoundTest, AHintUsedOnTheBoardGivesTheHudItsModeBack) {
     driver->tap(onScreen(columnOf(*mine), rowOf(*mine)));
 
     EXPECT_EQ(mine->state, CellState::HintedMine);
-    EXPECT_EQ(hud().getToolMode(), GameUILayer::kToolFlag);
+    EXPECT_EQ(hud().getToolMode(), Tool::Flag);
     EXPECT_EQ(hud().getDigButtonOpacity(), 255);
     EXPECT_EQ(hud().getHintButtonOpacity(), 255);
     EXPECT_EQ(hud().getMyMineCount(), before - 1);

@@ -59,7 +59,7 @@ TEST_F(RoundTest, EachFrameFollowsTheOpponentAndTheToolMode) {
 
     hud().setFlag();
     driver->step();
-    EXPECT_EQ(shown.getToolMode(), GameUILayer::kToolFlag);
+    EXPECT_EQ(shown.getToolMode(), static_cast<int>(Tool::Flag));
     EXPECT_EQ(frameOf(0, 0), "block_flag2.png");
     EXPECT_EQ(frameOf(5, 5), "block_flag.png");
 }
