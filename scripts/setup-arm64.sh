@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the arm64 build of the core and its tests under qemu need: Debian's cross compiler,
-# qemu's user-mode emulator and the arm64 libraries through multiarch. Installs only what is missing.
+# Installs what the arm64 build of the core and the phone library and their tests under qemu need:
+# Debian's cross compiler, qemu's user-mode emulator, the arm64 libraries and JDK through
+# multiarch. Installs only what is missing.
 set -euo pipefail
 wanted=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libpng-dev:arm64 libwebp-dev:arm64
         libjsoncpp-dev:arm64 libpugixml-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
-        libsqlite3-dev:arm64)
+        libsqlite3-dev:arm64 libssl-dev:arm64 openjdk-17-jdk-headless:arm64)
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
