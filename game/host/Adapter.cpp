@@ -1,14 +1,10 @@
 // Adapter: the transport rewrites, the hand-over to the host link, and the scene callbacks.
 #include "game/host/Adapter.h"
 
-#include "engine/director.h"
-#include "engine/scene.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostLink.h"
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
-#include "game/shell/ChoicePopup.h"
-#include "game/shell/Popup.h"
 #include "game/shell/SceneFlow.h"
 
 namespace {
@@ -51,12 +47,5 @@ void Adapter::startGame(float) {
 
 void Adapter::showInvitePopup(float) {
     if (GameManager::getInstance()->isNetwork()) return;
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (!running) return;
-    // Opened on the screen the scene holds, so the screen sees an open popup (the round's keys
-    // stay off), and on top of every popup open there: the dialog alone hears the back key.
-    engine::Node* screen =
-        running->getChildren().empty() ? running : running->getChildren().front();
-    if (screen->getChildByTag(kPopupInvitedFriend)) return;
-    popup::openOnTop(*screen, ChoicePopup::create(kPopupInvitedFriend), kPopupInvitedFriend);
+    SceneFlow::openInvitation();
 }

@@ -10,9 +10,12 @@
 #include "game/consent/GDPRScene.h"
 #include "game/progress/StageScene.h"
 #include "game/progress/TimeModeScene.h"
+#include "game/shell/ChoicePopup.h"
 #include "game/shell/IntroScene.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/MoreManager.h"
+#include "game/shell/Popup.h"
+#include "game/shell/PopupType.h"
 #include "game/storage/HelpScene.h"
 
 namespace {
@@ -49,6 +52,17 @@ void SceneFlow::goToSplash() {
 
 void SceneFlow::goToConsent() {
     show(GDPRScene::createScene());
+}
+
+void SceneFlow::openInvitation() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running) return;
+    // Opened on the screen the scene holds, so the screen sees an open popup (the round's keys
+    // stay off), and on top of every popup open there: the dialog alone hears the back key.
+    engine::Node* screen =
+        running->getChildren().empty() ? running : running->getChildren().front();
+    if (screen->getChildByTag(kPopupInvitedFriend)) return;
+    popup::openOnTop(*screen, ChoicePopup::create(kPopupInvitedFriend), kPopupInvitedFriend);
 }
 
 void SceneFlow::goPastTips() {

@@ -14,6 +14,8 @@ class SceneFlow {
     static void goToTips();
     static void goToSplash();
     static void goToConsent();
+    // Opens the invitation dialog on top of whatever the running screen shows (not twice).
+    static void openInvitation();
     // After the splash (from the sixth start) and the tips screen: to the cross-promotion scene
     // when it has content to show, otherwise to the main menu.
     static void goPastTips();
