@@ -45,6 +45,8 @@ constexpr double kHeardSeconds = 2;
 // A match nobody holds is asked again this often, and given up after the longest takeover.
 constexpr double kRetrySeconds = 0.25;
 constexpr double kRetryForSeconds = 30;
+// Game messages kept for a connection whose rejoin is not answered yet.
+constexpr std::size_t kEarlyLimit = 64;
 
 double secondsNow() {
     using namespace std::chrono;
@@ -97,6 +99,10 @@ class Gateway::Loop {
         std::string rejoin;
         std::string rejoinSubject;
         double rejoinUntil = 0;
+        // Between a rejoin and its final answer (rejoined or nomatch) the game's messages wait
+        // here instead of being refused for want of a match.
+        bool rejoining = false;
+        std::vector<std::string> early;
         std::vector<Json::Value>
             held;  // lobby requests waiting for the connection to be old enough
         int dropped = 0;
@@ -558,12 +564,17 @@ void Gateway::Loop::onLine(Connection& c, std::string_view line, double now) {
     const std::string op = wire::text(*request, "op");
     if (op == "ping") return queueLine(c, "{\"op\":\"pong\"}\n");
     if (op == "msg" || op == "leave") {
+        if (c.match.empty() && c.rejoining) {
+            if (c.early.size() < kEarlyLimit) c.early.push_back(envelopeOf(c, *request));
+            return;
+        }
         if (c.match.empty()) return queueLine(c, "{\"op\":\"nomatch\"}\n");
         return publishToMatch(matchSubject(c.match), envelopeOf(c, *request), now);
     }
     if (op == "rejoin") {
         const std::string match = wire::text(*request, "match");
         if (!validMatchId(match)) return queueLine(c, "{\"op\":\"nomatch\"}\n");
+        c.rejoining = true;
         c.rejoin = envelopeOf(c, *request);
         c.rejoinSubject = matchSubject(match);
         c.rejoinUntil = now + kRetryForSeconds;
@@ -749,6 +760,13 @@ void Gateway::Loop::deliver(std::uint64_t id, std::string_view op, std::string_v
         if (op == "left" || op == "nomatch") c.match.clear();
         // Any answer ends the gateway's asking (the client itself asks again when seated).
         if (op == "rejoined" || op == "nomatch" || op == "seated") c.rejoin.clear();
+        if (op == "rejoined" || op == "nomatch") c.rejoining = false;
+        if (op == "rejoined") {
+            for (const std::string& early : c.early) {
+                publishToMatch(matchSubject(c.match), early, secondsNow());
+            }
+        }
+        if (op == "rejoined" || op == "nomatch") c.early.clear();
         queueLine(c, data);
     }
     wake();

@@ -1,8 +1,10 @@
-// match_load: many bot matches at once through one match service. Each bot connects to the
-// gateway, asks for a quick match and, once paired, sends its mine counter at a human rate
-// (message 6, the bulk of a match's traffic) plus the heartbeat. The bots measure the relay
-// latency from one player's send to its opponent's receipt.
-// Usage: match_load PORT MATCHES SECONDS [MESSAGES_PER_PLAYER_PER_SECOND]
+// match_load: many bot matches at once through the match service. Each bot connects to a gateway
+// (bot i to the i-th of the ports given, in turn), asks for a quick match and, once paired, sends
+// its mine counter at a human rate (message 6, the bulk of a match's traffic) plus the heartbeat.
+// The bots measure the relay latency from one player's send to its opponent's receipt. A bot
+// whose gateway goes away connects to the next one and rejoins its match, as the game does; the
+// matches that end for it (left, or no such match any more) are counted as lost.
+// Usage: match_load PORT[,PORT...] MATCHES SECONDS [MESSAGES_PER_PLAYER_PER_SECOND]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,10 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,13 @@ double secondsSince(Clock::time_point start) {
 
 struct Bot {
     int fd = -1;
+    std::size_t gateway = 0;  // index of the port it is connected to
+    int seat = 0;
+    std::string token;
+    double reconnectAt = -1;  // dropped: when to connect to the next gateway
+    double rejoinAt = -1;     // the seat was still held: when to ask again
+    bool away = false;        // dropped and not rejoined yet
+    bool lost = false;
     std::string in;
     std::string out;
     bool matched = false;
@@ -51,7 +62,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: match_load PORT MATCHES SECONDS [RATE]\n");
         return 2;
     }
-    const int port = std::atoi(argv[1]);
+    std::vector<int> ports;
+    for (const char* p = argv[1]; *p != '\0';) {
+        ports.push_back(std::atoi(p));
+        while (*p != '\0' && *p != ',') ++p;
+        if (*p == ',') ++p;
+    }
     const int matches = std::atoi(argv[2]);
     const double seconds = std::atof(argv[3]);
     const double rate = argc > 4 ? std::atof(argv[4]) : 0.5;
@@ -61,12 +77,13 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     std::mt19937 random(1);
 
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    for (int i = 0; i < players; ++i) {
+    // Connects the bot to its gateway; false when the gateway cannot be reached.
+    const auto open = [&](int i) {
         Bot& bot = bots[static_cast<size_t>(i)];
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(ports[bot.gateway]));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
         bot.fd = socket(AF_INET, SOCK_STREAM, 0);
         // Players come from many addresses (all of 127/8 is this machine), a few per address,
         // as the gateway's per-address limit expects.
@@ -78,8 +95,9 @@ int main(int argc, char** argv) {
                   static_cast<unsigned>(host % 250 + 1));
         bind(bot.fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
         if (connect(bot.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            std::fprintf(stderr, "match_load: connect %d failed\n", i);
-            return 1;
+            close(bot.fd);
+            bot.fd = -1;
+            return false;
         }
         const int yes = 1;
         setsockopt(bot.fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
@@ -87,6 +105,22 @@ int main(int argc, char** argv) {
         event.events = EPOLLIN;
         event.data.u32 = static_cast<uint32_t>(i);
         epoll_ctl(epoll, EPOLL_CTL_ADD, bot.fd, &event);
+        bot.in.clear();
+        bot.out.clear();
+        return true;
+    };
+    const auto rejoin = [&](Bot& bot) {
+        bot.out += "{\"op\":\"rejoin\",\"match\":\"" + bot.match +
+                   "\",\"seat\":" + std::to_string(bot.seat) + ",\"token\":\"" + bot.token +
+                   "\"}\n";
+    };
+    for (int i = 0; i < players; ++i) {
+        Bot& bot = bots[static_cast<size_t>(i)];
+        bot.gateway = static_cast<std::size_t>(i) % ports.size();
+        if (!open(i)) {
+            std::fprintf(stderr, "match_load: connect %d failed\n", i);
+            return 1;
+        }
         const std::string quick = "{\"op\":\"quick\",\"mode\":20,\"name\":\"bot" +
                                   std::to_string(i) + "\",\"country\":\"kr\"}\n";
         [[maybe_unused]] ssize_t ignored = write(bot.fd, quick.data(), quick.size());
@@ -95,6 +129,8 @@ int main(int argc, char** argv) {
     std::vector<double> latencies;
     long relayed = 0;
     long sent = 0;
+    std::set<std::string> lost;  // ids of the matches that ended for a bot
+    int rejoined = 0;
     double measuringFrom = -1;
     int matched = 0;
     std::vector<epoll_event> events(1024);
@@ -110,6 +146,14 @@ int main(int argc, char** argv) {
             Bot& bot = bots[events[e].data.u32];
             char buffer[8192];
             const ssize_t got = read(bot.fd, buffer, sizeof buffer);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+                // The gateway went away: the next one, half a second later.
+                close(bot.fd);
+                bot.fd = -1;
+                bot.reconnectAt = now + 0.5;
+                bot.away = true;
+                continue;
+            }
             if (got <= 0) continue;
             bot.in.append(buffer, static_cast<size_t>(got));
             for (size_t end; (end = bot.in.find('\n')) != std::string::npos;) {
@@ -117,9 +161,20 @@ int main(int argc, char** argv) {
                 bot.in.erase(0, end + 1);
                 if (!reply) continue;
                 const std::string op = wire::text(*reply, "op");
-                if (op == "start") {
+                if (op == "rejoined") {
+                    if (bot.away) ++rejoined;
+                    bot.away = false;
+                    bot.rejoinAt = -1;
+                } else if (op == "seated") {
+                    bot.rejoinAt = now + 1;
+                } else if ((op == "left" || op == "nomatch") && bot.matched && !bot.lost) {
+                    bot.lost = true;
+                    lost.insert(bot.match);
+                } else if (op == "start") {
                     bot.matched = true;
                     bot.match = wire::text(*reply, "match");
+                    bot.seat = wire::integer(*reply, "seat", 0, 1).value_or(0);
+                    bot.token = wire::text(*reply, "token");
                     bot.nextSend = now + jitter(random) / rate;
                     bot.nextPing = now + 4;
                     ++matched;
@@ -144,8 +199,20 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        for (Bot& bot : bots) {
+        for (std::size_t i = 0; i < bots.size(); ++i) {
+            Bot& bot = bots[i];
             if (!bot.matched) continue;
+            if (bot.fd < 0) {
+                if (now < bot.reconnectAt) continue;
+                bot.gateway = (bot.gateway + 1) % ports.size();
+                bot.reconnectAt = now + 0.5;
+                if (!open(static_cast<int>(i))) continue;
+                rejoin(bot);
+            }
+            if (bot.rejoinAt >= 0 && now >= bot.rejoinAt) {
+                bot.rejoinAt = -1;
+                rejoin(bot);
+            }
             if (now >= bot.nextSend) {
                 bot.nextSend += jitter(random) / rate;
                 const int a = bot.sequence;
@@ -176,7 +243,8 @@ int main(int argc, char** argv) {
     const double measured = secondsSince(start) - measuringFrom;
     std::printf(
         "matches %d\nseconds %.1f\nsent_per_second %.0f\nrelayed_per_second %.0f\n"
-        "latency_p50_ms %.2f\nlatency_p99_ms %.2f\n",
-        matches, measured, sent / measured, relayed / measured, at(0.5) * 1000, at(0.99) * 1000);
+        "latency_p50_ms %.2f\nlatency_p99_ms %.2f\nmatches_lost %d\nplayers_rejoined %d\n",
+        matches, measured, sent / measured, relayed / measured, at(0.5) * 1000, at(0.99) * 1000,
+        static_cast<int>(lost.size()), rejoined);
     return 0;
 }

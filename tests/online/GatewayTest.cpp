@@ -230,4 +230,25 @@ TEST_F(GatewayTest, AMessageThatNobodyHeardIsSentAgainUntilSomeoneDoes) {
     EXPECT_EQ(waitPublished(4).envelope["body"]["op"].asString(), "leave");
 }
 
+TEST_F(GatewayTest, GameMessagesSentBeforeARejoinIsAnsweredWaitForIt) {
+    const int fd = connect();
+    settle(fd);
+    // Back after a drop: the game sends its rejoin and, right behind it, what it had queued.
+    send(fd, R"({"op":"rejoin","match":"t2.00000000000000cd","seat":1,"token":"x"})");
+    EXPECT_EQ(waitPublished(1).envelope["body"]["op"].asString(), "rejoin");
+    send(fd, R"({"op":"msg","n":6,"round":1,"a":3,"b":2})");
+    gateway_->deliver("mg.gw.t1.1", R"({"op":"seated"})");
+    EXPECT_EQ(receive(fd), R"({"op":"seated"})") << "no nomatch for the waiting message";
+    gateway_->deliver("mg.gw.t1.1", R"({"op":"rejoined","match":"t2.00000000000000cd","round":1})");
+    ASSERT_FALSE(receive(fd).empty());
+    // (The gateway may have asked for the seat again meanwhile, a copy of the rejoin.)
+    Published held = waitPublished(2);
+    for (size_t n = 3; held.envelope["body"]["op"] == "rejoin" && n < 6; ++n) {
+        held = waitPublished(n);
+    }
+    EXPECT_EQ(held.envelope["body"]["op"].asString(), "msg");
+    EXPECT_EQ(held.subject, "mg.match.t2.00000000000000cd");
+    EXPECT_EQ(held.envelope["body"]["a"].asInt(), 3);
+}
+
 }  // namespace
