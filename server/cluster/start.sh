@@ -73,23 +73,6 @@ free_port() {
 [[ -f "$dir/users.conf" ]] || "$here/../broker/make-credentials.sh" "$dir" >/dev/null
 cp "$here/node.conf" "$dir/node.conf"
 nodes=(a b c)
-declare -A route
-for i in 0 1 2; do
-  if [[ -n "$fixed" ]]; then route[${nodes[$i]}]=$((6222 + i)); else route[${nodes[$i]}]="$(free_port)"; fi
-done
-export MG_ROUTE_A="nats://127.0.0.1:${route[a]}" MG_ROUTE_B="nats://127.0.0.1:${route[b]}"
-export MG_ROUTE_C="nats://127.0.0.1:${route[c]}"
-for i in 0 1 2; do
-  node="${nodes[$i]}"
-  mkdir -p "$dir/store-$node" "$dir/ports-$node"
-  rm -f "$dir/ports-$node"/*
-  MG_NODE="$node" MG_STORE="$dir/store-$node" MG_CLUSTER_PORT="${route[$node]}" \
-    MG_CLIENT_PORT="$([[ -n "$fixed" ]] && echo $((4222 + i)) || echo -1)" \
-    nats-server -c "$dir/node.conf" --ports_file_dir "$dir/ports-$node" >"$dir/node-$node.log" 2>&1 &
-  node_pids+=("$!")
-  echo "$!" >"$dir/node-$node.pid"
-done
-
 # Waits up to $2 tenths of a second for the command in $1 to succeed.
 await() {
   local tries=0
@@ -99,9 +82,41 @@ await() {
     ((tries < $2)) || return 1
   done
 }
+# Starts the three nodes; false when one of them exits (a route port taken meanwhile by another
+# program) or does not listen within 30 s.
+start_nodes() {
+  declare -A route
+  local i node
+  for i in 0 1 2; do
+    if [[ -n "$fixed" ]]; then route[${nodes[$i]}]=$((6222 + i)); else route[${nodes[$i]}]="$(free_port)"; fi
+  done
+  export MG_ROUTE_A="nats://127.0.0.1:${route[a]}" MG_ROUTE_B="nats://127.0.0.1:${route[b]}"
+  export MG_ROUTE_C="nats://127.0.0.1:${route[c]}"
+  node_pids=()
+  for i in 0 1 2; do
+    node="${nodes[$i]}"
+    rm -rf "$dir/ports-$node"
+    mkdir -p "$dir/store-$node" "$dir/ports-$node"
+    MG_NODE="$node" MG_STORE="$dir/store-$node" MG_CLUSTER_PORT="${route[$node]}" \
+      MG_CLIENT_PORT="$([[ -n "$fixed" ]] && echo $((4222 + i)) || echo -1)" \
+      nats-server -c "$dir/node.conf" --ports_file_dir "$dir/ports-$node" >"$dir/node-$node.log" 2>&1 &
+    node_pids+=("$!")
+    echo "$!" >"$dir/node-$node.pid"
+  done
+  for i in 0 1 2; do
+    node="${nodes[$i]}"
+    await "ls '$dir/ports-$node'/*.ports >/dev/null 2>&1 || ! kill -0 ${node_pids[$i]} 2>/dev/null" 300
+    ls "$dir/ports-$node"/*.ports >/dev/null 2>&1 || return 1
+  done
+}
+for attempt in 1 2 3; do
+  start_nodes && break
+  for pid in "${node_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  ((attempt < 3)) || { echo "start.sh: the nodes did not start (see $dir/node-*.log)" >&2; exit 1; }
+done
 urls=()
 for node in "${nodes[@]}"; do
-  await "ls '$dir/ports-$node'/*.ports >/dev/null 2>&1" 100 || { echo "start.sh: node $node did not start" >&2; exit 1; }
   url="$(grep -o 'nats://[0-9.:]*' "$dir/ports-$node"/*.ports | head -1)"
   echo "$url" >"$dir/node-$node.url"
   urls+=("$url")
@@ -121,7 +136,7 @@ for ((n = 0; n < instances; n++)); do
       --grace "$grace" --listen "$listen" \
       --port-file "$dir/instance-$n.port" >>"$dir/instance-$n.log" 2>&1 &
     pid=$!
-    if await "[[ -s '$dir/instance-$n.port' ]] || ! kill -0 $pid 2>/dev/null" 150 &&
+    if await "[[ -s '$dir/instance-$n.port' ]] || ! kill -0 $pid 2>/dev/null" 300 &&
       [[ -s "$dir/instance-$n.port" ]]; then
       break
     fi
