@@ -155,7 +155,7 @@ run_row() {
     player "$a" "$(gateways_of "$first")" "send 14
 await-notice 10 Match code
 ${first_script}"
-    await_line "$work/$a.out" 20 "Match code: " || { fail "$name: no match code"; return; }
+    await_line "$a" "Match code: " || { fail "$name: no match code"; return; }
     local code
     code="$(grep -o 'Match code: [A-Z0-9]*' "$work/$a.out" | head -1 | cut -d' ' -f3)"
     player "$b" "$(gateways_of "$second")" "send 15
@@ -164,12 +164,12 @@ ${second_script}" "match_code = $code
 "
   else
     player "$a" "$(gateways_of "$first")" "$first_script"
-    await_line "$work/$a.out" 20 '"op":"queued"' || { fail "$name: $a was not queued"; return; }
+    await_line "$a" '"op":"queued"' || { fail "$name: $a was not queued"; return; }
     player "$b" "$(gateways_of "$second")" "$second_script"
   fi
   if [[ "$fault" != none && "$fault" != invite ]]; then
-    await_line "$work/$a.out" 40 "online-script: await-" || fail "$name: $a saw no round"
-    await_line "$work/$b.out" 40 '"op":"start"' || fail "$name: $b saw no round"
+    await_line "$a" "online-script: await-" || fail "$name: $a saw no round"
+    await_line "$b" '"op":"start"' || fail "$name: $b saw no round"
     sleep 1
     case "$fault" in
       kill-instance) kill -9 "$(cat "$cluster_dir/instance-$(first_of "$second").pid")" ;;

@@ -34,8 +34,7 @@ start_broker() {
   nats-server -c "$dir/broker.conf" -p -1 --ports_file_dir "$dir" >"$dir/log" 2>&1 &
   broker_pid=$!
   pids+=("$broker_pid")
-  local waited=0
-  until ls "$dir"/*.ports >/dev/null 2>&1; do sleep 0.1; waited=$((waited + 1)); ((waited > 50)) && break; done
+  until ls "$dir"/*.ports >/dev/null 2>&1; do kill -0 "$broker_pid" 2>/dev/null || break; sleep 0.1; done
   sleep 0.2
   broker_url="$(grep -o 'nats://[0-9.:]*' "$dir"/*.ports | head -1)"
 }
@@ -49,12 +48,7 @@ start_service() {
     --grace "$grace" --silence 10 >>"$work/service.log" 2>&1 &
   service_pid=$!
   pids+=("$service_pid")
-  local waited=0
-  until [[ -s "$work/service.port" ]]; do
-    sleep 0.1
-    waited=$((waited + 1))
-    ((waited > 50)) && { fail "the match service did not start"; return 1; }
-  done
+  await_file "$service_pid" "$work/service.port" || { fail "the match service did not start"; return 1; }
   service_port="$(cat "$work/service.port")"
 }
 
@@ -95,13 +89,7 @@ start_tls_service() {
     --port-file "$work/tls-$name.port" --grace "$grace" >>"$work/service-tls.log" 2>&1 &
   tls_pids+=("$!")
   pids+=("$!")
-  local waited=0
-  until [[ -s "$work/tls-$name.port" ]]; do
-    sleep 0.1
-    waited=$((waited + 1))
-    ((waited > 50)) && { fail "the TLS service did not start"; return 1; }
-  done
-  return 0
+  await_file "$!" "$work/tls-$name.port" || { fail "the TLS service did not start"; return 1; }
 }
 
 scenario_match() {
@@ -153,11 +141,11 @@ clear-board
 await-end
 expect won
 leave" "" Cleopatra
-  await_line "$work/cleo.out" 20 "Match code: " || fail "invite: no match code"
+  await_line "cleo" "Match code: " || fail "invite: no match code"
   local code
   code="$(grep -o 'Match code: [A-Z0-9]*' "$work/cleo.out" | head -1 | cut -d' ' -f3)"
-  # Only the side bar's invitations button (15) is sent: the game drops its own invitation
-  # dialog while an online game is set up, so the look-up itself has to join the match.
+  # Only the side bar's invitations button (15) is sent: the look-up itself joins the match, and
+  # the game's own invitation dialog, offered meanwhile, goes with the scene the round replaces.
   player dan "$(server_address)" "send 15
 await-notice 10 Invitation from Cleopatra
 await-round
@@ -218,7 +206,7 @@ await-end 30
 expect won"
   player fay "$(server_address)" "await-round
 await-end 120"
-  await_line "$work/fay.out" 30 "online-script: await-end" || fail "opponent-killed: no round"
+  await_line "fay" "online-script: await-end" || fail "opponent-killed: no round"
   sleep 0.5
   kill -9 "$(cat "$work/fay.pid")"
   finish opponent-killed eve
@@ -233,8 +221,8 @@ expect lost"
   player hal "$(server_address)" "await-round
 await-end 30
 expect lost"
-  await_line "$work/gus.out" 30 "online-script: await-notice" || fail "service-restart: no round"
-  await_line "$work/hal.out" 30 "online-script: await-end" || fail "service-restart: no round"
+  await_line "gus" "online-script: await-notice" || fail "service-restart: no round"
+  await_line "hal" "online-script: await-end" || fail "service-restart: no round"
   sleep 0.5
   kill -9 "$service_pid"
   sleep 0.5
@@ -254,8 +242,8 @@ expect lost"
   player jon "$(server_address)" "await-round
 await-end 30
 expect lost"
-  await_line "$work/ivy.out" 30 "online-script: await-end" || fail "broker-stop: no round"
-  await_line "$work/jon.out" 30 "online-script: await-end" || fail "broker-stop: no round"
+  await_line "ivy" "online-script: await-end" || fail "broker-stop: no round"
+  await_line "jon" "online-script: await-end" || fail "broker-stop: no round"
   sleep 0.5
   kill "$broker_pid"
   finish broker-stop ivy jon

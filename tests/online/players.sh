@@ -2,13 +2,28 @@
 # against a match service. Sourced by e2e.sh and cluster_e2e.sh, which set $game, $work, $grace,
 # the pids array and fail() first.
 
-# Waits up to $2 seconds for the file $1 to hold a line matching $3.
+# The harness waits on events, never on the clock, so a loaded machine only makes it slower:
+# each wait ends when what it waits for happens or when the process that would make it happen
+# has ended. The players' own waits give up only once their time has passed on the game's clock
+# too (see OnlineScript), and finish() has the one watchdog, for a player that hangs.
+
+# Waits for player $1's output to hold a line matching $2; fails once the player has ended
+# without it.
 await_line() {
-  local file="$1" seconds="$2" pattern="$3" waited=0
-  until grep -q -- "$pattern" "$file" 2>/dev/null; do
+  local name="$1" pattern="$2"
+  until grep -q -- "$pattern" "$work/$name.out" 2>/dev/null; do
+    [[ -f "$work/$name.rc" ]] && ! grep -q -- "$pattern" "$work/$name.out" 2>/dev/null && return 1
     sleep 0.1
-    waited=$((waited + 1))
-    ((waited > seconds * 10)) && return 1
+  done
+  return 0
+}
+
+# Waits for the file $2 to exist and not be empty; fails once process $1 has ended without it.
+await_file() {
+  local pid="$1" file="$2"
+  until [[ -s "$file" ]]; do
+    kill -0 "$pid" 2>/dev/null || [[ -s "$file" ]] || return 1
+    sleep 0.1
   done
   return 0
 }
@@ -37,8 +52,7 @@ player() {
     echo $? >"$work/$name.rc"
   ) &
   pids+=("$!")
-  local waited=0
-  until [[ -s "$work/$name.pid" ]]; do sleep 0.05; waited=$((waited + 1)); ((waited > 100)) && break; done
+  until [[ -s "$work/$name.pid" ]]; do sleep 0.05; done
   pids+=("$(cat "$work/$name.pid")")
 }
 

@@ -60,9 +60,19 @@ GameScene* OnlineScript::runningBoard() {
 
 template <class Done>
 bool OnlineScript::await(double seconds, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // The wait gives up only once `seconds` have passed on both clocks: the real one, which the
+    // match service's own timers keep, and the game's, one frame per step. On a loaded machine
+    // the steps slow down with everything else (the other player's process too), so the wait
+    // lasts longer in real time instead of failing.
+    engine::Director* director = engine::Director::getInstance();
+    const auto realDeadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const double gameDeadline = director->getTotalTime() + seconds;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > realDeadline &&
+            director->getTotalTime() > gameDeadline) {
+            return false;
+        }
         driver_.step();
         std::this_thread::sleep_for(kRealPause);
     }

@@ -1,7 +1,8 @@
 // OnlineScript: headless scripts that play online rounds against another process or the
-// practice opponent. Besides the engine's commands (tap, wait, shot, ...) a script can wait in
-// real time for a round or its end, play the own board (clear it, hit or flag a mine), and send
-// what the screens around a round send (give up, rematch, leave, invitations).
+// practice opponent. Besides the engine's commands (tap, wait, shot, ...) a script can wait for a
+// round or its end (for at most a number of seconds, of real time and of the game's clock), play
+// the own board (clear it, hit or flag a mine), and send what the screens around a round send (give
+// up, rematch, leave, invitations).
 #pragma once
 
 #include <cstddef>
@@ -34,7 +35,7 @@ class OnlineScript {
 
   private:
     // Steps frames (with a short real pause each, so the network can answer) until `done` holds
-    // or `seconds` of real time passed.
+    // or `seconds` passed both in real time and on the game's clock.
     template <class Done>
     bool await(double seconds, Done done);
     static GameScene* runningBoard();
