@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_write.h"
+
 namespace engine {
 namespace {
 
@@ -262,10 +264,21 @@ Status writePng(const Texture::Pixels& pixels, const std::string& path) {
     image.width = static_cast<png_uint_32>(pixels.width);
     image.height = static_cast<png_uint_32>(pixels.height);
     image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, path.c_str(), 0, pixels.rgba.data(), pixels.width * 4,
-                                nullptr) == 0) {
-        return fail("cannot write '" + path + "': " + image.message);
+    // Encoded in memory, then written like every kept file: a link or FIFO planted at the path
+    // or its temporary name is replaced, never followed.
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(image, size, 0, pixels.rgba.data(), pixels.width * 4,
+                                        nullptr) == 0) {
+        return fail("cannot encode '" + path + "': " + image.message);
     }
+    std::string bytes(size, '\0');
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.rgba.data(),
+                                  pixels.width * 4, nullptr) == 0) {
+        return fail("cannot encode '" + path + "': " + image.message);
+    }
+    bytes.resize(size);
+    const Status written = writeFileAtomically(path, bytes, Sync::None);
+    if (!written) return fail("cannot write '" + path + "': " + written.error());
     return {};
 }
 

@@ -14,6 +14,7 @@
 #include "engine/sprite.h"
 #include "game/board/GameScene.h"
 #include "game/board/MineCell.h"
+#include "game/board/RoundResume.h"
 #include "game/consent/AgreeScene.h"
 #include "game/consent/GDPRScene.h"
 #include "game/host/GameManager.h"
@@ -114,7 +115,8 @@ bool HeadlessTour::run(AppDelegate& app, std::string* error) {
     if (!visitMenuPopups(error) || !shot("menu", error)) return false;
 
     return visitStageList(error) && playFirstStage(error) && playSecondStage(error) &&
-           visitTimeAttack(error) && visitHintShop(error) && visitConsentScreens(error);
+           visitResumeOffer(error) && visitTimeAttack(error) && visitHintShop(error) &&
+           visitConsentScreens(error);
 }
 
 bool HeadlessTour::visitMenuPopups(std::string* error) {
@@ -227,6 +229,7 @@ bool HeadlessTour::playSecondStage(std::string* error) {
     driver_.tap(cellOnScreen(*blank));
     driver_.stepSeconds(kSettle);
     if (!shot("board", error)) return false;
+    keptRound_ = RoundFile::Instance()->read();
 
     driver_.pinch(kBoardCentre, kPinchFrom, kPinchTo);
     driver_.drag(kBoardCentre, {kBoardCentre.x + kPanBy.x, kBoardCentre.y + kPanBy.y});
@@ -284,6 +287,25 @@ bool HeadlessTour::playSecondStage(std::string* error) {
     driver_.pressBack();
     driver_.stepSeconds(kLeaveDelay);
     return shot("menu_again", error);
+}
+
+bool HeadlessTour::visitResumeOffer(std::string* error) {
+    if (!keptRound_) {
+        skip("resume_offer", "the second stage's round was not kept");
+        return true;
+    }
+    // The round on disk as a kill after the dig would have left it, and the next start's menu.
+    if (!RoundFile::Instance()->write(*keptRound_, engine::Sync::None)) {
+        skip("resume_offer", "the round cannot be written back");
+        return true;
+    }
+    RoundResume::reset();
+    driver_.runScene(MainLayer::createScene());
+    driver_.stepSeconds(kSettle);
+    if (!shot("resume_offer", error)) return false;
+    driver_.pressBack();
+    driver_.stepSeconds(kSettle);
+    return true;
 }
 
 bool HeadlessTour::clearBoard() {

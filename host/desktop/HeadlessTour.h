@@ -6,9 +6,11 @@
 // of each.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/types.h"
+#include "game/storage/RoundFile.h"
 
 namespace engine {
 class HeadlessDriver;
@@ -33,6 +35,9 @@ class HeadlessTour {
     bool playFirstStage(std::string* error);
     // The next stage: the board, zoomed, a chord held, the pause menu, a loss and its offer.
     bool playSecondStage(std::string* error);
+    // The next start's offer of the round the second stage left (as a killed process leaves it),
+    // declined by the back key.
+    bool visitResumeOffer(std::string* error);
     // Opens every safe closed cell until the board is cleared; false when none is left to open.
     bool clearBoard();
     // Taps a button of the result popup; false when it has none of that code.
@@ -58,4 +63,6 @@ class HeadlessTour {
 
     engine::HeadlessDriver& driver_;
     std::string outDir_;
+    // The second stage's round as it was kept after its first dig.
+    std::optional<RoundFile::Round> keptRound_;
 };
