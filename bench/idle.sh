@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Whole-program measurements of the game under Xvfb, each the median of several runs and set
-# against an empty SDL2 window measured in the same run: CPU per 10 s on still and animated
-# screens and in a running round (on the software renderer and on GL ES 2 through Mesa), time
-# from launch to the first painted frame (on a first start and on a later one), time from a
-# window-close request to the process's exit, the time from a click to the changed pixels (a flag
-# on the largest board; the empty window's own repaint), peak resident memory (VmHWM) on the
-# largest board, and the frame of the largest board from bench_round_frame. The main menu is reached the way a
-# player reaches it, from the tips screen with the back key; its only motion is its two looping
-# pictures, which turn every 0.5 s.
+# against its reference measured in the same run (an empty SDL2 window, or the solo round for
+# the online match): CPU per 10 s on still and animated screens and in a running round (on the
+# software renderer and on GL ES 2 through Mesa), time from launch to the first painted frame (on
+# a first start and on a later one), time from a window-close request to the process's exit, the
+# time from a click to the changed pixels (a flag on the largest board; the empty window's own
+# repaint), the CPU of one wheel notch of zoom on the largest board and the peak resident memory
+# (VmHWM) after zooming, panning and playing there, the wake-ups and frames of the stage list at
+# rest, an online practice match against a solo round, and the frame of the largest board from
+# bench_round_frame. The main menu is reached the way a player reaches it, from the tips screen
+# with the back key; its only motion is its two looping pictures, which turn every 0.5 s.
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
-# MINEGRID_BENCH_GAME=PATH measures another build of the game (an older one, to compare in the
-# same minutes) against the same empty window.
+# MINEGRID_BENCH_GAME=PATH measures another build of the game against the same references;
+# MINEGRID_BENCH_BEFORE=PATH measures an earlier build too, interleaved run by run with the game
+# (so both meet the same load), and adds its medians as a column.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-5}"
@@ -28,6 +31,8 @@ mkdir -p "$(dirname "$ref")"
 cc -O2 -o "$ref" "$root/bench/ref/empty_window.c" $(pkg-config --cflags --libs sdl2)
 closer="$root/build/bench/close_window"
 cc -O2 -o "$closer" "$root/bench/ref/close_window.c" $(pkg-config --cflags --libs x11)
+counter="$root/build/bench/count_frames.so"
+cc -O2 -shared -fPIC -o "$counter" "$root/bench/ref/count_frames.c" -ldl
 clicker="$root/build/bench/click_pixel"
 cc -O2 -o "$clicker" "$root/bench/ref/click_pixel.c" $(pkg-config --cflags --libs x11 xtst)
 roundframe="$root/build/bench/bench_round_frame"
@@ -54,6 +59,10 @@ gles=(env MINEGRID_RENDERER=opengles2)
 cpu() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%.6f", ns / 1e9}'; }
 now() { date +%s.%N; }
 hwm_mib() { awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$pid/status"; }
+# Times the process's threads went to sleep and woke again.
+wakeups() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+# Frames presented so far (count_frames.so).
+frames() { cat "$work/frames" 2>/dev/null || echo 0; }
 calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 
 # Starts a program on a fresh writable directory; sets pid and started.
@@ -63,9 +72,10 @@ launch() {
 }
 # The same on the writable directory the last run left.
 launch_again() {
-    rm -f "$work/log"
+    rm -f "$work/log" "$work/frames"
     started="$(now)"
-    MINEGRID_REPORT_FIRST_FRAME=1 MINEGRID_DATA_DIR="$work/data" "$@" 2>"$work/log" >/dev/null &
+    COUNT_FRAMES_FILE="$work/frames" LD_PRELOAD="$counter" MINEGRID_REPORT_FIRST_FRAME=1 \
+        MINEGRID_DATA_DIR="$work/data" "$@" 2>"$work/log" >/dev/null &
     pid=$!
 }
 stop() {
@@ -92,12 +102,25 @@ press() {
     xdotool windowfocus --sync "$window" key --window "$window" "$1"
 }
 
-record() { echo "$2" >>"$work/$1"; }
+# Keeps a value of this run under KEY (of the earlier build with MINEGRID_BENCH_BEFORE).
+prefix=""
+record() { echo "$2" >>"$work/$prefix$1"; }
+# CPU, wake-ups and frames over the next 10 s, under KEY_cpu, KEY_wakeups and KEY_frames.
+at_rest() {
+    local c w f
+    c="$(cpu)"
+    w="$(wakeups)"
+    f="$(frames)"
+    sleep 10
+    record "$1_cpu" "$(calc "$(cpu) - $c")"
+    record "$1_wakeups" "$(($(wakeups) - w))"
+    record "$1_frames" "$(($(frames) - f))"
+}
 # Clicks BUTTON at X, Y of the window COUNT times; records each time to the changed pixels (ms).
 clicks() {
     local window
     window="$(xdotool search --sync --pid "$pid" | head -1)"
-    "$clicker" "$window" "$2" "$3" "$4" "$5" 250 | grep -v timeout >>"$work/$1" || true
+    "$clicker" "$window" "$2" "$3" "$4" "$5" 250 | grep -v timeout >>"$work/$prefix$1" || true
 }
 
 # Asks the window to close as a window manager does; prints the seconds until the process is gone.
@@ -115,7 +138,8 @@ run_empty() {
     launch "$ref"
     record empty_first "$(first_frame)"
     sleep 1
-    record empty_idle "$(cpu_per_10s 10)"
+    at_rest empty
+    record empty_idle "$(tail -1 "$work/empty_cpu")"
     record empty_hwm "$(hwm_mib)"
     clicks empty_click 240 400 1 10
     record empty_close "$(close_to_exit)"
@@ -154,15 +178,40 @@ run_restart() {
 # attendance reward (whose light turns while it is open) waits first; a second back key closes
 # it.
 run_menu() {
+    launch "$@" "$game"
+    first_frame >/dev/null
+    sleep 2.5
+    press Escape
+    sleep 1
+    record "attendance_cpu$menu_key" "$(cpu_per_10s 5)"
+    press Escape
+    sleep 1
+    record "menu_idle$menu_key" "$(cpu_per_10s 10)"
+    stop
+}
+
+# The stage list of a first start at rest: from the tips screen to the menu, past the day's
+# reward, then its stage button.
+run_stage_list() {
     launch "$game"
     first_frame >/dev/null
     sleep 2.5
     press Escape
     sleep 1
-    record attendance_cpu "$(cpu_per_10s 5)"
     press Escape
     sleep 1
-    record menu_idle "$(cpu_per_10s 10)"
+    xdotool mousemove --window "$(xdotool search --sync --pid "$pid" | head -1)" 135 385 click 1
+    sleep 2
+    at_rest stage_list
+    stop
+}
+
+# An online match against the practice opponent, past its start.
+run_online() {
+    launch "$game" --play online
+    first_frame >/dev/null
+    sleep 5
+    record online_cpu "$(cpu_per_10s 10)"
     stop
 }
 
@@ -197,17 +246,58 @@ run_largest() {
     stop
 }
 
+# The largest board zoomed in by 48 wheel notches and out again (the CPU of a notch, in ms),
+# then zoomed, dragged about and played on; its VmHWM after all of it.
+run_zoom() {
+    local window a
+    launch "$game" --play time:master
+    first_frame >/dev/null
+    sleep 4
+    window="$(xdotool search --sync --pid "$pid" | head -1)"
+    xdotool mousemove --window "$window" 240 430
+    a="$(cpu)"
+    for _ in $(seq 48); do xdotool click 4 sleep 0.04; done
+    for _ in $(seq 48); do xdotool click 5 sleep 0.04; done
+    record zoom_notch "$(calc "($(cpu) - $a) * 1000 / 96")"
+    for _ in $(seq 30); do xdotool click 4 sleep 0.02; done
+    for step in "100 0" "0 100" "-100 0" "0 -100" "-100 -100" "200 200"; do
+        read -r dx dy <<<"$step"
+        xdotool mousemove --window "$window" 240 430 mousedown 1 mousemove_relative -- 40 0 \
+            sleep 0.05 mousemove_relative -- "$dx" "$dy" sleep 0.1 mouseup 1 sleep 0.2
+    done
+    for i in $(seq 10); do
+        xdotool mousemove --window "$window" $((150 + i * 15)) $((300 + i * 20)) click 1 sleep 0.1
+    done
+    for _ in $(seq 30); do xdotool click 5 sleep 0.02; done
+    for _ in $(seq 20); do xdotool click 4 sleep 0.02; done
+    sleep 0.5
+    record zoom_hwm "$(hwm_mib)"
+    stop
+}
+
+builds=("$game")
+if [[ -n ${MINEGRID_BENCH_BEFORE:-} ]]; then builds+=("$MINEGRID_BENCH_BEFORE"); fi
 for _ in $(seq "$runs"); do
+    prefix=""
     run_empty
-    run_start
-    run_restart
-    run_menu
-    run_paused
-    round_key=round_cpu run_round
-    round_key=round_cpu_gles run_round "${gles[@]}"
-    run_start_gles
-    run_largest
+    for game in "${builds[@]}"; do
+        prefix=""
+        if [[ $game == "${MINEGRID_BENCH_BEFORE:-}" ]]; then prefix="before_"; fi
+        run_start
+        run_restart
+        menu_key="" run_menu
+        menu_key=_gles run_menu "${gles[@]}"
+        run_paused
+        round_key=round_cpu run_round
+        round_key=round_cpu_gles run_round "${gles[@]}"
+        run_start_gles
+        run_largest
+        run_zoom
+        run_stage_list
+        run_online
+    done
 done
+prefix=""
 # The frame of the largest board (update and draw on the software renderer, 480 x 800), in ms.
 "$roundframe" --benchmark_filter=BM_RoundFrame --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
@@ -215,30 +305,46 @@ done
         name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/.*zoom:/, "", name)
         print $3 > (dir "/frame_zoom" name) }'
 echo 16.667 >"$work/frame_budget"
+echo 2 >"$work/notch_budget"
 
-median() { sort -g "$work/$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+median() {
+    [[ -s "$work/$1" ]] || { echo -; return; }
+    sort -g "$work/$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+before=""
+if [[ -n ${MINEGRID_BENCH_BEFORE:-} ]]; then before=before; fi
 row() {
-    local value reference
+    local value reference earlier=""
     value="$(median "$2")"
     reference="$(median "$3")"
-    awk -v n="$1" -v a="$value" -v b="$reference" -v g="$4" \
-        'BEGIN { printf "%-44s %9s %9s %7s   %s\n", n, a, b, (b > 0 ? sprintf("%.2f", a / b) : "-"), g }'
+    if [[ -n $before ]]; then earlier="$(median "before_$2")"; fi
+    awk -v n="$1" -v a="$value" -v b="$reference" -v g="$4" -v e="$earlier" \
+        'BEGIN { printf "%-46s %9s %9s %7s %9s   %s\n", n, a, b,
+                 (b + 0 > 0 && a != "-" ? sprintf("%.2f", a / b) : "-"), e, g }'
 }
-printf '%-44s %9s %9s %7s   %s\n' "median of $runs runs" game empty ratio goal
-row "first frame of the splash, first start (s)" splash_first empty_first "<= 2 x empty, <= 0.043"
-row "first frame of the splash, later start (s)" restart_first empty_first "<= 2 x empty, <= 0.043"
+printf '%-46s %9s %9s %7s %9s   %s\n' "median of $runs runs" game reference ratio "$before" goal
+row "first frame of the splash, first start (s)" splash_first empty_first "<= 2 x empty"
+row "first frame of the splash, later start (s)" restart_first empty_first "<= 2 x empty"
 row "CPU per 10 s, splash (s)" splash_idle empty_idle "<= 0.100"
 row "CPU per 10 s, main menu (s)" menu_idle empty_idle "<= 0.100"
-row "CPU per 10 s, attendance popup (animated) (s)" attendance_cpu empty_idle "-"
+row "  the same on GL ES 2 (s)" menu_idle_gles empty_idle "-"
+row "CPU per 10 s, attendance popup (animated) (s)" attendance_cpu empty_idle "<= 0.05"
+row "  the same on GL ES 2 (s)" attendance_cpu_gles empty_idle "-"
 row "CPU per 10 s, tips screen (animated) (s)" tips_cpu empty_idle "<= 0.200"
 row "  the same on GL ES 2 (s)" tips_cpu_gles empty_idle "-"
 row "CPU per 10 s, running round, stage 4 (s)" round_cpu empty_idle "<= 0.030"
 row "  the same on GL ES 2 (s)" round_cpu_gles empty_idle "-"
 row "CPU per 10 s, paused round (s)" paused_idle empty_idle "<= 0.100"
+row "CPU per 10 s, online practice (ref: stage 4)" online_cpu round_cpu "<= 2 x solo"
+row "stage list at rest, wake-ups per 10 s" stage_list_wakeups empty_wakeups "no more than frames"
+row "stage list at rest, frames per 10 s" stage_list_frames empty_frames "-"
+row "stage list at rest, CPU per 10 s (s)" stage_list_cpu empty_cpu "-"
 row "window close to exit, tips screen (s)" tips_close empty_close "<= 0.2"
 row "click to changed cell, time:master (ms)" master_click empty_click "<= 1.5"
+row "zoom, CPU per wheel notch (ms; ratio: of 2)" zoom_notch notch_budget "<= 2"
 for zoom in 1 2 3 8; do
     [[ -e "$work/frame_zoom$zoom" ]] || continue
     row "board 13 frame, zoom $zoom, ms (ratio: of 16.7 ms)" "frame_zoom$zoom" frame_budget "<= 1.0"
 done
 row "VmHWM, time:master round (MiB)" master_hwm empty_hwm "<= 40"
+row "VmHWM, after zoom, pan and play (MiB)" zoom_hwm empty_hwm "<= 40"
