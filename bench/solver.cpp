@@ -1,11 +1,13 @@
 // Solver timings: the first and hardest committed stages of the largest band (40x52, 300 mines),
-// random layouts of the largest board (60x78, 600 mines), and one step of the step API.
+// random layouts of the largest board (60x78, 600 mines), one step of the step API, and the
+// fair-start layouts of the time-attack classes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "solver/safe_start.h"
 #include "solver/solver.h"
 #include "tests/levels/level_reader.h"
 
@@ -73,5 +75,31 @@ void BM_NextMovesLargestBoard(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(solver::nextMoves(view));
 }
 BENCHMARK(BM_NextMovesLargestBoard)->Unit(benchmark::kMicrosecond);
+
+// A fair-start layout of each time-attack class's board (c, b, a, master) touched in the
+// middle, a new seed for every layout, as the first dig of a round asks for one.
+void BM_SafeStartLayout(benchmark::State& state) {
+    struct Class {
+        solver::Size size;
+        int mines;
+    };
+    constexpr Class kClasses[] = {
+        {{20, 26}, 99}, {{30, 39}, 150}, {{40, 52}, 300}, {{60, 78}, 600}};
+    const Class& c = kClasses[state.range(0)];
+    const int start = c.size.index(c.size.columns / 2, c.size.rows / 2);
+    std::uint64_t seed = 0;
+    int failed = 0;
+    for (auto _ : state) {
+        const auto layout = solver::safeStartLayout(c.size, c.mines, start, ++seed);
+        failed += layout ? 0 : 1;
+        benchmark::DoNotOptimize(layout);
+    }
+    state.counters["failed"] = failed;
+}
+BENCHMARK(BM_SafeStartLayout)
+    ->ArgName("class")
+    ->DenseRange(0, 3)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

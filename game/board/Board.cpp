@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <optional>
 #include <utility>
 
+#include "game/board/SafeStart.h"
 #include "game/host/HostMessage.h"
 #include "game/storage/SoundManager.h"
 
@@ -132,6 +134,7 @@ void Board::initializeMineCell(int column, int row) {
 
 void Board::createMine(int column, int row) {
     state_.minesPlaced = true;
+    if (laySafeStart(column, row)) return;
     // Cells are numbered d = column + row * columns. Each draw picks among the n candidates
     // left; a pick of the touched cell is drawn again, any other becomes a mine and is swapped
     // behind the candidates still open (a partial shuffle from the end), so no cell is chosen
@@ -167,6 +170,61 @@ void Board::createMine(int column, int row) {
     }
     state_.minesLeft = state_.mineCount - flags;
     effects_.myMineCount(state_.minesLeft);
+}
+
+bool Board::laySafeStart(int column, int row) {
+    // Online boards wait for a seed both players share.
+    if (!state_.timeAttack || !getCell(column, row)) return false;
+    const std::optional<std::vector<bool>> mines =
+        SafeStart::layout(state_.columns, state_.rows, state_.mineCount, column, row, random()());
+    if (!mines) return false;
+    for (std::size_t k = 0; k < mines->size(); ++k) {
+        state_.cells[k].value = (*mines)[k] ? MineCell::kMine : 0;
+    }
+    numberAllCells();
+    state_.minesLeft = state_.mineCount - state_.countMarks();
+    effects_.myMineCount(state_.minesLeft);
+    return true;
+}
+
+void Board::openStartArea() {
+    if (!isStage()) return;
+    // The largest blank region, the first of equals in cell order: its first cell opens it.
+    std::vector<int> regionOf(state_.cells.size(), -1);
+    int best = -1;
+    int bestSize = 0;
+    std::vector<int> stack;
+    for (std::size_t k = 0; k < state_.cells.size(); ++k) {
+        if (regionOf[k] >= 0 || state_.cells[k].value != 0) continue;
+        int size = 0;
+        stack.assign(1, static_cast<int>(k));
+        regionOf[k] = static_cast<int>(k);
+        while (!stack.empty()) {
+            const int cell = stack.back();
+            stack.pop_back();
+            ++size;
+            const int c = cell / state_.rows;
+            const int r = cell % state_.rows;
+            for (int dc = -1; dc <= 1; ++dc) {
+                for (int dr = -1; dr <= 1; ++dr) {
+                    const MineCell* next = getCell(c + dc, r + dr);
+                    if (!next || next->value != 0) continue;
+                    const auto index = static_cast<std::size_t>((c + dc) * state_.rows + r + dr);
+                    if (regionOf[index] >= 0) continue;
+                    regionOf[index] = static_cast<int>(k);
+                    stack.push_back(static_cast<int>(index));
+                }
+            }
+        }
+        if (size > bestSize) {
+            best = static_cast<int>(k);
+            bestSize = size;
+        }
+    }
+    if (best < 0) return;
+    const int column = best / state_.rows;
+    const int row = best % state_.rows;
+    if (openOne(column, row)) openNeighbours(column, row);
 }
 
 void Board::placeMinesIfNeeded(int column, int row) {

@@ -66,6 +66,9 @@ class Board {
     // Time-attack and online boards get their mines now, avoiding (column, row), unless they
     // have them already.
     void placeMinesIfNeeded(int column, int row);
+    // A stage board opens its largest blank region (the first of equals in cell order), as a
+    // fair start does; nothing on other boards or without a blank cell.
+    void openStartArea();
 
     // --- moves ------------------------------------------------------------------------------
     // A finished tap on a cell with a tool: a dig (a chord on an opened number), a flag (a chord
@@ -125,6 +128,9 @@ class Board {
 
   private:
     void applyBoardSize(const BoardSize& size);
+    // A time-attack board's mines from the fair-start rule (SafeStart) around (column, row);
+    // false when the rule is off or gave no layout.
+    bool laySafeStart(int column, int row);
     void numberAllCells();
     std::mt19937_64& random() { return sharedRandom_ ? *sharedRandom_ : ownRandom_; }
     // Opens a closed cell; true when it is a blank whose neighbours open too.

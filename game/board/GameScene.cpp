@@ -14,6 +14,7 @@
 #include "engine/file_utils.h"
 #include "game/board/BoardShortcuts.h"
 #include "game/board/RoundResume.h"
+#include "game/board/SafeStart.h"
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
@@ -99,6 +100,7 @@ GameScene::GameScene() {
 
     board_.createCells();
     if (board_.isStage()) loadMapData(level);
+    if (board_.isStage() && SafeStart::isEnabled()) board_.openStartArea();
 
     view_.build();
     addChild(BoardShortcuts::create(*this), BoardShortcuts::kZOrder);

@@ -25,6 +25,7 @@
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HeadlessTour.h"
 #include "host/desktop/InstanceLock.h"
+#include "host/desktop/SafeStartHook.h"
 #include "host/desktop/TextEntry.h"
 #include "host/desktop/online/OnlineHost.h"
 #include "host/desktop/online/OnlineLaunch.h"
@@ -175,6 +176,7 @@ void installDesktopHost() {
     host->setOnlineService(online.get());
     Adapter::getInstance()->setHostLink(host.get());
     GdprManager::setHost(host.get());
+    installSafeStart(host->settings().safeStart);
 }
 
 // The game's start-up, and its first scene: the one it chooses, or the round of --play.

@@ -5,6 +5,8 @@
 #include <numeric>
 #include <vector>
 
+#include "solver/repair.h"
+
 namespace levelgen {
 namespace {
 
@@ -13,48 +15,9 @@ using solver::View;
 
 constexpr std::size_t kSmallRegion = 6;
 
-// Moves a mine away from the place where solving got stuck: preferably a closed mine next to an
-// opened number, to a closed cell that no opened number sees. Returns false if nothing can move.
+// The solver's local repair, drawing from the stage's own generator.
 bool moveStuckMine(Layout& layout, const View& stuck, Rng& rng) {
-    const solver::Size size = layout.size();
-    const solver::Neighbours nb(size);
-    std::vector<int> frontierMines;
-    std::vector<int> frontier;
-    std::vector<int> hidden;
-    for (int cell = 0; cell < size.cells(); ++cell) {
-        if (stuck.cells[cell] != solver::kClosed) continue;
-        const bool seen =
-            std::any_of(nb.begin(cell), nb.end(cell), [&](int n) { return stuck.cells[n] >= 0; });
-        if (seen) {
-            frontier.push_back(cell);
-            if (layout.isMine(cell)) frontierMines.push_back(cell);
-        } else if (!layout.isMine(cell)) {
-            hidden.push_back(cell);
-        }
-    }
-    int source = -1;
-    if (!frontierMines.empty()) {
-        source = frontierMines[rng.below(static_cast<int>(frontierMines.size()))];
-    } else if (!frontier.empty()) {
-        const int cell = frontier[rng.below(static_cast<int>(frontier.size()))];
-        std::vector<int> around;
-        for (const int* n = nb.begin(cell); n != nb.end(cell); ++n) {
-            if (stuck.cells[*n] == solver::kClosed && layout.isMine(*n)) around.push_back(*n);
-        }
-        if (!around.empty()) source = around[rng.below(static_cast<int>(around.size()))];
-    }
-    if (source < 0) return false;
-    if (hidden.empty()) {
-        // Every closed cell is seen: any closed safe cell will do.
-        for (int cell = 0; cell < size.cells(); ++cell) {
-            if (!layout.isMine(cell) && stuck.cells[cell] == solver::kClosed)
-                hidden.push_back(cell);
-        }
-    }
-    if (hidden.empty()) return false;
-    layout.setMine(source, false);
-    layout.setMine(hidden[rng.below(static_cast<int>(hidden.size()))], true);
-    return true;
+    return solver::moveStuckMine(layout, stuck, [&rng](int n) { return rng.below(n); });
 }
 
 // Covers a small blank region that solving cannot leave: one of its blank cells takes a mine,

@@ -88,6 +88,7 @@ HostSettings HostSettings::parse(std::string_view text) {
         if (key == "price_hints_60") settings.prices.sixtyHints = priceText(value);
         if (key == "cloud_folder") settings.cloudFolder = capped(value, kMaxPathBytes);
         if (key == "analytics") settings.analytics = isOn(value);
+        if (key == "safe_start") settings.safeStart = isOn(value);
         if (key == "page_social") settings.socialPage = capped(value, kMaxAddressBytes);
         if (key == "page_video") settings.videoPage = capped(value, kMaxAddressBytes);
         if (key == "page_more_games") settings.moreGamesPage = capped(value, kMaxAddressBytes);
@@ -115,6 +116,10 @@ std::string HostSettings::defaultFileText() {
            "# Write analytics events to analytics.log in this folder (off unless you turn it "
            "on).\n"
            "# analytics = off\n"
+           "#\n"
+           "# Fair starts: the first dig of a time-attack round opens an area and the board\n"
+           "# needs no guess from there; a stage starts with one blank area open.\n"
+           "# safe_start = on\n"
            "#\n"
            "# Pages the game can open: its own files (page:help, page:privacy, page:about,\n"
            "# with an optional #section) or web addresses, which must be on allowed_pages\n"

@@ -28,6 +28,9 @@ struct HostSettings {
     std::string cloudFolder;
     // Analytics events are written to a local file only when this is on ("analytics = on").
     bool analytics = false;
+    // Fair starts ("safe_start = off" turns them off): a time-attack round's first dig opens an
+    // area and needs no guess from there, a stage starts with one blank area open.
+    bool safeStart = true;
     // Addresses of the pages the game asks for: by default the game's own packaged pages
     // ("page:NAME", see PageOpener), which need no allow-list entry.
     std::string socialPage = "page:about";

@@ -1,0 +1,47 @@
+// Safe starts: a random layout outside the opening, repaired where the solver gets stuck.
+#include "solver/safe_start.h"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "solver/repair.h"
+#include "solver/solver.h"
+
+namespace solver {
+
+std::optional<Layout> safeStartLayout(Size size, int mines, int start, std::uint64_t seed,
+                                      const SafeStartOptions& options) {
+    if (start < 0 || start >= size.cells() || mines < 0) return std::nullopt;
+    // The opening: the touched cell and its neighbours.
+    const Neighbours nb(size);
+    std::vector<std::uint8_t> opening(static_cast<std::size_t>(size.cells()), 0);
+    opening[static_cast<std::size_t>(start)] = 1;
+    for (const int* n = nb.begin(start); n != nb.end(start); ++n) {
+        opening[static_cast<std::size_t>(*n)] = 1;
+    }
+    std::vector<int> outside;
+    for (int cell = 0; cell < size.cells(); ++cell) {
+        if (opening[static_cast<std::size_t>(cell)] == 0) outside.push_back(cell);
+    }
+    if (static_cast<std::size_t>(mines) > outside.size()) return std::nullopt;
+
+    std::mt19937_64 random(seed);
+    const auto below = [&](int n) {
+        return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(random));
+    };
+    for (int attempt = 0; attempt < options.layouts; ++attempt) {
+        Layout layout(size);
+        std::shuffle(outside.begin(), outside.end(), random);
+        for (int i = 0; i < mines; ++i) layout.setMine(outside[static_cast<std::size_t>(i)], true);
+        for (int move = 0; move < options.movesPerLayout; ++move) {
+            const SolveResult result = solveFrom(layout, start);
+            if (result.cleared) return layout;
+            if (!moveStuckMine(layout, result.view, below, opening)) break;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace solver

@@ -1,0 +1,52 @@
+// Fair-start layouts: the first dig's cell and its neighbours hold no mine, the board has its mine
+// count, the solver clears it from that dig, and a seed always gives the same layout.
+#include <gtest/gtest.h>
+
+#include "solver/safe_start.h"
+#include "solver/solver.h"
+
+namespace {
+
+TEST(SafeStartLayout, OpensAnAreaAndNeedsNoGuessFromTheFirstDig) {
+    struct Case {
+        solver::Size size;
+        int mines;
+        int column;
+        int row;
+    };
+    // The time-attack classes' boards (c, b, a), touched in the middle, at a corner and an edge.
+    const Case cases[] = {
+        {{20, 26}, 99, 10, 13}, {{20, 26}, 99, 0, 0}, {{30, 39}, 150, 29, 20},
+        {{40, 52}, 300, 5, 51}, {{8, 10}, 11, 7, 9},
+    };
+    for (const Case& c : cases) {
+        for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows) +
+                         " seed " + std::to_string(seed));
+            const int start = c.size.index(c.column, c.row);
+            const auto layout = solver::safeStartLayout(c.size, c.mines, start, seed);
+            ASSERT_TRUE(layout);
+            EXPECT_EQ(layout->mineCount(), c.mines);
+            const solver::Neighbours nb(c.size);
+            EXPECT_FALSE(layout->isMine(start));
+            for (const int* n = nb.begin(start); n != nb.end(start); ++n) {
+                EXPECT_FALSE(layout->isMine(*n)) << *n;
+            }
+            EXPECT_TRUE(solver::solveFrom(*layout, start).cleared);
+            EXPECT_EQ(solver::safeStartLayout(c.size, c.mines, start, seed), layout);
+        }
+    }
+}
+
+TEST(SafeStartLayout, RefusesWhatCannotBeLaid) {
+    // 3 x 3 with the middle touched leaves no cell for a mine; a start off the board.
+    EXPECT_FALSE(solver::safeStartLayout({3, 3}, 1, 4, 1));
+    EXPECT_FALSE(solver::safeStartLayout({8, 8}, 5, 64, 1));
+    EXPECT_FALSE(solver::safeStartLayout({8, 8}, -1, 0, 1));
+    // No mine at all is a fair board too.
+    const auto empty = solver::safeStartLayout({3, 3}, 0, 4, 1);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->mineCount(), 0);
+}
+
+}  // namespace
