@@ -25,8 +25,26 @@ struct Touch {
     Vec2 getDelta() const { return location - previousLocation; }
 };
 
-// F, H and P are those letter keys; Restart is the desktop's "new game" key (F2 or Ctrl+N).
-enum class KeyCode { Back, Menu, Enter, Space, Left, Right, Up, Down, F, H, P, Restart, Other };
+// F, H and P are those letter keys; Restart is the desktop's "new game" key (F2 or Ctrl+N); Yes
+// and No are Y and N (a dialog's answers), Help is F1.
+enum class KeyCode {
+    Back,
+    Menu,
+    Enter,
+    Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    F,
+    H,
+    P,
+    Restart,
+    Yes,
+    No,
+    Help,
+    Other
+};
 
 // The mouse buttons that mean something besides a touch: a click of one of them (pressed and
 // released without dragging) is a click event, not a touch.

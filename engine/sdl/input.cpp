@@ -171,6 +171,12 @@ KeyCode keyCodeFor(SDL_Keycode key, Uint16 modifiers) {
             return KeyCode::H;
         case SDLK_p:
             return KeyCode::P;
+        case SDLK_y:
+            return KeyCode::Yes;
+        case SDLK_n:
+            return KeyCode::No;
+        case SDLK_F1:
+            return KeyCode::Help;
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK:

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/action_instant.h"
 #include "engine/actions.h"
 #include "engine/event.h"
 #include "engine/label.h"
@@ -29,6 +30,7 @@
 #include "game/shell/PopupType.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/storage/SoundManager.h"
+#include "game/storage/StringUtil.h"
 
 namespace {
 
@@ -355,6 +357,32 @@ void GameUILayer::setMyLifeAnimation(int lives) {
     breakHeart(myHearts_[static_cast<size_t>(lives)]);
     myLives_ = lives;
     session().setMyLife(lives);
+    if (lives > 0) showMineHitNotice(lives);
+}
+
+void GameUILayer::showMineHitNotice(int lives) {
+    // The rules close every cell at once; the line says why the board went blank.
+    removeChildByTag(kTagMineHitNotice);
+    const std::string* format = StringUtil::Instance()->getText("ONLINE_MINE_HIT");
+    std::string text = format ? *format : std::string("%d");
+    if (const size_t at = text.find("%d"); at != std::string::npos) {
+        text.replace(at, 2, std::to_string(lives));
+    }
+    auto label = engine::Label::createWithSystemFont(text, "", 22.f, {420.f, 0.f},
+                                                     engine::TextHAlignment::Center,
+                                                     engine::TextVAlignment::Center);
+    label->setTextColor({255, 255, 255, 255});
+    auto strip = engine::Sprite::createWithColor(engine::Color3B::kBlack,
+                                                 {440.f, label->getContentSize().height + 24.f});
+    strip->setOpacity(190);
+    strip->setPosition(240.f, 400.f);
+    strip->setCascadeOpacityEnabled(true);
+    label->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
+    strip->addChild(std::move(label));
+    engine::Sprite* shown = addChild(std::move(strip), kZOrderMineHitNotice, kTagMineHitNotice);
+    shown->runAction(engine::Sequence::create(engine::DelayTime::create(kMineHitNoticeTime),
+                                              engine::FadeOut::create(0.4f),
+                                              engine::RemoveSelf::create()));
 }
 
 void GameUILayer::setEnemyLifeAnimation(int lives) {

@@ -39,6 +39,11 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
     static constexpr int kTagPausePopup = 104;
     static constexpr int kTagStartPopup = 107;
     static constexpr int kTagResultPopup = 108;
+    // The line after an online mine hit: above the board (50), below the popups (100), and not
+    // in the popups' tag range, so it never holds the back key.
+    static constexpr int kTagMineHitNotice = 90;
+    static constexpr int kZOrderMineHitNotice = 60;
+    static constexpr float kMineHitNoticeTime = 2.f;
 
     static constexpr uint8_t kButtonOpaque = 255;
     static constexpr uint8_t kButtonDimmed = 100;
@@ -205,6 +210,8 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
     void pressHintButton();
     // Takes an armed hint back unused: the item returns to the stock and the tool to what it was.
     void disarmHint();
+    // Online: a mine took a life; says so, with the lives left, over the closed board.
+    void showMineHitNotice(int lives);
 
     bool onTouchBegan(const engine::Touch& touch);
     void onTouchMoved(const engine::Touch& touch);

@@ -227,6 +227,20 @@ void ChoicePopup::onPress(int tag) {
     }
 }
 
+bool ChoicePopup::onKeyReleased(engine::KeyCode key) {
+    switch (key) {
+        case engine::KeyCode::Enter:
+        case engine::KeyCode::Yes:
+            onPress(kTagYes);
+            return true;
+        case engine::KeyCode::No:
+            onBackKey();
+            return true;
+        default:
+            return ListeningLayer::onKeyReleased(key);
+    }
+}
+
 void ChoicePopup::onBackKey() {
     if (menuHandOver_.isUnderway()) return;
     if (type_ == kPopupResumeRound) RoundResume::decline();

@@ -61,6 +61,8 @@ class ChoicePopup : public engine::ListeningLayer {
 
     // Closes the dialog as no does.
     void onBackKey() override;
+    // Enter and Y answer yes, N answers no; the back key as onBackKey.
+    bool onKeyReleased(engine::KeyCode key) override;
     // Tells the host the dialog has closed, however it goes (also with its scene).
     void onExit() override;
 

@@ -30,6 +30,7 @@
 #include "host/desktop/online/OnlineHost.h"
 #include "host/desktop/online/OnlineLaunch.h"
 #include "host/desktop/online/OnlineScript.h"
+#include "host/desktop/screens/ControlsScreen.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ void installDesktopHost() {
     Adapter::getInstance()->setHostLink(host.get());
     GdprManager::setHost(host.get());
     installSafeStart(host->settings().safeStart);
+    ControlsScreen::listenForHelpKey();
 }
 
 // The game's start-up, and its first scene: the one it chooses, or the round of --play.

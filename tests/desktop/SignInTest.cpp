@@ -86,6 +86,17 @@ TEST_F(SignInTest, FirstSignInAsksForANameAndRemembersIt) {
     EXPECT_EQ(dialog(), nullptr);
 }
 
+// Y and N are letters of a name: in the name field they type, they do not answer the dialog.
+TEST_F(SignInTest, YAndNTypeIntoTheNameInsteadOfAnswering) {
+    Adapter::getInstance()->send(9);
+    ASSERT_NE(dialog(), nullptr);
+    for (const engine::KeyCode key : {engine::KeyCode::Yes, engine::KeyCode::No}) {
+        driver->pressKey(key);
+        driver->step();
+        EXPECT_NE(dialog(), nullptr);
+    }
+}
+
 // The cursor is drawn, not typed: an underscore after Kanji fell below the fallback font's line
 // box and was cut off, so the player saw no cursor.
 TEST_F(SignInTest, TheCursorIsDrawnAfterTheTextInEveryScript) {

@@ -1,5 +1,6 @@
-// The store (message 74): the confirmation dialog over the game, the grant it leads to, the
-// ledger, and the recovery of a grant left pending by a crash.
+// The store (message 74): the confirmation dialog over the game and its keys, the grant it leads
+// to, the ledger, and the recovery of a grant left pending by a crash; and the controls screen
+// that F1 opens over the game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "game/host/Adapter.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/storage/PausableRound.h"
+#include "host/desktop/screens/ControlsScreen.h"
 #include "host/desktop/screens/HostScreen.h"
 #include "host/desktop/screens/PurchaseDialog.h"
 #include "host/desktop/services/PurchaseLedger.h"
@@ -77,6 +79,40 @@ TEST_F(StoreTest, TheDialogPausesTheRoundBelowItWhileItIsOpen) {
     driver->step();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(round->resumes, 1);
+}
+
+TEST_F(StoreTest, YBuysAndNCancels) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Y" : "N");
+        freshProgress();
+        Adapter::getInstance()->send(74, 1, 0);
+        ASSERT_NE(dialog(), nullptr);
+        driver->pressKey(yes ? engine::KeyCode::Yes : engine::KeyCode::No);
+        driver->step();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(player()->getHintItem(), yes ? 10 : 5);
+    }
+}
+
+// F1 shows the controls over whatever runs, once however often it is pressed; Escape closes them.
+TEST_F(StoreTest, F1ShowsTheControls) {
+    ControlsScreen::listenForHelpKey();
+    driver->pressKey(engine::KeyCode::Help);
+    driver->step();
+    HostScreen* controls = static_cast<HostScreen*>(screenNamed(ControlsScreen::kName));
+    ASSERT_NE(controls, nullptr);
+    shot("controls");
+    driver->pressKey(engine::KeyCode::Help);
+    driver->step();
+    int open = 0;
+    for (const engine::Node* child :
+         engine::Director::getInstance()->getRunningScene()->getChildren()) {
+        open += child->getName() == ControlsScreen::kName ? 1 : 0;
+    }
+    EXPECT_EQ(open, 1);
+    driver->pressBack();
+    driver->step();
+    EXPECT_EQ(screenNamed(ControlsScreen::kName), nullptr);
 }
 
 TEST_F(StoreTest, DialogShowsThePriceAndTakesTouchesFromTheGame) {

@@ -14,6 +14,7 @@
 #include "game/hud/GameOverPopup.h"
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/storage/StringUtil.h"
 #include "tests/hud/HudTest.h"
 
 namespace {
@@ -126,6 +127,24 @@ TEST_F(GameUILayerTest, TheClockWaitsUntilEveryCoverHasLeft) {
     layer.resumeGame();  // the dialog closes
     EXPECT_TRUE(layer.isClockRunning());
     EXPECT_NEAR(layer.getPlayTime(), 0.f, 0.02f);
+}
+
+// Online a mine costs a life and the rules close every cell at once: a line says what happened
+// and how many lives are left, then goes.
+TEST_F(GameUILayerTest, AnOnlineMineHitSaysHowManyLivesAreLeft) {
+    StringUtil::Instance()->loadTxt("en");
+    GameUILayer& layer = showHud(Round::Online);
+    layer.setMyLifeAnimation(2);
+    const engine::Node* notice = layer.getChildByTag(GameUILayer::kTagMineHitNotice);
+    ASSERT_NE(notice, nullptr);
+    const auto* label = dynamic_cast<const engine::Label*>(notice->getChildren().front());
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(label->getString().find("2 lives left"), std::string::npos) << label->getString();
+    driver->stepSeconds(GameUILayer::kMineHitNoticeTime + 0.5f);
+    EXPECT_EQ(layer.getChildByTag(GameUILayer::kTagMineHitNotice), nullptr);
+    // The last life ends the round: the result says it instead.
+    layer.setMyLifeAnimation(0);
+    EXPECT_EQ(layer.getChildByTag(GameUILayer::kTagMineHitNotice), nullptr);
 }
 
 TEST_F(GameUILayerTest, OnlineRoundHasNoClock) {

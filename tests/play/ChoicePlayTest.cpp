@@ -127,6 +127,25 @@ TEST_F(ChoicePlayTest, MoreGamesWithoutThePanelAsksTheHostAndTheDialogStays) {
     EXPECT_THAT(link.messages()[1].texts, ElementsAre("MAINMENU", "SELECT", "END_CALLSHOP"));
 }
 
+// On the desktop a dialog answers its keys: N as no (the back key too), Enter and Y as yes.
+TEST_F(ChoicePlayTest, TheKeysNEnterAndYAnswerTheDialog) {
+    const std::pair<engine::KeyCode, bool> keys[] = {
+        {engine::KeyCode::No, false}, {engine::KeyCode::Enter, true}, {engine::KeyCode::Yes, true}};
+    for (const auto& [key, yes] : keys) {
+        SCOPED_TRACE(static_cast<int>(key));
+        GameManager::getInstance()->setReadyForStart(true);
+        openOnEmptyScene(kPopupInvitedFriend);
+        driver->pressKey(key);
+        driver->step();
+        EXPECT_EQ(dialog(kPopupInvitedFriend), nullptr);
+        if (yes) {
+            EXPECT_THAT(link.numbers(), ElementsAre(17, 44, 41, 44)) << "accepted";
+        } else {
+            EXPECT_THAT(link.numbers(), ElementsAre(44, 41, 44)) << "declined";
+        }
+    }
+}
+
 TEST_F(ChoicePlayTest, YesToTheQuitDialogEndsTheApplication) {
     openOnEmptyScene(kPopupQuitApplication);
     driver->tap(kQuitYes);

@@ -85,6 +85,10 @@ void HostScreen::onEnter() {
         engine::EventDispatcher::getInstance()->stopPropagation();
         if (key == engine::KeyCode::Back) onBack();
         if (key == engine::KeyCode::Enter) onConfirm();
+        // Y and N answer too, unless they are being typed into a text field.
+        if (takesText()) return;
+        if (key == engine::KeyCode::Yes) onConfirm();
+        if (key == engine::KeyCode::No) onBack();
     };
     engine::EventDispatcher* dispatcher = engine::EventDispatcher::getInstance();
     touchListener_ =

@@ -36,7 +36,8 @@ class HostScreen : public engine::Layer {
     void onEnter() override;
     void onExit() override;
 
-    // What the back key (Escape) and the Enter key do; both close the screen unless overridden.
+    // What the back key (Escape) or N, and the Enter key or Y, do; both close the screen unless
+    // overridden. Y and N do nothing on a screen that takes text.
     virtual void onBack() { close(); }
     virtual void onConfirm() { close(); }
     // Typed text and the erase key (Backspace), for screens with a text field (see TextEntry).
