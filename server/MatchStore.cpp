@@ -14,26 +14,26 @@ constexpr std::size_t kOwnerPrefix = 6;  // "owner."
 
 bool MatchStore::claimOwn() {
     const std::string key = "owner." + self_;
-    return state_.create(key, self_) || (state_.get(key) && state_.get(key)->value == self_);
+    return owners_.create(key, self_) || (owners_.get(key) && owners_.get(key)->value == self_);
 }
 
 void MatchStore::save(const std::string& id, const Json::Value* record) {
     if (record) {
-        state_.put("match." + id, recordText(*record));
+        records_.put("match." + id, recordText(*record));
     } else {
-        state_.remove("match." + id);
+        records_.remove("match." + id);
     }
 }
 
 std::vector<MatchStore::Adopted> MatchStore::adoptOrphans(
     const std::function<bool(const std::string&)>& alive) {
     std::vector<Adopted> adopted;
-    for (const KvEntry& owner : state_.list("owner.*")) {
+    for (const KvEntry& owner : owners_.list("owner.*")) {
         if (owner.value == self_ || alive(owner.value)) continue;
         const std::string prefix = owner.key.substr(kOwnerPrefix);
-        if (!state_.update(owner.key, self_, owner.revision)) continue;
+        if (!owners_.update(owner.key, self_, owner.revision)) continue;
         Adopted taken{prefix, {}};
-        for (const KvEntry& entry : state_.list("match." + prefix + ".*")) {
+        for (const KvEntry& entry : records_.list("match." + prefix + ".*")) {
             const std::optional<Json::Value> record = parseRecord(entry.value);
             if (record) taken.records.push_back(*record);
         }

@@ -1,7 +1,8 @@
 // MatchStore: the match records in the state bucket ("match.<id>"), and who holds the matches
-// of each id prefix ("owner.<prefix>", the id of the instance that holds them). An instance owns
-// its own prefix from its start; when the owner of a prefix is lost, the first instance whose
-// compare and set on the owner key succeeds takes the prefix and every record under it.
+// of each id prefix ("owner.<prefix>" in the lobby's bucket, whose compare and set is exact: the
+// id of the instance that holds them). An instance owns its own prefix from its start; when the
+// owner of a prefix is lost, the first instance whose compare and set on the owner key succeeds
+// takes the prefix and every record under it.
 #pragma once
 
 #include <json/value.h>
@@ -16,7 +17,8 @@ namespace server {
 
 class MatchStore {
   public:
-    MatchStore(KeyValue& state, std::string self) : state_(state), self_(std::move(self)) {}
+    MatchStore(KeyValue& owners, KeyValue& records, std::string self)
+        : owners_(owners), records_(records), self_(std::move(self)) {}
 
     // Takes the instance's own prefix; false when the bucket refused.
     bool claimOwn();
@@ -31,7 +33,8 @@ class MatchStore {
     std::vector<Adopted> adoptOrphans(const std::function<bool(const std::string&)>& alive);
 
   private:
-    KeyValue& state_;
+    KeyValue& owners_;
+    KeyValue& records_;
     std::string self_;
 };
 

@@ -76,10 +76,10 @@ void usage() {
         "  --port-file FILE   write the port listened on to FILE once ready\n"
         "  --instance NAME    this instance's id in addresses and match ids (a-z, 0-9, up to\n"
         "                     16; default: a fresh random id); refused while another holds it\n"
-        "  --replicas N       copies of the shared buckets when this instance creates them:\n"
-        "                     1 on one broker (default), 3 on a cluster of three nodes\n"
+        "  --replicas N       copies of the match records and leases when this instance\n"
+        "                     creates their buckets: 1 on one broker (default), 3 on a cluster\n"
+        "                     of three nodes (the lobby keeps one copy)\n"
         "  --grace SECONDS    how long a dropped player may take to rejoin (default 20)\n"
-        "  --silence SECONDS  a client that sends nothing for this long is dropped (default 15)\n"
         "  --threads N        gateway threads (default: one per core, at most 8)\n"
         "  --max-connections N  players connected at once (default 50000, fewer when the\n"
         "                     process may open fewer files)\n"
@@ -235,7 +235,12 @@ int main(int argc, char** argv) {
     const auto leases = openBucket(
         *broker, {"mg-instances", options.replicas, server::Instances::kLeaseSeconds, true});
     const auto state = openBucket(*broker, {"mg-state", options.replicas, 0, false});
-    if (!leases || !state) return 1;
+    // The lobby's pools and codes and the owner keys live on compare and set, which a clustered
+    // stream of nats-server 2.9.10 does not make exact (two conditional writes on the same
+    // revision, in flight together, may both be accepted): their bucket has one copy, whose node
+    // decides every condition alone.
+    const auto lobbyBucket = openBucket(*broker, {"mg-lobby", 1, 0, false});
+    if (!leases || !state || !lobbyBucket) return 1;
 
     const bool named = !options.instance.empty();
     std::unique_ptr<server::Instances> instances;
@@ -252,7 +257,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string self = instances->self();
-    server::MatchStore store(*state, self);
+    server::MatchStore store(*lobbyBucket, *state, self);
     if (!store.claimOwn()) {
         std::fprintf(stderr, "minegrid-match: cannot register the instance's matches\n");
         return 1;
@@ -278,7 +283,7 @@ int main(int argc, char** argv) {
     const server::Lobby::Alive alive = [&instances](const std::string& address) {
         return instances->alive(server::instanceOfAddress(address));
     };
-    server::Lobby lobby(*state, alive);
+    server::Lobby lobby(*lobbyBucket, alive);
     server::CoreSettings coreSettings;
     coreSettings.graceSeconds = options.grace;
     coreSettings.instance = self;
