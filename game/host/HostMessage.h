@@ -49,6 +49,10 @@ inline constexpr int kStorePageSent = 31;
 // A number-only message the transport sends as kPlainRewriteSent; no screen uses it.
 inline constexpr int kPlainRewrite = 30;
 inline constexpr int kPlainRewriteSent = 32;
+// (With three texts: the mode "stage", "time" or "online"; the level, the time-attack class or the
+// online board; "won MILLIS", "won" or "lost") a round ended, for the host's statistics. Sent once
+// per round at its first end, and not for a round that goes into no record.
+inline constexpr int kRoundPlayed = 33;
 // A full screen is shown, and after kDialogClosed when a dialog closes.
 inline constexpr int kScreenShown = 41;
 // A choice dialog opens (before kDialogOpened); the consent screen at start (before kDialogClosed).

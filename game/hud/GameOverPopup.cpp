@@ -121,6 +121,8 @@ std::unique_ptr<GameOverPopup> GameOverPopup::create(const RoundResult& result) 
 }
 
 void GameOverPopup::build() {
+    PlayerInfo::getInstance()->sendRoundPlayed(session().getGameMode(), session().isNetwork(),
+                                               session().isWin());
     if (!result_.online && !result_.won) {
         addScreenRect(*this, engine::Color3B::kWhite, popup::kDimmerOpacity);
         drawGameOverLabel(*this);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string>
 
 #include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
@@ -112,6 +113,29 @@ bool PlayerInfo::isLevelOpen(int gameMode, int level) const {
 RoundRecord PlayerInfo::getRoundRecord(int gameMode) const {
     if (!isLevelOpen(gameMode, currentLevel_)) return RoundRecord::kNotOpen;
     return roundContinued_ ? RoundRecord::kContinued : RoundRecord::kRecorded;
+}
+
+void PlayerInfo::sendRoundPlayed(int gameMode, bool online, bool won) const {
+    static constexpr std::array<const char*, kTimeAttackClassCount> kClassNames = {"c", "b", "a",
+                                                                                   "master"};
+    std::string mode;
+    std::string level;
+    std::string outcome = won ? "won" : "lost";
+    if (online) {
+        mode = "online";
+        level = std::to_string(mapLevel_);
+    } else {
+        if (getRoundRecord(gameMode) != RoundRecord::kRecorded) return;
+        const int classIndex = currentLevel_ - GameManager::kFirstTimeAttackLevel;
+        const bool timeAttack = gameMode == GameManager::kTimeAttackMode;
+        if (timeAttack && (classIndex < 0 || classIndex >= kTimeAttackClassCount)) return;
+        mode = timeAttack ? "time" : "stage";
+        level = timeAttack ? kClassNames[static_cast<std::size_t>(classIndex)]
+                           : std::to_string(currentLevel_);
+        if (won && isValidTime(clearTime_)) outcome += " " + std::to_string(toMillis(clearTime_));
+    }
+    Adapter::getInstance()->send(host_out::kRoundPlayed, mode.c_str(), level.c_str(),
+                                 outcome.c_str());
 }
 
 void PlayerInfo::raiseClearLevel(int stage) {

@@ -87,6 +87,9 @@ class PlayerInfo {
     void setRoundContinued(bool continued) { roundContinued_ = continued; }
     // What the round of this mode that just ended at the current level may put in the records.
     RoundRecord getRoundRecord(int gameMode) const;
+    // Tells the host how the round that just ended went (host message 33), unless it was
+    // continued or is of a level not open: a round counts once, at its first end.
+    void sendRoundPlayed(int gameMode, bool online, bool won) const;
 
     int getClearLevel() const { return clearLevel_; }
     // Records a cleared stage: raises the clear level, runs the achievement check, saves. The

@@ -115,10 +115,13 @@ DesktopHost::DesktopHost(Locale locale, HostSettings settings, HostContext conte
       profile_(context_),
       store_(context_, settings_.prices),
       achievements_(context_),
+      statistics_(context_),
       cloud_(context_, settings_.cloudFolder),
       pages_(context_, settings_.allowedPages),
       analytics_(context_, settings_.analytics),
-      clipboard_(&sdlClipboard) {}
+      clipboard_(&sdlClipboard) {
+    achievements_.setStatisticsOpener([this] { statistics_.showStatistics(); });
+}
 
 std::unique_ptr<DesktopHost> DesktopHost::fromEnvironment(const std::string& dataDir) {
     const std::string settingsPath = dataDir + kSettingsFile;
@@ -228,6 +231,7 @@ void DesktopHost::send(int msg, const std::string& text) {
 void DesktopHost::send(int msg, const std::string& t1, const std::string& t2,
                        const std::string& t3) {
     analytics_.record(msg, {t1, t2, t3});
+    if (msg == host_out::kRoundPlayed) statistics_.roundPlayed(t1, t2, t3);
 }
 
 void DesktopHost::resumeSession() {

@@ -19,6 +19,7 @@
 #include "host/desktop/services/HostSettings.h"
 #include "host/desktop/services/LocalProfile.h"
 #include "host/desktop/services/PageOpener.h"
+#include "host/desktop/services/StatisticsService.h"
 #include "host/desktop/services/StoreService.h"
 
 namespace online {
@@ -79,6 +80,7 @@ class DesktopHost : public HostLink, public ConsentHost {
     LocalProfile& profile() { return profile_; }
     StoreService& store() { return store_; }
     AchievementService& achievements() { return achievements_; }
+    StatisticsService& statistics() { return statistics_; }
     CloudSave& cloud() { return cloud_; }
     PageOpener& pages() { return pages_; }
     AnalyticsLog& analytics() { return analytics_; }
@@ -104,6 +106,7 @@ class DesktopHost : public HostLink, public ConsentHost {
     LocalProfile profile_;
     StoreService store_;
     AchievementService achievements_;
+    StatisticsService statistics_;
     CloudSave cloud_;
     PageOpener pages_;
     AnalyticsLog analytics_;

@@ -17,7 +17,9 @@
 #include "game/board/RoundResume.h"
 #include "game/consent/AgreeScene.h"
 #include "game/consent/GDPRScene.h"
+#include "game/host/Adapter.h"
 #include "game/host/GameManager.h"
+#include "game/host/HostMessage.h"
 #include "game/hud/GameOverPopup.h"
 #include "game/hud/GameUILayer.h"
 #include "game/progress/PlayerInfo.h"
@@ -26,6 +28,7 @@
 #include "game/shell/AppDelegate.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/PopupType.h"
+#include "host/desktop/screens/HostScreen.h"
 
 namespace {
 
@@ -138,6 +141,17 @@ bool HeadlessTour::visitMenuPopups(std::string* error) {
     if (!shot("side_bar", error)) return false;
     driver_.pressBack();
     driver_.stepSeconds(kSideBarSlide);
+    // The best times (message 13) lead on to the statistics.
+    Adapter::getInstance()->send(host_out::kShowLeaderboards);
+    driver_.step();
+    if (HostScreen* best = HostScreen::current(); best && best->pressButton("Statistics")) {
+        driver_.stepSeconds(kSettle);
+        if (!shot("statistics", error)) return false;
+        driver_.pressBack();
+        driver_.step();
+    } else {
+        skip("statistics", "the best-times screen did not open");
+    }
     return true;
 }
 

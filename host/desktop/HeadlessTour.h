@@ -1,5 +1,6 @@
 // HeadlessTour: what the headless run does without commands: a first start on a fresh profile
-// through the splash, the tips, the main menu (its attendance reward, settings and side bar) and
+// through the splash, the tips, the main menu (its attendance reward, settings, side bar and the
+// statistics the best-times screen leads to) and
 // the stage list into stage 1 with its tutorial, a won round and its result, the next stage
 // (zoomed, a chord held, paused, lost, the continue offer), back to the menu and on to the
 // time-attack classes, then the hint shop and the consent and terms screens, with a screenshot

@@ -61,7 +61,7 @@ const std::vector<int> kMenuShown{41, 64};
 // Leaving for the menu: 45, then the menu 0.4 s later.
 const std::vector<int> kToMenu{45, 41, 64};
 // An online round lost: the loss, then the cloud document the result sends.
-const std::vector<int> kLost{host_out::kLose, host_out::kCloudSave};
+const std::vector<int> kLost{host_out::kLose, host_out::kRoundPlayed, host_out::kCloudSave};
 
 struct Row {
     const char* name;
@@ -314,7 +314,7 @@ TEST_F(OnePressPlayTest, EachEventOnEachScreenAndPopupHasOneOutcome) {
         {"round", S::StageRound, 0, E::RemoteEnd, {}, {}, S::StageRound},
         {"online round", S::OnlineRound, 0, E::RemoteEnd, {kPopupGameOver}, kLost, S::OnlineRound},
         {"online pause", S::OnlineRound, kPopupPause, E::RemoteEnd, {kPopupGameOver}, kLost, S::OnlineRound},
-        {"online leave question", S::OnlineRound, kPopupQuitGame, E::RemoteEnd, {kPopupGameOver}, {host_out::kLose, 44, host_out::kCloudSave}, S::OnlineRound},
+        {"online leave question", S::OnlineRound, kPopupQuitGame, E::RemoteEnd, {kPopupGameOver}, {host_out::kLose, 44, host_out::kRoundPlayed, host_out::kCloudSave}, S::OnlineRound},
         {"online hint shop", S::OnlineRound, kPopupHintShop, E::RemoteEnd, {kPopupGameOver}, kLost, S::OnlineRound},
         {"online like offer", S::OnlineRound, kPopupSocialLike, E::RemoteEnd, {kPopupGameOver}, kLost, S::OnlineRound},
     };

@@ -344,6 +344,18 @@ TEST_F(ResultPlayTest, ContinuedAndNotYetOpenRoundsSaySoAndRecordNoTime) {
         driver->stepSeconds(3.f);
         link.clear();
         endBySession(true);
+        // The host's statistics count the round once, at its first end, and only a recorded one.
+        const auto reports = std::ranges::count_if(
+            link.messages(), [](const auto& m) { return m.msg == host_out::kRoundPlayed; });
+        EXPECT_EQ(reports, c.notice ? 0 : 1);
+        if (!c.notice) {
+            const auto report = std::ranges::find_if(
+                link.messages(), [](const auto& m) { return m.msg == host_out::kRoundPlayed; });
+            ASSERT_EQ(report->texts.size(), 3u);
+            EXPECT_EQ(report->texts[0], c.timeAttack ? "time" : "stage");
+            EXPECT_EQ(report->texts[1], c.timeAttack ? "master" : "40");
+            EXPECT_TRUE(report->texts[2].starts_with("won ")) << report->texts[2];
+        }
         const RecordNotice* notice = result()->getRecordNotice();
         ASSERT_EQ(notice != nullptr, c.notice != nullptr);
         if (c.notice) {

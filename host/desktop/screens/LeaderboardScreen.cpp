@@ -12,11 +12,14 @@ constexpr engine::Color4B kStripe{233, 236, 239, 255};
 }  // namespace
 
 std::unique_ptr<LeaderboardScreen> LeaderboardScreen::create(const std::string& playerName,
-                                                             const std::vector<Row>& rows) {
-    return std::unique_ptr<LeaderboardScreen>(new LeaderboardScreen(playerName, rows));
+                                                             const std::vector<Row>& rows,
+                                                             std::function<void()> showStatistics) {
+    return std::unique_ptr<LeaderboardScreen>(
+        new LeaderboardScreen(playerName, rows, std::move(showStatistics)));
 }
 
-LeaderboardScreen::LeaderboardScreen(const std::string& playerName, const std::vector<Row>& rows)
+LeaderboardScreen::LeaderboardScreen(const std::string& playerName, const std::vector<Row>& rows,
+                                     std::function<void()> showStatistics)
     : HostScreen(kName, kPanel, "Best times") {
     float top = kPanel.height - kHeaderHeight - 12;
     addText(playerName.empty() ? "Time attack" : "Time attack: " + playerName, {kMargin, top}, 18,
@@ -35,6 +38,16 @@ LeaderboardScreen::LeaderboardScreen(const std::string& playerName, const std::v
         addText(row.date, {kMargin + 140, top - 36}, 14, kMutedInk, 220,
                 engine::TextHAlignment::Right);
     }
-    addButton("Close", {kPanel.width / 2, 12 + kButton.height / 2}, kButton, true,
+    const float row = 12 + kButton.height / 2;
+    if (!showStatistics) {
+        addButton("Close", {kPanel.width / 2, row}, kButton, true, [this] { close(); });
+        return;
+    }
+    addButton("Statistics", {kMargin + kButton.width / 2, row}, kButton, false,
+              [this, show = std::move(showStatistics)] {
+                  close();
+                  show();
+              });
+    addButton("Close", {kPanel.width - kMargin - kButton.width / 2, row}, kButton, true,
               [this] { close(); });
 }

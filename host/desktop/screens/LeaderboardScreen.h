@@ -2,6 +2,7 @@
 // with the date it was set.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@ class LeaderboardScreen : public HostScreen {
         std::string date;
     };
 
+    // With `showStatistics`, a Statistics button beside Close goes on to the statistics.
     static std::unique_ptr<LeaderboardScreen> create(const std::string& playerName,
-                                                     const std::vector<Row>& rows);
+                                                     const std::vector<Row>& rows,
+                                                     std::function<void()> showStatistics = {});
 
   private:
-    LeaderboardScreen(const std::string& playerName, const std::vector<Row>& rows);
+    LeaderboardScreen(const std::string& playerName, const std::vector<Row>& rows,
+                      std::function<void()> showStatistics);
 };

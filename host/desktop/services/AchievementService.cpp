@@ -126,7 +126,7 @@ void AchievementService::showLeaderboard(const std::string& playerName) {
             rows[best.classIndex].date = formatDate(best.achievedAt);
         }
     }
-    HostScreen::show(LeaderboardScreen::create(playerName, rows));
+    HostScreen::show(LeaderboardScreen::create(playerName, rows, showStatistics_));
 }
 
 std::string AchievementService::formatTime(int64_t millis) {

@@ -3,6 +3,7 @@
 // two screens list what the book holds.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ class AchievementService {
     // Message 12 and 13: the screens over the running scene.
     void showAchievements();
     void showLeaderboard(const std::string& playerName);
+    // What the best-times screen's Statistics button opens (none: no button).
+    void setStatisticsOpener(std::function<void()> open) { showStatistics_ = std::move(open); }
 
     // The book, opened on first use and filled with what the game's progress already holds
     // (so a book set aside or lost is rebuilt); null when none can be kept.
@@ -45,4 +48,5 @@ class AchievementService {
     HostContext context_;
     std::unique_ptr<AchievementBook> book_;
     bool bookTried_ = false;
+    std::function<void()> showStatistics_;
 };
