@@ -75,6 +75,10 @@ Result<std::unique_ptr<App>> App::create(const AppOptions& options) {
     return std::unique_ptr<App>(new App(std::move(impl)));
 }
 
+SDL_Window* App::getNativeWindow() const {
+    return impl_->window->getNative();
+}
+
 Renderer& App::getRenderer() {
     return impl_->window->getRenderer();
 }

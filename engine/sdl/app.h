@@ -10,6 +10,8 @@
 #include "engine/result.h"
 #include "engine/types.h"
 
+struct SDL_Window;
+
 namespace engine {
 
 class Scene;
@@ -43,6 +45,8 @@ class App {
     void setOnBackground(std::function<void()> callback);
     void setOnForeground(std::function<void()> callback);
     Renderer& getRenderer();
+    // The SDL window, for the host's own window handling (where it was, how large).
+    SDL_Window* getNativeWindow() const;
 
   private:
     struct Impl;

@@ -1,5 +1,6 @@
 // minegrid: the desktop executable. Parses the command line, builds the windowed or the
 // headless app, wires the desktop host and runs the game's start-up (or a round, or the demo).
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "host/desktop/InstanceLock.h"
 #include "host/desktop/SafeStartHook.h"
 #include "host/desktop/TextEntry.h"
+#include "host/desktop/WindowMemory.h"
 #include "host/desktop/online/OnlineHost.h"
 #include "host/desktop/online/OnlineLaunch.h"
 #include "host/desktop/online/OnlineScript.h"
@@ -190,6 +192,36 @@ std::unique_ptr<engine::Scene> startGame(AppDelegate& app, const CommandLine& li
     return line.play->createScene();
 }
 
+// The window opens where it was at the last end and as large, when that still lies on a
+// display and fits it; otherwise at its default place and size.
+void placeWindow(SDL_Window* window, const std::optional<WindowPlace>& kept) {
+    if (window == nullptr || !kept) return;
+    const SDL_Rect wanted{kept->x, kept->y, kept->width, kept->height};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) continue;
+        SDL_Rect overlap;
+        const bool onIt = SDL_IntersectRect(&wanted, &usable, &overlap) == SDL_TRUE;
+        if (!onIt || wanted.w > usable.w || wanted.h > usable.h) continue;
+        SDL_SetWindowSize(window, wanted.w, wanted.h);
+        SDL_SetWindowPosition(window, wanted.x, wanted.y);
+        return;
+    }
+}
+
+void keepWindowPlace(SDL_Window* window, const std::string& dataDir) {
+    if (window == nullptr) return;
+    // A maximised or full-screen window keeps the place it had before.
+    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0) return;
+    WindowPlace place;
+    SDL_GetWindowSize(window, &place.width, &place.height);
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    if (!WindowMemory::write(dataDir, place)) {
+        std::fprintf(stderr, "minegrid: could not keep the window's place in %s\n",
+                     dataDir.c_str());
+    }
+}
+
 int fail(const std::string& error) {
     std::fprintf(stderr, "minegrid: %s\n", error.c_str());
     return 1;
@@ -309,12 +341,15 @@ int main(int argc, char** argv) {
     options.barColor = kBackgroundColor;
     auto app = engine::App::create(options);
     if (!app) return fail(app.error());
+    const std::string dataDir = engine::FileUtils::getInstance()->getWritablePath();
+    if (!line.demo) placeWindow(app->getNativeWindow(), WindowMemory::read(dataDir));
     TextEntry::install();
     if (line.demo) return app->run(DemoScene::create());
     AppDelegate game;
     app->setOnBackground([&game] { game.applicationDidEnterBackground(); });
     app->setOnForeground([&game] { game.applicationWillEnterForeground(); });
     const int status = app->run(startGame(game, line));
+    keepWindowPlace(app->getNativeWindow(), dataDir);
     // A round still on screen when the window closes is kept for the next start.
     RoundResume::processEnding();
     return status;
