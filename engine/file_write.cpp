@@ -15,6 +15,11 @@
 namespace engine {
 namespace {
 
+std::function<void()>& afterDirectorySync() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::string parentDirectory(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -46,9 +51,10 @@ std::string utcStamp() {
 }
 
 // Moves path to aside unless aside exists; false with errno set otherwise. The phone's C library
-// has renameat2 only from API level 30; below it the look-first fallback is the only way.
+// has renameat2 only from API level 30 and the browser's none; without it the look-first fallback
+// is the only way.
 bool renameNoReplace(const std::string& path, const std::string& aside) {
-#if !defined(__ANDROID_API__) || __ANDROID_API__ >= 30
+#if !defined(__EMSCRIPTEN__) && (!defined(__ANDROID_API__) || __ANDROID_API__ >= 30)
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -111,7 +117,12 @@ Result<std::string> keepAside(const std::string& path) {
     return failedCall("cannot keep " + path);
 }
 
+void setAfterDirectorySync(std::function<void()> hook) {
+    afterDirectorySync() = std::move(hook);
+}
+
 void syncParentDirectory(const std::string& path) {
+    if (afterDirectorySync()) afterDirectorySync()();
     const int fd = ::open(parentDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);

@@ -41,4 +41,9 @@ Result<std::string> keepAside(const std::string& path);
 // Forces a rename in the directory holding path to the disk.
 void syncParentDirectory(const std::string& path);
 
+// Called at every directory sync, the moment a change of kept files is complete: a platform whose
+// lasting store is not the file system (the browser's) copies the data folder out there. Set
+// once at start-up, before any file is kept.
+void setAfterDirectorySync(std::function<void()> hook);
+
 }  // namespace engine

@@ -149,7 +149,14 @@ double FrameLoop::secondsToWait() const {
 }
 
 int FrameLoop::run(std::unique_ptr<Scene> firstScene) {
-    if (!firstScene) return 1;
+    if (!start(std::move(firstScene))) return 1;
+    while (pass(true)) {
+    }
+    return 0;
+}
+
+bool FrameLoop::start(std::unique_ptr<Scene> firstScene) {
+    if (!firstScene) return false;
     Director* director = Director::getInstance();
     // The thread that runs the loop is the main thread, whichever thread touched the engine first.
     director->bindMainThread();
@@ -158,33 +165,38 @@ int FrameLoop::run(std::unique_ptr<Scene> firstScene) {
     drawAndPresent();
     // The scene just entered: its watchers get their first step on the first tick.
     followUp_ = true;
+    last_ = window_.now();
+    return true;
+}
 
-    double last = window_.now();
-    while (!quit_ && !director->isEnded()) {
-        const bool idle = !director->isAnimating() || director->secondsUntilNextWork() > 0;
-        const double wait = secondsToWait();
-        // Sleep until an event arrives or the next work is due; the event stays queued.
-        if (wait > 0) window_.waitForEvents(wait);
-        const double now = window_.now();
-        // Time passes before the events are handled, so an action started by a touch does
-        // not count the idle time before the touch.
-        bool active = false;
-        const bool stepped = advance(now - last, idle, active);
-        last = now;
-        const bool events = window_.handleEvents(*this);
-        if (events && director->isAnimating()) {
-            // A step of no time right after the events: the watchers see what the events changed
-            // (a cell a click opened), so this pass draws it instead of the next tick's.
-            director->stepFrame(0);
-        }
-        // A step that did nothing new, with no event since, settles the loop until the next
-        // work is due; an early wake-up that stepped nothing keeps what was owed.
-        followUp_ = events || active || (!stepped && followUp_);
-        if (IdleClosingAudio* own = ownAudio()) own->update(now);
-        if (director->needsRedraw() || windowChanged_) drawAndPresent();
+bool FrameLoop::pass(bool mayWait) {
+    Director* director = Director::getInstance();
+    if (quit_ || director->isEnded()) {
+        director->end();
+        return false;
     }
-    director->end();
-    return 0;
+    const bool idle = !director->isAnimating() || director->secondsUntilNextWork() > 0;
+    const double wait = secondsToWait();
+    // Sleep until an event arrives or the next work is due; the event stays queued.
+    if (mayWait && wait > 0) window_.waitForEvents(wait);
+    const double now = window_.now();
+    // Time passes before the events are handled, so an action started by a touch does
+    // not count the idle time before the touch.
+    bool active = false;
+    const bool stepped = advance(now - last_, idle, active);
+    last_ = now;
+    const bool events = window_.handleEvents(*this);
+    if (events && director->isAnimating()) {
+        // A step of no time right after the events: the watchers see what the events changed
+        // (a cell a click opened), so this pass draws it instead of the next tick's.
+        director->stepFrame(0);
+    }
+    // A step that did nothing new, with no event since, settles the loop until the next
+    // work is due; an early wake-up that stepped nothing keeps what was owed.
+    followUp_ = events || active || (!stepped && followUp_);
+    if (IdleClosingAudio* own = ownAudio()) own->update(now);
+    if (director->needsRedraw() || windowChanged_) drawAndPresent();
+    return true;
 }
 
 }  // namespace engine

@@ -48,6 +48,12 @@ class FrameLoop {
     void setIdleClosingAudio(IdleClosingAudio* audio) { audio_ = audio; }
     // Runs the scene until the director ends or the window asks to quit; returns the exit status.
     int run(std::unique_ptr<Scene> firstScene);
+    // The loop in pieces, for a platform that calls the application once per frame rather than
+    // letting it block (the browser): start shows the first scene (false when there is none);
+    // each pass handles the events, steps and draws what is due, sleeping first only when
+    // mayWait; false once the loop has ended the director.
+    bool start(std::unique_ptr<Scene> firstScene);
+    bool pass(bool mayWait);
     // Called once, right after the first frame is on screen: the place for heavy loading.
     void setOnFirstPresent(std::function<void()> callback);
     // Called when the application goes to the background and when it comes back; the game stops
@@ -89,6 +95,7 @@ class FrameLoop {
     // work is due, so updates that only watch for changes see them.
     bool followUp_ = false;
     double carried_ = 0;  // time not yet stepped, under one tick
+    double last_ = 0;     // the clock at the last pass
 };
 
 // Clears to the background and draws the director's running scene; resets the draw-call count

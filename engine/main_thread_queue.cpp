@@ -14,7 +14,10 @@ void MainThreadQueue::post(std::function<void()> task) {
 bool MainThreadQueue::postOnce(const void* key, std::function<void()> task) {
     if (!task) return false;
     std::lock_guard lock(mutex_);
-    if (key != nullptr && std::ranges::find(tasks_, key, &Task::key) != tasks_.end()) return false;
+    const auto same = [key](const Task& t) { return t.key == key; };
+    if (key != nullptr && std::find_if(tasks_.begin(), tasks_.end(), same) != tasks_.end()) {
+        return false;
+    }
     tasks_.push_back({key, std::move(task)});
     return true;
 }

@@ -11,7 +11,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 versions="em3.1.6-sdl2.26.5-ttf2.20.1-ft2.12.1-mixer2.6.2-ogg1.3.5-vorbis1.3.7-png1.6.39"
 versions+="-z1.2.13-webp1.2.4-jsoncpp1.9.5-pugixml1.13"
-cache="${MINEGRID_CACHE:-$HOME/.cache/minegrid}/web-$versions"
+# A change of how a library is built raises the recipe number, so an older cache is not reused.
+recipe=2
+cache="${MINEGRID_CACHE:-$HOME/.cache/minegrid}/web-$versions-r$recipe"
 prefix="$cache/prefix"
 jobs="$(nproc)"
 
@@ -47,7 +49,8 @@ if [[ ! -f "$cache/zlib.done" ]]; then
 fi
 build libpng "$(source_tree libpng libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
-build freetype "$(source_tree freetype freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+# FreeType on the zlib above: its own copy would define zlib's symbols a second time.
+build freetype "$(source_tree freetype freetype)" -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 # CMake reads a type's size out of the compiled probe, which emscripten's output does not hold in
 # a form it finds: libogg's sizes are given.

@@ -3,6 +3,9 @@
 #include "engine/sdl/app.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -96,7 +99,19 @@ void App::setOnFirstPresent(std::function<void()> callback) {
 }
 
 int App::run(std::unique_ptr<Scene> firstScene) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls the loop once per animation frame; a page never blocks. run returns at
+    // once, and the app must outlive it.
+    if (!impl_->loop.start(std::move(firstScene))) return 1;
+    emscripten_set_main_loop_arg(
+        [](void* loop) {
+            if (!static_cast<FrameLoop*>(loop)->pass(false)) emscripten_cancel_main_loop();
+        },
+        &impl_->loop, 0, false);
+    return 0;
+#else
     return impl_->loop.run(std::move(firstScene));
+#endif
 }
 
 void App::Impl::syncWindowSize() {

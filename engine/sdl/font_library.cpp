@@ -24,6 +24,13 @@ Result<const FontLibrary*> FontLibrary::get() {
     static std::string failure;
     static const FontLibrary* loaded = []() -> const FontLibrary* {
         static FontLibrary library;
+#ifdef __EMSCRIPTEN__
+        // Linked in: a browser page loads no libraries of its own.
+        library = {
+            &TTF_Init,         &TTF_Quit,     &TTF_OpenFont,           &TTF_CloseFont,
+            &TTF_FontLineSkip, &TTF_SizeUTF8, &TTF_RenderUTF8_Blended, &TTF_GlyphIsProvided32};
+        return &library;
+#endif
         void* ttf = SDL_LoadObject(runtime_library::kFontRenderer);
         if (ttf && bindTtf(ttf, library)) return &library;
         failure = std::string("cannot load the font renderer: ") + SDL_GetError();

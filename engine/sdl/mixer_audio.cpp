@@ -69,6 +69,17 @@ std::vector<uint8_t> resample(const Mix_Chunk& chunk, int channels, float pitch)
 
 Result<const MixerAudioBackend::Library*> MixerAudioBackend::Library::get() {
     static const Library* loaded = []() -> const Library* {
+#ifdef __EMSCRIPTEN__
+        // Linked in: a browser page loads no libraries of its own.
+        static Library linked{&Mix_Init,        &Mix_Quit,        &Mix_OpenAudioDevice,
+                              &Mix_CloseAudio,  &Mix_QuerySpec,   &Mix_AllocateChannels,
+                              &Mix_LoadMUS,     &Mix_PlayMusic,   &Mix_HaltMusic,
+                              &Mix_FreeMusic,   &Mix_LoadWAV,     &Mix_QuickLoad_RAW,
+                              &Mix_FreeChunk,   &Mix_PlayChannel, &Mix_HaltChannel,
+                              &Mix_SetPanning,  &Mix_Volume,      &Mix_Playing,
+                              &Mix_PlayingMusic};
+        return &linked;
+#endif
         void* object = SDL_LoadObject(runtime_library::kMixer);
         if (!object) return nullptr;
         static Library library;

@@ -20,6 +20,12 @@ FontSearch FontSearch::forThisPlatform() {
     kana = {"/system/fonts/NotoSansCJK-Regular.ttc", "/system/fonts/NotoSansJP-Regular.otf",
             "/system/fonts/DroidSansJapanese.ttf", "/system/fonts/DroidSansFallbackFull.ttf",
             "/system/fonts/DroidSansFallback.ttf"};
+#elif defined(__EMSCRIPTEN__)
+    // The page packages one Latin face (host/web/); it has no fonts of the system to look up.
+    search.useFontconfig = false;
+    latin = {"/fonts/DejaVuSans.ttf"};
+    hangul = {"/fonts/DejaVuSans.ttf"};
+    kana = {"/fonts/DejaVuSans.ttf"};
 #else
     latin = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
              "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",

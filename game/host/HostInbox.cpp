@@ -90,8 +90,9 @@ bool HostInbox::addDataII(int code, int a, int b) {
             if (!known) return false;
             if (b > 0) {
                 auto& waiting = batch_.progress.purchases;
-                const auto at = std::ranges::lower_bound(
-                    waiting, b, {}, [](const std::pair<int, int>& p) { return p.first; });
+                const auto at = std::lower_bound(
+                    waiting.begin(), waiting.end(), b,
+                    [](const std::pair<int, int>& p, int id) { return p.first < id; });
                 if (at != waiting.end() && at->first == b) return true;
                 if (waiting.size() >= kPurchaseCap) return false;
                 waiting.insert(at, {b, a});

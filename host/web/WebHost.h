@@ -1,0 +1,32 @@
+// WebHost: the host layer of the browser build, the smallest one the game starts and plays
+// with. It answers the start-up queries inside the sending call, and its store charges nothing:
+// every product shows as free and a purchase is granted at once. Sign-in, achievements,
+// leaderboards, the cloud save, sharing and online play are not offered in the browser, so their
+// messages are refused (a sign-in is answered signed out) or dropped.
+#pragma once
+
+#include <string>
+
+#include "game/consent/ConsentHost.h"
+#include "game/host/HostLink.h"
+
+class WebHost : public HostLink, public ConsentHost {
+  public:
+    // The store's three price texts, as host message 72 carries them.
+    static constexpr const char* kPrices = "Free|Free|Free";
+
+    explicit WebHost(std::string language);
+
+    std::string getCountry() override { return {}; }
+    // Consent details open in a new tab of the browser.
+    void openUrl(const std::string& url) override;
+
+    void send(int msg) override;
+    void send(int msg, int a, int b) override;
+    void send(int msg, const std::string& text) override;
+    void send(int msg, const std::string& t1, const std::string& t2,
+              const std::string& t3) override;
+
+  private:
+    std::string language_;
+};

@@ -1,0 +1,112 @@
+// minegrid in the browser: the data folder kept in the browser's IndexedDB, the web host wired,
+// and the game's start-up run in the page's frame loop.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/file_utils.h"
+#include "engine/file_write.h"
+#include "engine/scene.h"
+#include "engine/sdl/app.h"
+#include "engine/sdl/sdl_platform.h"
+#include "game/consent/GdprManager.h"
+#include "game/host/Adapter.h"
+#include "game/shell/AppDelegate.h"
+#include "host/web/WebHost.h"
+
+namespace {
+
+constexpr const char* kDataDir = "/data";
+
+// The cream of the game's screens, for the bars beside it in a window of another shape.
+constexpr engine::Color4B kBackgroundColor{250, 248, 239, 255};
+
+// Mounts the data folder on IndexedDB and reads what an earlier visit kept into it; the game
+// starts (minegrid_start) once it is read, or on an empty folder when the browser keeps nothing
+// (a private window may refuse IndexedDB).
+EM_JS(void, mountDataFolder, (const char* dir), {
+    const path = UTF8ToString(dir);
+    FS.mkdir(path);
+    FS.mount(IDBFS, {}, path);
+    FS.syncfs(
+        true, function(error) {
+            if (error) console.warn("minegrid: saves are not kept in this browser: " + error);
+            Module.minegridSync = {running : false, again : false};
+            Module._minegrid_start();
+        });
+});
+
+// Copies the data folder out to IndexedDB. One copy runs at a time; a change made meanwhile is
+// copied once that one is done.
+EM_JS(void, keepDataFolder, (), {
+    const sync = Module.minegridSync;
+    if (!sync) return;
+    if (sync.running) {
+        sync.again = true;
+        return;
+    }
+    sync.running = true;
+    FS.syncfs(
+        false, function done(error) {
+            if (error) console.warn("minegrid: could not keep the saves: " + error);
+            if (sync.again) {
+                sync.again = false;
+                FS.syncfs(false, done);
+                return;
+            }
+            sync.running = false;
+        });
+});
+
+// The browser's language, as the game's two letters.
+EM_JS(char*, browserLanguage, (), {
+    const language = (navigator.language || "en").slice(0, 2).toLowerCase();
+    return allocateUTF8(/ ^[a - z][a - z] /.test(language) ? language : "en");
+});
+
+// A tab being hidden may be the last moment the page runs: what changed since the last flush
+// (a removed round) is kept too.
+EM_JS(void, keepOnHide, (), {
+    document.addEventListener(
+        "visibilitychange", function() {
+            if (document.visibilityState == "hidden") Module._minegrid_keep();
+        });
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_keep() {
+    keepDataFolder();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_start() {
+    char* language = browserLanguage();
+    static WebHost host{language};
+    free(language);
+    Adapter::getInstance()->setHostLink(&host);
+    GdprManager::setHost(&host);
+    engine::setAfterDirectorySync([] { keepDataFolder(); });
+    keepOnHide();
+    engine::AppOptions options;
+    options.barColor = kBackgroundColor;
+    // The page and the app live until the tab closes; the loop runs on after main returns.
+    static engine::Result<std::unique_ptr<engine::App>> app = engine::App::create(options);
+    if (!app) {
+        std::fprintf(stderr, "minegrid: %s\n", app.error().c_str());
+        return;
+    }
+    static AppDelegate game;
+    app->setOnBackground([] { game.applicationDidEnterBackground(); });
+    app->setOnForeground([] { game.applicationWillEnterForeground(); });
+    static_cast<void>(app->run(game.applicationDidFinishLaunching()));
+}
+
+int main() {
+    engine::installSdlPlatform();
+    engine::FileUtils::getInstance()->setWritablePath(kDataDir);
+    mountDataFolder(kDataDir);
+    return 0;
+}
