@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-std::function<void()>& afterDirectorySync() {
+std::function<void()>& afterKeptFileWrite() {
     static std::function<void()> hook;
     return hook;
 }
@@ -95,6 +95,7 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes, Sync
         return failure;
     }
     if (sync == Sync::FileAndDirectory) syncParentDirectory(path);
+    if (afterKeptFileWrite()) afterKeptFileWrite()();
     return {};
 }
 
@@ -117,12 +118,11 @@ Result<std::string> keepAside(const std::string& path) {
     return failedCall("cannot keep " + path);
 }
 
-void setAfterDirectorySync(std::function<void()> hook) {
-    afterDirectorySync() = std::move(hook);
+void setAfterKeptFileWrite(std::function<void()> hook) {
+    afterKeptFileWrite() = std::move(hook);
 }
 
 void syncParentDirectory(const std::string& path) {
-    if (afterDirectorySync()) afterDirectorySync()();
     const int fd = ::open(parentDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);

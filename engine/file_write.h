@@ -41,9 +41,10 @@ Result<std::string> keepAside(const std::string& path);
 // Forces a rename in the directory holding path to the disk.
 void syncParentDirectory(const std::string& path);
 
-// Called at every directory sync, the moment a change of kept files is complete: a platform whose
-// lasting store is not the file system (the browser's) copies the data folder out there. Set
-// once at start-up, before any file is kept.
-void setAfterDirectorySync(std::function<void()> hook);
+// Called after every file writeFileAtomically replaced, whatever its sync: a platform whose
+// lasting store is not the file system (the browser's, where a reload loses what was not copied
+// out, as a crash would lose nothing here) copies the data folder out there. Set once at
+// start-up, before any file is kept.
+void setAfterKeptFileWrite(std::function<void()> hook);
 
 }  // namespace engine

@@ -88,7 +88,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_start() {
     free(language);
     Adapter::getInstance()->setHostLink(&host);
     GdprManager::setHost(&host);
-    engine::setAfterDirectorySync([] { keepDataFolder(); });
+    engine::setAfterKeptFileWrite([] { keepDataFolder(); });
     keepOnHide();
     engine::AppOptions options;
     options.barColor = kBackgroundColor;
