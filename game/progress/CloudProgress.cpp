@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ std::optional<float> cloudTime(const Json::Value& root, const char* name, float 
 
 // Parses JSON text into an object; false when it does not parse or is not an object.
 bool parseObject(std::string_view text, Json::Value& root) {
+    // The game's own document is some 200 bytes; one far larger is not a document of this game.
+    constexpr std::size_t kMaxBytes = 64 * 1024;
+    if (text.size() > kMaxBytes) return false;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     // The document is flat; a low depth limit keeps hostile nesting cheap.

@@ -177,7 +177,8 @@ bool PlayerInfo::isTimeAttackMasterLevelOpen() const {
 }
 
 void PlayerInfo::setHintItem(int count) {
-    hintItem_ = count;
+    // Kept in its range, so that adding a reward or a purchase to it never overflows.
+    hintItem_ = std::clamp(count, 0, kMaxHintItem);
     save();
 }
 

@@ -108,6 +108,7 @@ class PlayerInfo {
     bool isTimeAttackMasterLevelOpen() const;
 
     int getHintItem() const { return hintItem_; }
+    // Saves the stock, brought into 0 to kMaxHintItem.
     void setHintItem(int count);
 
     void setIncreaseWinCount();

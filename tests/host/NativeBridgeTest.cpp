@@ -123,7 +123,7 @@ TEST_F(NativeBridgeTest, PurchasesAndGrants) {
         {kPurchased, 3, 5, false},
         {kPurchased, -1, 5, false},
         {kHintGrant, 7, 12, false},
-        {kHintGrant, INT_MAX, INT_MAX, false},
+        {kHintGrant, INT_MAX, PlayerInfo::kMaxHintItem, false},
         {kHintGrant, -9, 0, false},
     };
     for (const auto& c : cases) {
