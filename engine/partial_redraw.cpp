@@ -5,6 +5,7 @@
 #include "engine/partial_redraw.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/director.h"
@@ -101,6 +102,53 @@ class Recorder : public Renderer {
     std::optional<Rect> clip_;
 };
 
+// Where a call that drew one quad of a canvas, as it did before but from a newer version of the
+// canvas, changed the screen: the texels written since, mapped through the quad and grown by one
+// texel for the filtering; nullopt when that is not known.
+std::optional<Rect> changedPart(const PartialRedraw::Command& now,
+                                const PartialRedraw::Command& before) {
+    const Texture* texture = now.texture;
+    if (now.clear || before.clear || !texture || !texture->isCanvas() ||
+        now.textureId != before.textureId || now.vertices.size() != 4 ||
+        now.vertices.size() != before.vertices.size() || now.indices != before.indices ||
+        now.clip.has_value() != before.clip.has_value() ||
+        (now.clip && !sameRect(*now.clip, *before.clip)) ||
+        !std::equal(now.vertices.begin(), now.vertices.end(), before.vertices.begin(),
+                    sameVertex)) {
+        return std::nullopt;
+    }
+    const auto texels = texture->changedSince(before.textureVersion);
+    const float w = static_cast<float>(texture->getPixelsWide());
+    const float h = static_cast<float>(texture->getPixelsHigh());
+    if (!texels || texels->width < 1 || texels->height < 1 || !(w > 0) || !(h > 0)) {
+        return std::nullopt;
+    }
+    // The quad's map from texture coordinates to positions, from three of its corners.
+    const Vertex& a = now.vertices[0];
+    const Vertex& b = now.vertices[1];
+    const Vertex& c = now.vertices[2];
+    const float du1 = b.uv.x - a.uv.x, dv1 = b.uv.y - a.uv.y;
+    const float du2 = c.uv.x - a.uv.x, dv2 = c.uv.y - a.uv.y;
+    const float det = du1 * dv2 - du2 * dv1;
+    if (det == 0) return std::nullopt;
+    const auto at = [&](float u, float v) {
+        const float s = ((u - a.uv.x) * dv2 - (v - a.uv.y) * du2) / det;
+        const float t = ((v - a.uv.y) * du1 - (u - a.uv.x) * dv1) / det;
+        return Vec2{
+            a.position.x + s * (b.position.x - a.position.x) + t * (c.position.x - a.position.x),
+            a.position.y + s * (b.position.y - a.position.y) + t * (c.position.y - a.position.y)};
+    };
+    const float u0 = static_cast<float>(texels->x - 1) / w;
+    const float u1 = static_cast<float>(texels->x + texels->width + 1) / w;
+    const float v0 = static_cast<float>(texels->y - 1) / h;
+    const float v1 = static_cast<float>(texels->y + texels->height + 1) / h;
+    Rect box{at(u0, v0).x, at(u0, v0).y, 0, 0};
+    for (const Vec2 corner : {at(u1, v0), at(u0, v1), at(u1, v1)}) {
+        box = hull(box, {corner.x, corner.y, 0, 0});
+    }
+    return intersection(box, now.bounds);
+}
+
 }  // namespace
 
 bool PartialRedraw::Command::sameLook(const Command& other) const {
@@ -149,6 +197,11 @@ std::vector<Rect> PartialRedraw::damage(const std::vector<Command>& now, const R
     const size_t common = std::min(now.size(), previous_.size());
     for (size_t i = 0; i < common; ++i) {
         if (now[i].sameLook(previous_[i])) continue;
+        // A picture repainted in part (a cell of the board) changed only there.
+        if (const auto part = changedPart(now[i], previous_[i])) {
+            add(*part);
+            continue;
+        }
         add(previous_[i].bounds);
         add(now[i].bounds);
     }

@@ -1,6 +1,7 @@
 // A frame redrawn only inside its changed rectangles shows what the whole frame shows, pixel for
 // pixel, when things move, fade, change colour, appear and go away, also over and under a
-// scaled image, and a still frame redraws nothing.
+// scaled image, and a still frame redraws nothing; a shrunk picture repainted in part redraws
+// only that part.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +121,31 @@ TEST_F(PartialRedrawTest, AStillFrameRedrawsNothingAndASmallChangeOnlyItsPlace) 
     // The box at both places, with a margin of a unit on each side.
     EXPECT_NEAR(lastAreas[0].size.width, 37 + 10 + 2, 1.f);
     EXPECT_NEAR(lastAreas[0].size.height, 23 + 2, 1.f);
+}
+
+TEST_F(PartialRedrawTest, APictureRepaintedInPartRedrawsOnlyThatPart) {
+    // A canvas drawn shrunk with smoothing, as the board's picture is at rest.
+    auto made = Texture::createCanvas(80, 80);
+    ASSERT_TRUE(made) << made.error();
+    std::shared_ptr<Texture> canvas = std::move(made).value();
+    Texture::Patch all;
+    all.pixels = {80, 80, std::vector<uint8_t>(80 * 80 * 4, 255)};
+    for (size_t i = 0; i < all.pixels.rgba.size(); i += 4) all.pixels.rgba[i + (i / 4) % 3] = 90;
+    ASSERT_TRUE(canvas->writePixels(all));
+    auto sprite = Sprite::createWithTexture(canvas);
+    sprite->setPosition(300, 200);
+    sprite->setScale(0.9125f);
+    stage.root->addChild(std::move(sprite));
+    frame("first");
+    Texture::Patch square;
+    square.x = square.y = 40;
+    square.pixels = {8, 8, std::vector<uint8_t>(8 * 8 * 4, 30)};
+    ASSERT_TRUE(canvas->writePixels(square));
+    ASSERT_TRUE(frame("repainted"));
+    ASSERT_EQ(lastAreas.size(), 1u);
+    // The 8 texels shown 7.3 units wide, a texel of filtering and a unit of margin about them.
+    EXPECT_LT(lastAreas[0].size.width, 14.f);
+    EXPECT_LT(lastAreas[0].size.height, 14.f);
 }
 
 }  // namespace
