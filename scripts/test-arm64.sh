@@ -19,6 +19,9 @@ args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMINEGRID_CORE_ONLY=ON
       -DJava_JAVAC_EXECUTABLE="$host_jdk/bin/javac" -DJava_JAR_EXECUTABLE="$host_jdk/bin/jar"
       -DJava_JAVA_EXECUTABLE="$root/scripts/arm64-java.sh")
 if [[ "${CI:-}" == "true" ]]; then args+=(-DMINEGRID_WERROR=ON); fi
+if command -v ccache >/dev/null; then
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 JAVA_HOME=/usr/lib/jvm/java-17-openjdk-arm64 cmake -S "$root" -B "$dir" "${args[@]}" >/dev/null
 cmake --build "$dir" --target "${targets[@]}"
 file "$dir/host/jni/libminegrid_jni.so" | grep -q 'ARM aarch64' || {
