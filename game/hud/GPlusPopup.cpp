@@ -11,6 +11,7 @@
 #include "game/host/GameManager.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/MainLayer.h"
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
@@ -90,21 +91,16 @@ void GPlusPopup::build() {
     sliding_.push_back(bar_);
 
     for (const Entry& entry : kEntries) {
-        auto button = engine::Sprite::createWithSpriteFrameName(entry.frame);
-        if (!button) button = engine::Sprite::create();
-        button->setPosition(kButtonX, entry.y);
-        engine::Sprite* placed = batch_->addChild(std::move(button), kButtonZOrder, entry.code);
+        engine::Sprite* placed = batch_->addChild(frameSprite(entry.frame, {kButtonX, entry.y}),
+                                                  kButtonZOrder, entry.code);
         buttons_.add(placed, entry.code);
         sliding_.push_back(placed);
         if (entry.code == kCodeSignIn) signButton_ = placed;
         if (!entry.text) continue;
         char frame[64];
         std::snprintf(frame, sizeof frame, entry.text, letter, letter);
-        if (auto text = engine::Sprite::createWithSpriteFrameName(frame)) {
-            const engine::Size size = placed->getContentSize();
-            text->setPosition(size.width / 2 + kTextOffsetX, size.height / 2);
-            placed->addChild(std::move(text));
-        }
+        const engine::Size size = placed->getContentSize();
+        placed->addChild(frameSprite(frame, {size.width / 2 + kTextOffsetX, size.height / 2}));
     }
     for (engine::Node* node : sliding_) {
         node->runAction(engine::MoveBy::create(kSlideSeconds, {-kSlideDistance, 0}));

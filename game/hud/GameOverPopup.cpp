@@ -18,6 +18,7 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/RecordNotice.h"
 #include "game/shell/ChoicePopup.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
@@ -52,11 +53,6 @@ void send(int msg) {
 
 void play(SOUND_LIST sound) {
     SoundManager::Instance()->playSound(sound);
-}
-
-std::unique_ptr<engine::Sprite> frameSprite(const char* frame) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    return sprite ? std::move(sprite) : engine::Sprite::create();
 }
 
 engine::Sprite* addFrame(engine::Node& parent, const char* frame, engine::Vec2 at, int z) {

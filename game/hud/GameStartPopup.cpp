@@ -8,6 +8,7 @@
 #include "engine/sprite_batch_node.h"
 #include "game/host/GameManager.h"
 #include "game/hud/GameUILayer.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
 
@@ -64,8 +65,7 @@ void GameStartPopup::setAnimationTime(float time, GameUILayer* target, Callback 
     };
     for (const Banner& banner :
          {Banner{"gamestart00.png", 395.f, true}, Banner{"gamestart01.png", 315.f, false}}) {
-        auto sprite = engine::Sprite::createWithSpriteFrameName(banner.frame);
-        if (!sprite) continue;
+        auto sprite = frameSprite(banner.frame);
         const float halfWidth = sprite->getContentSize().width / 2.f;
         const float left = -halfWidth;
         const float right = kDesignWidth + halfWidth;

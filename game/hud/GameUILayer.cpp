@@ -26,6 +26,7 @@
 #include "game/hud/PausePopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/RecordNotice.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 #include "game/shell/PopupType.h"
 #include "game/shell/SafeareaManager.h"
@@ -245,11 +246,6 @@ void GameUILayer::addCounter(MineCounter& counter, std::unique_ptr<engine::Label
     minus->setOpacity(0);
     counter.label = addChild(std::move(label), 20);
     counter.minus = addChild(std::move(minus), 75);
-}
-
-std::unique_ptr<engine::Sprite> GameUILayer::frameSprite(const char* frame) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    return sprite ? std::move(sprite) : engine::Sprite::create();
 }
 
 engine::Sprite* GameUILayer::addToBatch(const char* frame, float x, float y, int z, int tag) {

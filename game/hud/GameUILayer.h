@@ -194,8 +194,6 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
     // A line under the top bar when the round is of a stage or class not yet open.
     void buildRecordNotice(int mode);
     void buildCommon();
-    // A sprite of an atlas frame, or an empty one when the atlas lacks the frame.
-    static std::unique_ptr<engine::Sprite> frameSprite(const char* frame);
     engine::Sprite* addToBatch(const char* frame, float x, float y, int z, int tag = -1);
     void addFlag(const char* nationalCode, float x, float y);
 

@@ -9,6 +9,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 #include "game/storage/SoundManager.h"
 
@@ -72,10 +73,7 @@ void AlertMasterModePopup::build() {
     if (!madeBatch) madeBatch = std::make_unique<engine::Node>();
     engine::Node* batch = addChild(std::move(madeBatch), kZBatch);
     const auto add = [batch](const char* frame, engine::Vec2 at, int z) -> engine::Sprite* {
-        auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-        if (!sprite) return nullptr;
-        sprite->setPosition(at);
-        return batch->addChild(std::move(sprite), z);
+        return batch->addChild(frameSprite(frame, at), z);
     };
     add("unlock_master.png", kHeading, kZInBatch);
     add("unlock_content.png", kContent, kZInBatch);

@@ -125,10 +125,8 @@ void StageScene::build() {
         engine::SpriteBatchNode::create("main.png", kBatchCapacity);
     if (!batch) return;
     batch_ = addChild(std::move(batch), 1);
-    if (auto marker = engine::Sprite::createWithSpriteFrameName("tutorial.png")) {
-        marker->setVisible(false);
-        tutorial_ = batch_->addChild(std::move(marker), kZTutorial);
-    }
+    tutorial_ = batch_->addChild(frameSprite("tutorial.png"), kZTutorial);
+    tutorial_->setVisible(false);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         buildSlot(items_[static_cast<std::size_t>(slot)], slot);
     }

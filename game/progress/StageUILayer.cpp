@@ -6,6 +6,7 @@
 #include "engine/sprite_batch_node.h"
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
@@ -45,16 +46,10 @@ void StageUILayer::build() {
         engine::SpriteBatchNode::create("main.png", kBatchCapacity);
     if (!batch) batch = std::make_unique<engine::Node>();
     engine::Node* parent = addChild(std::move(batch));
-    if (auto back = engine::Sprite::createWithSpriteFrameName("button_back.png")) {
-        back->setPosition(kBackButton);
-        back_ = parent->addChild(std::move(back), kZButtons, kTagBack);
-        buttons_.add(back_, kTagBack);
-    }
-    if (auto title = engine::Sprite::createWithSpriteFrameName("stagemode.png")) {
-        title->setAnchorPoint({0.5f, 1.f});
-        title->setPosition(kTitle);
-        parent->addChild(std::move(title), kZButtons);
-    }
+    back_ = parent->addChild(frameSprite("button_back.png", kBackButton), kZButtons, kTagBack);
+    buttons_.add(back_, kTagBack);
+    engine::Sprite* title = parent->addChild(frameSprite("stagemode.png", kTitle), kZButtons);
+    title->setAnchorPoint({0.5f, 1.f});
 }
 
 void StageUILayer::callback_btn(int tag) {

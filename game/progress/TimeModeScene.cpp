@@ -128,11 +128,8 @@ void TimeModeScene::build() {
         return added;
     };
     buttonSprites_[0] = add("button_back.png", kBackButton, kTagBack);
-    if (auto title = engine::Sprite::createWithSpriteFrameName("mastermode.png")) {
-        title->setAnchorPoint({0.5f, 1.f});
-        title->setPosition(kTitle);
-        batch_->addChild(std::move(title), kZButtons);
-    }
+    engine::Sprite* title = batch_->addChild(frameSprite("mastermode.png", kTitle), kZButtons);
+    title->setAnchorPoint({0.5f, 1.f});
     for (int i = 0; i < PlayerInfo::kTimeAttackClassCount; ++i) {
         const ClassButton& button = kClasses[i];
         const bool timed = player.getTimeAttackClearTime(i) > 0.f;
@@ -140,10 +137,8 @@ void TimeModeScene::build() {
             add(timed ? button.timed : button.untimed, button.at, button.tag);
     }
     if (!player.isTimeAttackMasterLevelOpen()) {
-        if (auto lock = engine::Sprite::createWithSpriteFrameName("class_lock.png")) {
-            lock->setPosition(kLockInMaster);
-            lock_ = getButton(kTagMaster)->addChild(std::move(lock), kZLock);
-        }
+        lock_ =
+            getButton(kTagMaster)->addChild(frameSprite("class_lock.png", kLockInMaster), kZLock);
     }
     addMasterTime(std::max(player.getTimeAttackClearTime(kMasterClass), 0.f));
 }
@@ -154,10 +149,7 @@ void TimeModeScene::addMasterTime(float seconds) {
     masterTime_ = formatBestTime(seconds);
     std::size_t i = 0;
     for (const TimeGlyph& glyph : kTimeGlyphs) {
-        auto sprite =
-            engine::Sprite::createWithSpriteFrameName(glyphFrame(masterTime_, glyph.character));
-        if (!sprite) continue;
-        sprite->setPosition(glyph.at);
+        auto sprite = frameSprite(glyphFrame(masterTime_, glyph.character), glyph.at);
         sprite->setScale(glyph.scale);
         timeSprites_[i++] = batch_->addChild(std::move(sprite), kZTime);
     }

@@ -160,9 +160,7 @@ engine::Sprite* MainLayer::addFile(const char* file, engine::Vec2 at, int tag) {
 
 void MainLayer::addLoop(engine::Sprite& button, const char* prefix) {
     std::vector<std::string> frames = loopFrames(prefix);
-    auto picture = engine::Sprite::createWithSpriteFrameName(frames.front());
-    if (!picture) return;
-    picture->setPosition(button.getContentSize().width / 2, kLoopY);
+    auto picture = frameSprite(frames.front(), {button.getContentSize().width / 2, kLoopY});
     picture->runAction(engine::RepeatForever::create(
         engine::Sprite::createFrameAnimation(std::move(frames), kLoopFrameSeconds)));
     button.addChild(std::move(picture));
@@ -170,10 +168,7 @@ void MainLayer::addLoop(engine::Sprite& button, const char* prefix) {
 
 void MainLayer::addLabel(engine::Sprite& button, const char* name, float y) {
     const std::string frame = std::string("text_") + letter_ + "/" + name + "_" + letter_ + ".png";
-    auto label = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!label) return;
-    label->setPosition(button.getContentSize().width / 2, y);
-    button.addChild(std::move(label));
+    button.addChild(frameSprite(frame, {button.getContentSize().width / 2, y}));
 }
 
 void MainLayer::addCentredLabel(engine::Sprite& button, const char* name) {

@@ -7,6 +7,7 @@
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
 #include "game/storage/PausableRound.h"
 #include "game/storage/SoundManager.h"
@@ -29,12 +30,10 @@ constexpr int kBatchCapacity = 29;
 constexpr int kCloseZOrder = 2;
 constexpr int kPageZOrder = 10;
 
-// A sprite of an atlas frame added to `parent`, or null when the frame is missing.
+// A sprite of an atlas frame added to `parent` (a blank one when the frame is missing).
 engine::Sprite* addFrame(engine::Node& parent, std::string_view frame, engine::Vec2 at, int z,
                          std::string name) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) return nullptr;
-    sprite->setPosition(at);
+    auto sprite = frameSprite(frame, at);
     sprite->setName(std::move(name));
     return parent.addChild(std::move(sprite), z);
 }

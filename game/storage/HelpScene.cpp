@@ -14,6 +14,7 @@
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/shell/FrameSprite.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
@@ -50,9 +51,7 @@ engine::Sprite* addFile(engine::Node& parent, std::string_view file, engine::Vec
 
 engine::Sprite* addFrame(engine::Node& parent, std::string_view frame, engine::Vec2 at,
                          const char* name) {
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) return nullptr;
-    sprite->setPosition(at);
+    auto sprite = frameSprite(frame, at);
     sprite->setName(name);
     return parent.addChild(std::move(sprite));
 }
