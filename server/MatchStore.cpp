@@ -25,6 +25,11 @@ void MatchStore::save(const std::string& id, const Json::Value* record) {
     }
 }
 
+bool MatchStore::takenFrom(const std::string& prefix) {
+    const std::optional<KvEntry> owner = owners_.get("owner." + prefix);
+    return owner && owner->value != self_;
+}
+
 std::vector<MatchStore::Adopted> MatchStore::adoptOrphans(
     const std::function<bool(const std::string&)>& alive) {
     std::vector<Adopted> adopted;

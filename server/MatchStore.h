@@ -29,6 +29,9 @@ class MatchStore {
         std::string prefix;
         std::vector<Json::Value> records;
     };
+    // Whether another instance holds the prefix now (it took this one for dead); false also when
+    // the bucket cannot say.
+    bool takenFrom(const std::string& prefix);
     // Takes over the prefixes whose owner is not alive (maybe none).
     std::vector<Adopted> adoptOrphans(const std::function<bool(const std::string&)>& alive);
 

@@ -323,7 +323,9 @@ int main(int argc, char** argv) {
     broker->flush();
     gatewayForNotice = &gateway;
 
+    std::atomic<bool> takenOver{false};
     std::thread timers([&] {
+        std::vector<std::string> held = {self};  // the id prefixes whose matches this one holds
         double nextRenew = 0;
         double nextAdopt = 0;
         while (!stopping) {
@@ -341,9 +343,22 @@ int main(int argc, char** argv) {
             if (!lost.empty()) core.gatewaysLost(alive, now);
             if (lost.empty() && now < nextAdopt) continue;
             nextAdopt = now + kAdoptSeconds;
+            // An instance that was cut off long enough for its lease to run out has had its
+            // matches taken over: serving them as well would split them in two, so it stops and
+            // its players rejoin where the matches are held now.
+            for (const std::string& prefix : held) {
+                if (!store.takenFrom(prefix)) continue;
+                std::fprintf(stderr,
+                             "minegrid-match: the matches of %s were taken over; stopping\n",
+                             prefix.c_str());
+                takenOver = true;
+                stopping = true;
+            }
+            if (stopping) break;
             const auto ownerAlive = [&](const std::string& id) { return instances->alive(id); };
             for (const server::MatchStore::Adopted& adopted : store.adoptOrphans(ownerAlive)) {
                 const std::size_t taken = core.adopt(adopted.records, alive, now);
+                held.push_back(adopted.prefix);
                 if (!holdMatches(adopted.prefix)) {
                     std::fprintf(stderr, "minegrid-match: cannot hold the matches of %s\n",
                                  adopted.prefix.c_str());
@@ -364,5 +379,5 @@ int main(int argc, char** argv) {
     gateway.run(stopping);
     timers.join();
     gatewayForNotice = nullptr;
-    return 0;
+    return takenOver ? 1 : 0;
 }
