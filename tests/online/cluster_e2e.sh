@@ -102,10 +102,12 @@ start_cluster() {
   "$start" -n 3 -d "$cluster_dir" -m "$service" -g "$grace" >"$work/cluster-$1.out" 2>&1 &
   cluster_pid=$!
   local waited=0
+  # Longer than start.sh's own waits (half a minute for the nodes, a restart on fresh ports, half
+  # a minute for each instance), which a busy two-core machine can use up.
   until [[ -f "$cluster_dir/ready" ]]; do
     sleep 0.2
     waited=$((waited + 1))
-    if ((waited > 300)) || ! kill -0 "$cluster_pid" 2>/dev/null; then
+    if ((waited > 1200)) || ! kill -0 "$cluster_pid" 2>/dev/null; then
       fail "$1: the cluster did not start"
       cat "$work/cluster-$1.out"
       return 1
