@@ -563,7 +563,7 @@ void Gateway::Loop::onLine(Connection& c, std::string_view line, double now) {
     if (!request) return;
     const std::string op = wire::text(*request, "op");
     if (op == "ping") return queueLine(c, "{\"op\":\"pong\"}\n");
-    if (op == "msg" || op == "leave") {
+    if (op == "msg" || op == "move" || op == "leave") {
         if (c.match.empty() && c.rejoining) {
             if (c.early.size() < kEarlyLimit) c.early.push_back(envelopeOf(c, *request));
             return;

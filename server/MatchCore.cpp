@@ -2,7 +2,9 @@
 #include "server/MatchCore.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "server/Replay.h"
 #include "server/Secrets.h"
 #include "server/protocol/Wire.h"
 
@@ -20,8 +22,6 @@ constexpr int kRematch = 3;
 constexpr int kWon = 4;
 constexpr int kLost = 5;
 constexpr int kCounter = 6;
-constexpr int kMaxLives = 3;
-constexpr int kCounterLimit = 9999;
 // Unambiguous letters and digits for match codes a person reads out: 32^8 (about 1.1e12)
 // codes, against the gateway's cap on look-ups.
 constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -44,6 +44,19 @@ bool sameSecret(const std::string& a, const std::string& b) {
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     }
     return difference == 0;
+}
+
+// The service's word to a player on how its own round ended.
+Json::Value outcome(bool won) {
+    Json::Value value = object("outcome");
+    value["won"] = won;
+    return value;
+}
+
+std::string hexOf(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
 }
 
 bool validCode(const std::string& code) {
@@ -79,6 +92,7 @@ std::optional<Player> MatchCore::playerOf(const std::string& from,
 }
 
 void MatchCore::handle(const std::string& from, const Json::Value& request, double now) {
+    now_ = now;
     dispatch(from, request, now);
     persistChanged();
 }
@@ -87,10 +101,11 @@ void MatchCore::dispatch(const std::string& from, const Json::Value& request, do
     const std::string op = wire::text(request, "op");
     if (op == "gone") return gone(from, now);
     if (op == "rejoin") return rejoin(from, request);
-    if (op == "msg" || op == "leave") {
+    if (op == "msg" || op == "leave" || op == "move") {
         const auto seat = seatOf(from);
         if (!seat) return deliver_(from, object("nomatch"));
         if (op == "leave") return leave(*seat->first, seat->second);
+        if (op == "move") return move(*seat->first, seat->second, request, now);
         return relay(*seat->first, seat->second, request);
     }
     if (op == "cancel") return forget(from);
@@ -184,10 +199,16 @@ void MatchCore::startMatch(const Player& first, const Player& second, int mode) 
 
 void MatchCore::startRound(Match& match) {
     changed_.insert(match.id);
+    match.roundStarted = now_;
     for (int s = 0; s < 2; ++s) {
         Seat& seat = match.seats[s];
         seat.reported = false;
         seat.rematch = false;
+        // Each seat its own seed: the two boards differ even when both players dig the same
+        // cell first.
+        randomBytes(&seat.seed, sizeof seat.seed);
+        seat.moves.clear();
+        seat.replay.reset();
         const Player& other = match.seats[1 - s].player;
         Json::Value start = object("start");
         start["match"] = match.id;
@@ -198,6 +219,7 @@ void MatchCore::startRound(Match& match) {
         start["round"] = match.round;
         start["name"] = other.name;
         start["country"] = other.country;
+        start["seed"] = hexOf(seat.seed);
         toSeat(match, s, start);
     }
 }
@@ -210,46 +232,92 @@ void MatchCore::toSeat(Match& match, int seat, const Json::Value& value) {
 }
 
 void MatchCore::relay(Match& match, int seat, const Json::Value& request) {
-    const std::optional<int> n = wire::integer(request, "n", kGiveUp, kCounter);
+    const std::optional<int> n = wire::integer(request, "n", kGiveUp, kRematch);
     // A message of an earlier round (sent before its sender saw the next start) is stale.
     if (!n || wire::integer(request, "round", 1, 1 << 30) != match.round) return;
     Seat& self = match.seats[seat];
-    Json::Value out = object("msg");
-    out["n"] = *n;
-    switch (*n) {
-        case kCounter: {
-            const auto a = wire::integer(request, "a", -kCounterLimit, kCounterLimit);
-            const auto b = wire::integer(request, "b", 0, kMaxLives);
-            if (!a || !b || self.reported) return;
-            out["a"] = *a;
-            out["b"] = *b;
-            break;
-        }
-        case kWon:
-        case kLost:
-            // Each side reports its own outcome once a round.
-            if (self.reported) return;
-            self.reported = true;
-            changed_.insert(match.id);
-            break;
-        case kGiveUp:
-            if (self.reported) return;
-            break;
-        case kRematch:
-            // Asked from the result screen, so after this side's own outcome; the next round
-            // starts once both asked (and so both reported).
-            if (!self.reported || self.rematch) return;
-            self.rematch = true;
-            changed_.insert(match.id);
-            if (match.seats[1 - seat].rematch) {
-                ++match.round;
-                return startRound(match);
-            }
-            break;
-        default:
-            return;
+    if (*n == kGiveUp) {
+        // Giving up is the player's own choice; the service has decided nothing else yet.
+        if (self.reported) return;
+        Json::Value won = object("msg");
+        won["n"] = kGiveUp;
+        return decide(match, seat, outcome(false), won);
     }
+    // A rematch is asked from the result screen, so once the round is decided; the next round
+    // starts once both asked.
+    if (!self.reported || self.rematch) return;
+    self.rematch = true;
+    changed_.insert(match.id);
+    if (match.seats[1 - seat].rematch) {
+        ++match.round;
+        return startRound(match);
+    }
+    Json::Value out = object("msg");
+    out["n"] = kRematch;
     toSeat(match, 1 - seat, out);
+}
+
+Replay& MatchCore::replayOf(Match& match, int seat) {
+    Seat& self = match.seats[seat];
+    if (!self.replay) {
+        self.replay = std::make_shared<Replay>(match.level, self.seed, match.roundStarted);
+        for (const int packed : self.moves) {
+            self.replay->replay(packed >> 16, (packed >> 8) & 0xFF, packed & 0xFF);
+        }
+    }
+    return *self.replay;
+}
+
+void MatchCore::move(Match& match, int seat, const Json::Value& request, double now) {
+    const std::optional<int> round = wire::integer(request, "round", 1, 1 << 30);
+    Seat& self = match.seats[seat];
+    // Moves of an earlier round, and those after the round was decided, were sent before their
+    // sender knew; they change nothing.
+    if (!round || *round < match.round || self.reported) return;
+    const std::optional<int> tool = wire::integer(request, "tool", 0, 255);
+    const std::optional<int> column = wire::integer(request, "c", 0, 255);
+    const std::optional<int> row = wire::integer(request, "r", 0, 255);
+    Replay& replay = replayOf(match, seat);
+    const int counter = replay.minesLeft();
+    const int lives = replay.lives();
+    const Replay::Verdict verdict = *round > match.round || !tool || !column || !row
+                                        ? Replay::Verdict::kImpossible
+                                        : replay.play(*tool, *column, *row, now);
+    if (verdict != Replay::Verdict::kPlayed) {
+        static constexpr const char* kWhy[] = {"", "impossible", "too fast", "late"};
+        Json::Value lost = object("msg");
+        lost["n"] = kWon;
+        lost["forfeit"] = kWhy[static_cast<int>(verdict)];
+        Json::Value won = object("msg");
+        won["n"] = kGiveUp;
+        return decide(match, seat, lost, won);
+    }
+    self.moves.push_back(packMove(*tool, *column, *row));
+    if (replay.minesLeft() != counter || replay.lives() != lives) {
+        Json::Value out = object("msg");
+        out["n"] = kCounter;
+        out["a"] = replay.minesLeft();
+        out["b"] = replay.lives();
+        toSeat(match, 1 - seat, out);
+    }
+    // The device ends its own round the same way; the opponent hears it from here only.
+    if (replay.won()) {
+        Json::Value cleared = object("msg");
+        cleared["n"] = kWon;
+        decide(match, 1 - seat, cleared, outcome(true));
+    } else if (replay.lost()) {
+        Json::Value lost = object("msg");
+        lost["n"] = kLost;
+        decide(match, seat, outcome(false), lost);
+    }
+}
+
+void MatchCore::decide(Match& match, int loser, const Json::Value& toLoser,
+                       const Json::Value& toWinner) {
+    for (Seat& seat : match.seats) seat.reported = true;
+    changed_.insert(match.id);
+    toSeat(match, loser, toLoser);
+    toSeat(match, 1 - loser, toWinner);
 }
 
 void MatchCore::rejoin(const std::string& from, const Json::Value& request) {
@@ -325,6 +393,7 @@ void MatchCore::forget(const std::string& address) {
 }
 
 void MatchCore::tick(double now) {
+    now_ = now;
     // Codes of this instance's players that ran out leave the shared bucket.
     for (auto it = codeOfAddress_.begin(); it != codeOfAddress_.end();) {
         if (it->second.second > now) {

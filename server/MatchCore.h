@@ -1,8 +1,10 @@
 // MatchCore: the match service's rules, free of sockets and the broker: quick matches by pool,
-// invitations by short code, the relay between the two players of a match, rematches, leaving,
-// and the grace period of a dropped player. Every request names its sender by the address the
-// gateway stamped on it; a player reaches only its own match and speaks only as itself. The
-// lobby (pools and codes) is shared with the other instances; each match is held by one
+// invitations by short code, the rounds of a match, rematches, leaving, and the grace period of a
+// dropped player. Each round's start gives each seat a seed for its mines; the players report
+// their moves, which the service plays on each player's own board (Replay), and only the service
+// tells the players counters, lives and how the round ended. Every request names its sender by the
+// address the gateway stamped on it; a player reaches only its own match and speaks only as itself.
+// The lobby (pools and codes) is shared with the other instances; each match is held by one
 // instance, which hands its record to the store after every change, so another instance can
 // adopt the match when this one dies.
 #pragma once
@@ -61,7 +63,14 @@ class MatchCore {
     void dispatch(const std::string& from, const Json::Value& request, double now);
     void lookup(const std::string& from, const Json::Value& request, double now);
     void accept(const std::string& from, const Json::Value& request, double now);
+    // Give-up and rematch, the player's own choices.
     void relay(Match& match, int seat, const Json::Value& request);
+    // A dig, flag, chord or hint the seat's device reported, played on the seat's own board.
+    void move(Match& match, int seat, const Json::Value& request, double now);
+    // The seat's board, made from its seed and its recorded moves when there is none yet.
+    Replay& replayOf(Match& match, int seat);
+    // The round ends: `loser` lost it; `toLoser` and `toWinner` say so to each side.
+    void decide(Match& match, int loser, const Json::Value& toLoser, const Json::Value& toWinner);
     void rejoin(const std::string& from, const Json::Value& request);
     void leave(Match& match, int seat);
     void gone(const std::string& from, double now);
@@ -82,6 +91,7 @@ class MatchCore {
     static int levelFor(int mode);
 
     CoreSettings settings_;
+    double now_ = 0;  // the time of the request or tick being handled
     Deliver deliver_;
     Persist persist_;
     Lobby& lobby_;

@@ -5,6 +5,8 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace server {
@@ -26,6 +28,11 @@ bool readSeat(const Json::Value& record, Seat& seat) {
     seat.rematch = record["rematch"].asBool();
     for (const Json::Value& message : record["buffered"]) {
         if (message.isObject()) seat.buffered.push_back(message);
+    }
+    seat.seed =
+        record["seed"].isString() ? std::strtoull(record["seed"].asCString(), nullptr, 16) : 0;
+    for (const Json::Value& move : record["moves"]) {
+        if (move.isInt()) seat.moves.push_back(move.asInt());
     }
     return true;
 }
@@ -80,6 +87,7 @@ Json::Value matchRecord(const Match& match) {
     record["mode"] = match.mode;
     record["level"] = match.level;
     record["round"] = match.round;
+    record["roundStarted"] = match.roundStarted;
     for (const Seat& seat : match.seats) {
         Json::Value s(Json::objectValue);
         s["player"] = playerRecord(seat.player);
@@ -90,6 +98,11 @@ Json::Value matchRecord(const Match& match) {
         s["rematch"] = seat.rematch;
         s["buffered"] = Json::Value(Json::arrayValue);
         for (const Json::Value& message : seat.buffered) s["buffered"].append(message);
+        char seed[17];
+        std::snprintf(seed, sizeof seed, "%016llx", static_cast<unsigned long long>(seat.seed));
+        s["seed"] = seed;
+        s["moves"] = Json::Value(Json::arrayValue);
+        for (const int move : seat.moves) s["moves"].append(move);
         record["seats"].append(s);
     }
     return record;
@@ -106,6 +119,7 @@ std::optional<Match> matchFromRecord(const Json::Value& record) {
     match.mode = record["mode"].asInt();
     match.level = record["level"].asInt();
     match.round = record["round"].asInt();
+    match.roundStarted = record["roundStarted"].asDouble();
     for (Json::ArrayIndex s = 0; s < 2; ++s) {
         if (!readSeat(record["seats"][s], match.seats[s])) return std::nullopt;
     }

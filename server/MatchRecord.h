@@ -6,12 +6,17 @@
 #include <json/value.h>
 
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server {
+
+class Replay;
 
 struct Player {
     std::string address;  // the gateway's address of the connection, "mg.gw.<instance>.<n>"
@@ -24,16 +29,25 @@ struct Seat {
     std::string token;
     bool connected = true;
     double goneAt = 0;      // wall-clock seconds: another instance may run the grace
-    bool reported = false;  // its own outcome of this round (4 or 5) came in
+    bool reported = false;  // the service decided how this round ended for the seat
     bool rematch = false;
     std::deque<Json::Value> buffered;  // what waits for delivery while the seat is gone
+    std::uint64_t seed = 0;            // this round's mines, with the player's first dig
+    std::vector<int> moves;            // this round's moves played, packed by packMove
+    std::shared_ptr<Replay> replay;    // the round's board, made at the first move (not stored)
 };
+
+// One move as a seat's record keeps it.
+inline int packMove(int tool, int column, int row) {
+    return (tool << 16) | (column << 8) | row;
+}
 
 struct Match {
     std::string id;
     int mode = 0;
     int level = 0;
     int round = 1;
+    double roundStarted = 0;  // wall-clock seconds
     std::array<Seat, 2> seats;
     bool roundOver() const { return seats[0].reported && seats[1].reported; }
 };

@@ -59,6 +59,13 @@ class Board {
     void startCounters();
     // Placement draws from `random` (kept by the caller) instead of the board's own generator.
     void drawFrom(std::mt19937_64& random) { sharedRandom_ = &random; }
+    // Placement draws from the board's own generator started from `seed`: the same seed and the
+    // same first dig lay the same mines on any device and on the match service, which replays
+    // the round from them.
+    void seedPlacement(std::uint64_t seed) {
+        ownRandom_.seed(seed);
+        sharedRandom_ = nullptr;
+    }
     // Stores the cell's coordinates and, unless it is a mine, its neighbour mine count.
     void initializeMineCell(int column, int row);
     // Random placement of mineCount mines, never on (column, row), then numbers and counter.

@@ -82,7 +82,12 @@ GameScene::GameScene() {
     board_.setKind(online       ? Board::Kind::Online
                    : timeAttack ? Board::Kind::TimeAttack
                                 : Board::Kind::Stage);
-    board_.drawFrom(session().getRandom());
+    // A start message with a seed (a service that replays the round) lays the mines from it.
+    if (const std::optional<std::uint64_t> seed = session().getRoundSeed(); online && seed) {
+        board_.seedPlacement(*seed);
+    } else {
+        board_.drawFrom(session().getRandom());
+    }
 
     // A board index outside the table (the host's start message may carry any map level) is
     // mapped to the nearest row, so that every game has a board.
@@ -131,6 +136,11 @@ void GameScene::tapCell(int column, int row) {
 }
 
 void GameScene::touchCell(int column, int row, Tool tool) {
+    // Online, the host hears every move, so that a service can replay the round.
+    if (board_.isOnline() && !board_.isOver() && board_.getCell(column, row)) {
+        Adapter::getInstance()->send(host_out::kMoveReport, static_cast<int>(tool),
+                                     column * 256 + row);
+    }
     board_.touchCell(column, row, tool);
 }
 

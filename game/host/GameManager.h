@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -107,6 +108,10 @@ class GameManager {
     void seedRandom(std::uint64_t seed);
     // The seed the generator last started from.
     std::uint64_t getRandomSeed() const { return randomSeed_; }
+    // The seed the host's start message gave the next online round's mines, if any (a host whose
+    // service replays the round gives one; without it the mines come from getRandom()).
+    void setRoundSeed(std::optional<std::uint64_t> seed) { roundSeed_ = seed; }
+    std::optional<std::uint64_t> getRoundSeed() const { return roundSeed_; }
 
   private:
     template <std::size_t Capacity>
@@ -149,4 +154,5 @@ class GameManager {
 
     std::uint64_t randomSeed_ = 0;
     std::mt19937_64 random_;
+    std::optional<std::uint64_t> roundSeed_;
 };

@@ -178,9 +178,10 @@ bool HostInbox::addDataString(int code, std::string_view text) {
     return true;
 }
 
-void HostInbox::addStart(int mode, int mapLevel, int maxBomb) {
+void HostInbox::addStart(int mode, int mapLevel, int maxBomb, std::optional<std::uint64_t> seed) {
     const std::lock_guard lock(mutex_);
     batch_.start = {mode, mapLevel, maxBomb};
+    batch_.startSeed = seed;
     batch_.resultAfterStart = false;
 }
 

@@ -65,6 +65,7 @@ class HostInbox {
         std::optional<std::string> version;
         std::optional<std::string> prices;
         std::optional<std::array<int, 3>> start;  // mode, map level, maximum mine count
+        std::optional<std::uint64_t> startSeed;   // the start's seed of the round's mines
         // The result arrived after the start: it is the new round's, not the last round's.
         bool resultAfterStart = false;
         bool invitation = false;
@@ -84,7 +85,8 @@ class HostInbox {
     bool addDataII(int code, int a, int b);
     // The text is cut (or checked, for country codes) here, before it waits.
     bool addDataString(int code, std::string_view text);
-    void addStart(int mode, int mapLevel, int maxBomb);
+    void addStart(int mode, int mapLevel, int maxBomb,
+                  std::optional<std::uint64_t> seed = std::nullopt);
     void addAchievement(int number);
 
     Batch take();

@@ -99,6 +99,9 @@ inline constexpr int kSplashDone = 73;
 inline constexpr int kPurchase = 74;
 // (Text: the short identifier) the settings popup's identifier line was touched.
 inline constexpr int kShortId = 75;
+// Online game (two integers: the tool, column × 256 + row): a dig, flag, chord or hint the player
+// made, for a host whose service replays the round; a host that does not replay ignores it.
+inline constexpr int kMoveReport = 76;
 }  // namespace host_out
 
 // Received from the host layer through the NativeBridge entry points.

@@ -95,12 +95,13 @@ void applyResult(int code) {
     session->setGameFinish(true);
 }
 
-void applyStart(const std::array<int, 3>& start) {
+void applyStart(const std::array<int, 3>& start, std::optional<std::uint64_t> seed) {
     roundStartPending = true;
     resultForPendingRound.reset();
     // The match starts here: from now on the opponent's results count.
     GameManager::getInstance()->setNetwork(true);
     GameManager::getInstance()->setGameMode(start[0]);
+    GameManager::getInstance()->setRoundSeed(seed);
     PlayerInfo* player = PlayerInfo::getInstance();
     player->setMapLevel(
         std::clamp(start[1], NativeBridge::kFirstMapLevel, NativeBridge::kLastMapLevel));
@@ -163,7 +164,7 @@ void applyBatch(HostInbox::Batch batch) {
     // A start and a result waiting together are applied in the order they arrived: a result
     // before the start is the last round's, one after it the new round's.
     if (batch.result && !batch.resultAfterStart) applyResult(*batch.result);
-    if (batch.start) applyStart(*batch.start);
+    if (batch.start) applyStart(*batch.start, batch.startSeed);
     if (batch.result && batch.resultAfterStart) applyResult(*batch.result);
     if (batch.invitation) {
         scheduleOnRunningScene(&Adapter::showInvitePopup, "showInvitePopup", &kInvitePopupKey);
@@ -221,7 +222,14 @@ void NativeBridge::onlineRoundBuilt() {
 
 void NativeBridge::gameStart(const int8_t* bytes, size_t length) {
     if (bytes == nullptr || length < kStartMessageBytes) return;
-    HostInbox::getInstance()->addStart(bytes[0], bytes[1], bytes[2]);
+    std::optional<std::uint64_t> seed;
+    if (length >= kSeededStartBytes) {
+        seed = 0;
+        for (size_t i = kStartMessageBytes; i < kSeededStartBytes; ++i) {
+            *seed = (*seed << 8) | static_cast<std::uint8_t>(bytes[i]);
+        }
+    }
+    HostInbox::getInstance()->addStart(bytes[0], bytes[1], bytes[2], seed);
     deliver();
 }
 

@@ -16,8 +16,11 @@
 // from any thread at any time; before start-up they answer from the defaults.
 class NativeBridge {
   public:
-    // Start message: game mode, map level and maximum mine count; later bytes are ignored.
+    // Start message: game mode, map level and maximum mine count; then, from a host whose
+    // service replays the round, the seed of the round's mines in eight bytes (most significant
+    // first). Other lengths carry no seed; bytes after the seed are ignored.
     static constexpr size_t kStartMessageBytes = 3;
+    static constexpr size_t kSeededStartBytes = kStartMessageBytes + 8;
     // Rows of the numbered board table a map level may name.
     static constexpr int kFirstMapLevel = 1;
     static constexpr int kLastMapLevel = 13;

@@ -1,12 +1,17 @@
-// The match service's rules without a network: pairing, the relay and its checks, rounds and
-// rematches, invitations, and the grace period of a dropped player.
+// The match service's rules without a network: pairing, the rounds it decides from the players'
+// moves and the move lists it refuses, rematches, invitations, and the grace period of a dropped
+// player.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "game/board/Board.h"
+#include "game/board/BoardSize.h"
 #include "server/MatchCore.h"
+#include "server/Replay.h"
 #include "server/protocol/Wire.h"
 #include "tests/online/MemoryKeyValue.h"
 
@@ -17,7 +22,10 @@ class MatchCoreTest : public ::testing::Test {
     MatchCoreTest()
         : core_(
               settings(),
-              [this](const std::string& to, const Json::Value& v) { inbox_[to].push_back(v); },
+              [this](const std::string& to, const Json::Value& v) {
+                  inbox_[to].push_back(v);
+                  if (v["op"] == "start") starts_[to] = v;
+              },
               lobby_) {}
 
     static server::CoreSettings settings() {
@@ -39,6 +47,47 @@ class MatchCoreTest : public ::testing::Test {
                        std::to_string(round) + R"(,"a":)" + std::to_string(a) + R"(,"b":)" +
                        std::to_string(b) + "}");
     }
+    void move(const std::string& from, Tool tool, int column, int row, int round = 1) {
+        send(from, R"({"op":"move","round":)" + std::to_string(round) + R"(,"tool":)" +
+                       std::to_string(static_cast<int>(tool)) + R"(,"c":)" +
+                       std::to_string(column) + R"(,"r":)" + std::to_string(row) + "}");
+    }
+    // The board the player at `address` plays this round, as its device lays it.
+    Board boardOf(const std::string& address) {
+        const Json::Value& start = starts_[address];
+        const auto size = BoardSize::ofNumberedBoard(start["level"].asInt());
+        return Board(Board::Kind::Online, *size,
+                     std::stoull(start["seed"].asString(), nullptr, 16));
+    }
+    // Digs every cell without a mine at a person's pace, as the player's own board shows them.
+    void clearBoard(const std::string& from, int round = 1) {
+        Board board = boardOf(from);
+        const auto dig = [&](int c, int r) {
+            board.touchCell(c, r, Tool::Dig);
+            move(from, Tool::Dig, c, r, round);
+            now += 0.2;
+        };
+        dig(0, 0);
+        for (int c = 0; c < board.columns() && !board.isOver(); ++c) {
+            for (int r = 0; r < board.rows() && !board.isOver(); ++r) {
+                const MineCell* cell = board.getCell(c, r);
+                if (!cell->isMine() && cell->state == CellState::Closed) dig(c, r);
+            }
+        }
+        ASSERT_TRUE(board.isWon());
+    }
+    // Digs a mine of the player's board (placing the mines with a first dig where needed).
+    void hitMine(const std::string& from, int round = 1) {
+        Board board = boardOf(from);
+        move(from, Tool::Dig, 0, 0, round);
+        board.touchCell(0, 0, Tool::Dig);
+        for (const MineCell& cell : board.cells()) {
+            if (!cell.isMine()) continue;
+            now += 0.5;
+            move(from, Tool::Dig, static_cast<int>(cell.column), static_cast<int>(cell.row), round);
+            return;
+        }
+    }
     // The ops the address received since the last call.
     std::vector<std::string> ops(const std::string& address) {
         std::vector<std::string> out;
@@ -47,7 +96,15 @@ class MatchCoreTest : public ::testing::Test {
         inbox_[address].clear();
         return out;
     }
-    const Json::Value& lastOf(const std::string& address) { return last_[address].back(); }
+    const Json::Value& lastOf(const std::string& address) {
+        static const Json::Value nothing;
+        return last_[address].empty() ? nothing : last_[address].back();
+    }
+    // The op of the last message the address received since the last call, "" for none.
+    std::string lastOp(const std::string& address) {
+        ops(address);
+        return lastOf(address)["op"].asString();
+    }
     void paired(const std::string& a, const std::string& b) {
         quick(a);
         quick(b);
@@ -56,6 +113,7 @@ class MatchCoreTest : public ::testing::Test {
     }
 
     double now = 0;
+    std::map<std::string, Json::Value> starts_;  // the last start message of each address
     testing_kv::MemoryKeyValue state_;
     server::Lobby lobby_{state_, [](const std::string&) { return true; }};
     server::MatchCore core_;
@@ -101,6 +159,9 @@ TEST_F(MatchCoreTest, RefusesBadNamesAndBlanksBadCountries) {
         {R"({"op":"quick","mode":20,"name":"","country":"kr"})", true, ""},
         {R"({"op":"quick","mode":20,"name":"   ","country":"kr"})", true, ""},
         {R"({"op":"quick","mode":20,"name":"a\u0007b","country":"kr"})", true, ""},
+        {R"({"op":"quick","mode":20,"name":"\u200b\u200d\u3164","country":"kr"})", true, ""},
+        {R"({"op":"quick","mode":20,"name":"Ann\u202eniw","country":"kr"})", true, ""},
+        {R"({"op":"quick","mode":20,"name":"\u2067Bo","country":"kr"})", true, ""},
         {R"({"op":"quick","mode":20,"name":"12345678901234567890123456789012345678901234567890","country":"kr"})",
          true, ""},
         {R"({"op":"quick","mode":999,"name":"Ann","country":"kr"})", true, ""},
@@ -122,45 +183,105 @@ TEST_F(MatchCoreTest, RefusesBadNamesAndBlanksBadCountries) {
     }
 }
 
-TEST_F(MatchCoreTest, RelaysOnlyWithinTheSendersOwnMatch) {
+TEST_F(MatchCoreTest, PlayersClaimNothingTheServiceCountsTheirMoves) {
     paired("a", "b");
     paired("c", "d");
-    msg("a", 6, 1, 10, 3);
-    EXPECT_EQ(ops("b"), Ops{"msg"});
-    EXPECT_EQ(lastOf("b")["a"].asInt(), 10);
+    // Claims of a win, a loss or a counter are the service's to make, never a player's.
+    msg("a", 4);
+    msg("a", 5);
+    msg("a", 6, 1, -9999, 3);
+    EXPECT_TRUE(ops("b").empty());
+
+    move("a", Tool::Flag, 0, 0);
+    ASSERT_EQ(ops("b"), Ops{"msg"});
+    const int mines = boardOf("a").mineCount();
+    EXPECT_EQ(lastOf("b")["n"].asInt(), 6);
+    EXPECT_EQ(lastOf("b")["a"].asInt(), mines - 1) << "the flag counted on a's own board";
+    EXPECT_EQ(lastOf("b")["b"].asInt(), 3);
     EXPECT_TRUE(ops("a").empty()) << "no echo";
     EXPECT_TRUE(ops("c").empty() && ops("d").empty()) << "nothing crosses matches";
 
-    // Out of range, of another round, unknown numbers, or from no match at all.
-    msg("a", 6, 1, 10, 4);
-    msg("a", 6, 2, 10, 3);
-    msg("a", 7);
-    msg("a", 11);
-    EXPECT_TRUE(ops("b").empty());
-    msg("stranger", 4);
+    hitMine("c");
+    ASSERT_EQ(lastOp("d"), "msg");
+    EXPECT_EQ(lastOf("d")["b"].asInt(), 2) << "a life lost, as the service saw it";
+
+    move("stranger", Tool::Dig, 0, 0);
     EXPECT_EQ(ops("stranger"), Ops{"nomatch"});
-    EXPECT_TRUE(ops("b").empty() && ops("d").empty());
 }
 
-TEST_F(MatchCoreTest, ReportsOnceAndRematchesWhenBothAsk) {
+TEST_F(MatchCoreTest, TheServiceDecidesTheRoundAndRematchesWhenBothAsk) {
     paired("a", "b");
     msg("a", 3);
-    msg("a", 4);
-    msg("a", 4);
-    EXPECT_EQ(ops("b"), Ops{"msg"})
-        << "a rematch before the result and a second result are dropped";
+    EXPECT_TRUE(ops("b").empty()) << "no rematch before the round is decided";
+    clearBoard("a");
+    const Ops toB = ops("b");
+    ASSERT_FALSE(toB.empty());
+    EXPECT_EQ(lastOf("b")["n"].asInt(), 4) << "b hears that a cleared";
+    EXPECT_EQ(lastOp("a"), "outcome");
+    EXPECT_TRUE(lastOf("a")["won"].asBool());
+    move("b", Tool::Dig, 1, 1);
+    msg("b", 2);
+    EXPECT_TRUE(ops("a").empty()) << "the round is over: late moves and give-ups change nothing";
+
+    const std::string firstSeed = starts_["a"]["seed"].asString();
     msg("a", 3);
     EXPECT_EQ(ops("b"), Ops{"msg"});
     EXPECT_EQ(lastOf("b")["n"].asInt(), 3);
-    msg("b", 5);
     msg("b", 3);
-    EXPECT_EQ(ops("a"), (Ops{"msg", "start"}));
+    EXPECT_EQ(ops("a"), Ops{"start"});
     EXPECT_EQ(lastOf("a")["round"].asInt(), 2);
     EXPECT_EQ(ops("b"), Ops{"start"});
-    msg("a", 4, 1);
-    EXPECT_TRUE(ops("b").empty()) << "the first round is over";
-    msg("a", 4, 2);
+    EXPECT_NE(starts_["a"]["seed"], starts_["b"]["seed"]) << "each board its own mines";
+    EXPECT_NE(starts_["a"]["seed"].asString(), firstSeed);
+
+    // Round 2: b loses its three lives; a wins. A give-up is still a player's own choice.
+    for (int life = 0; life < 3; ++life) hitMine("b", 2);
+    EXPECT_EQ(lastOp("a"), "msg");
+    EXPECT_EQ(lastOf("a")["n"].asInt(), 5);
+    msg("a", 3, 2);
+    msg("b", 3, 2);
+    ops("a");
+    ops("b");
+    msg("a", 2, 3);
     EXPECT_EQ(ops("b"), Ops{"msg"});
+    EXPECT_EQ(lastOf("b")["n"].asInt(), 2) << "a gave up: b wins";
+    msg("a", 2, 3);
+    EXPECT_TRUE(ops("b").empty()) << "a give-up counts once";
+}
+
+TEST_F(MatchCoreTest, AMoveListNoPersonCouldHaveMadeLosesTheRound) {
+    struct Case {
+        const char* what;
+        const char* why;
+        std::function<void()> play;
+    };
+    const Case cases[] = {
+        {"a cell off the board", "impossible", [this] { move("a", Tool::Dig, 200, 0); }},
+        {"an unknown tool", "impossible",
+         [this] { send("a", R"({"op":"move","round":1,"tool":7,"c":0,"r":0})"); }},
+        {"a round not yet begun", "impossible", [this] { move("a", Tool::Flag, 0, 0, 2); }},
+        {"thirteen taps at once", "too fast",
+         [this] {
+             for (int i = 0; i < 13; ++i) move("a", Tool::Flag, i % 2, 0);
+         }},
+        {"a move after an hour", "late",
+         [this] {
+             now += server::Replay::kRoundSeconds + 1;
+             move("a", Tool::Flag, 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        paired("a", "b");
+        c.play();
+        const Ops toA = ops("a");
+        ASSERT_FALSE(toA.empty()) << c.what;
+        EXPECT_EQ(lastOf("a")["n"].asInt(), 4) << c.what;
+        EXPECT_EQ(lastOf("a")["forfeit"].asString(), c.why) << c.what;
+        ops("b");
+        EXPECT_EQ(lastOf("b")["n"].asInt(), 2) << c.what << ": the opponent wins";
+        send("a", R"({"op":"leave"})");
+        ops("b");
+    }
 }
 
 TEST_F(MatchCoreTest, InvitesByCode) {
@@ -195,14 +316,20 @@ TEST_F(MatchCoreTest, ADroppedPlayerRejoinsWithinTheGrace) {
     quick("b");
     ops("a");
     const Json::Value startB = (ops("b"), lastOf("b"));
-    send("b", R"({"op":"gone"})");
-    EXPECT_EQ(ops("a"), Ops{"reconnecting"});
-    msg("a", 6, 1, 9, 2);
-    EXPECT_TRUE(ops("b").empty()) << "kept for the dropped player";
-
     Json::Value rejoin = request(R"({"op":"rejoin"})");
     rejoin["match"] = startB["match"];
     rejoin["seat"] = startB["seat"];
+    rejoin["token"] = startB["token"];
+    core_.handle("thief", rejoin, now);
+    EXPECT_EQ(ops("thief"), Ops{"seated"}) << "the seat's connection is there: it stays b's";
+    move("b", Tool::Flag, 0, 0);
+    EXPECT_EQ(ops("a"), Ops{"msg"}) << "b plays on";
+
+    send("b", R"({"op":"gone"})");
+    EXPECT_EQ(ops("a"), Ops{"reconnecting"});
+    move("a", Tool::Flag, 0, 0);
+    EXPECT_TRUE(ops("b").empty()) << "kept for the dropped player";
+
     rejoin["token"] = "0123456789abcdef0123456789abcdef";
     core_.handle("b2", rejoin, now);
     EXPECT_EQ(ops("b2"), Ops{"nomatch"}) << "a wrong token";
@@ -213,9 +340,10 @@ TEST_F(MatchCoreTest, ADroppedPlayerRejoinsWithinTheGrace) {
     core_.handle("b2", rejoin, now);
     EXPECT_EQ(ops("b2"), (Ops{"rejoined", "msg"}));
     EXPECT_EQ(ops("a"), Ops{"back"});
-    msg("b", 6, 1, 1, 1);
+    move("b", Tool::Flag, 1, 0);
     EXPECT_TRUE(ops("a").empty()) << "the old address speaks for nobody";
-    msg("b2", 6, 1, 1, 1);
+    now += 1;
+    move("b2", Tool::Flag, 1, 0);
     EXPECT_EQ(ops("a"), Ops{"msg"});
 
     send("b2", R"({"op":"gone"})");

@@ -159,8 +159,9 @@ TEST_F(SharedLobbyTest, AMatchGoesOnAtTheInstanceThatAdoptsItsRecord) {
     ASSERT_EQ(ops(on("b", 1)), Ops{"start"});
     const Json::Value startB = lastOf(on("b", 1));
     const std::string match = startB["match"].asString();
-    // Ann cleared her board: her message goes to the holder, b.
-    instance("b").handle(on("a", 1), *wire::parse(R"({"op":"msg","n":4,"round":1})"), now);
+    // Ann gives up: her message goes to the holder, b, which decides the round.
+    instance("b").handle(on("a", 1), *wire::parse(R"({"op":"msg","n":2,"round":1})"), now);
+    ops(on("a", 1));
     ops(on("b", 1));
 
     // Instance b (the holder, and bob's gateway) dies; c adopts the record.
@@ -182,8 +183,8 @@ TEST_F(SharedLobbyTest, AMatchGoesOnAtTheInstanceThatAdoptsItsRecord) {
     instance("c").handle(on("c", 1), rejoin, now);
     EXPECT_EQ(ops(on("c", 1)), (Ops{"rejoined", "msg"})) << "what waited for bob";
     EXPECT_EQ(ops(on("a", 1)), Ops{"back"});
-    toC(on("a", 1), R"({"op":"msg","n":4,"round":1})");
-    EXPECT_TRUE(ops(on("c", 1)).empty()) << "ann's outcome came with the record: once a round";
+    toC(on("a", 1), R"({"op":"msg","n":2,"round":1})");
+    EXPECT_TRUE(ops(on("c", 1)).empty()) << "the round's outcome came with the record: once";
 
     // Bob drops again and stays away: after the grace at c he has left.
     toC(on("c", 1), R"({"op":"gone"})");

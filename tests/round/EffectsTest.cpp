@@ -45,8 +45,11 @@ TEST_F(RoundTest, AChordOnAWrongFlagReachesTheHudTheSpeakerAndTheHost) {
     EXPECT_EQ(hud().getMyLives(), 2);
     EXPECT_EQ(hud().getToolMode(), Tool::Dig);
     EXPECT_EQ(hud().getMyMineCount(), 2);
+    // The move itself first, for a service that replays the round.
+    const RecordingHostLink::Message move{
+        host_out::kMoveReport, static_cast<int>(Tool::Flag), 1 * 256 + 0, {}, true};
     const RecordingHostLink::Message counter{host_out::kCounter, 2, 2, {}, true};
-    EXPECT_EQ(link.messages(), (std::vector<RecordingHostLink::Message>{counter, counter}));
+    EXPECT_EQ(link.messages(), (std::vector<RecordingHostLink::Message>{move, counter, counter}));
     EXPECT_EQ(frameOf(1, 1), "block000.png");
     EXPECT_TRUE(board.effects().empty());
 }

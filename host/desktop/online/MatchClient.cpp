@@ -137,10 +137,12 @@ void MatchClient::send(int msg) {
                 break;
             case kMsgWon:
             case kMsgLost:
+                // The service decides the round from the moves; the game's own word is not sent.
+                roundOn_ = false;
+                return;
             case kMsgGiveUp:
             case kMsgRematch: {
                 if (match_.empty()) return;
-                if (msg == kMsgWon || msg == kMsgLost) roundOn_ = false;
                 Json::Value relay = object("msg");
                 relay["n"] = msg;
                 relay["round"] = round_;
@@ -157,13 +159,14 @@ void MatchClient::send(int msg) {
 void MatchClient::send(int msg, int a, int b) {
     {
         const std::lock_guard lock(mutex_);
-        if (msg != kMsgCounter || match_.empty()) return;
-        Json::Value relay = object("msg");
-        relay["n"] = msg;
-        relay["a"] = a;
-        relay["b"] = b;
-        relay["round"] = round_;
-        queue(relay);
+        // The counter follows from the moves on the service's side; only the moves go out.
+        if (msg != kMsgMove || match_.empty() || !roundOn_) return;
+        Json::Value move = object("move");
+        move["round"] = round_;
+        move["tool"] = a;
+        move["c"] = b / 256;
+        move["r"] = b % 256;
+        queue(move);
     }
     wake();
 }
@@ -343,7 +346,17 @@ void MatchClient::onReply(const Json::Value& reply) {
         OnlineNotice::clear();
         game_.receiveDataString(kMsgOpponentName, wire::validName(name) ? name : "Player");
         game_.receiveDataString(kMsgOpponentCountry, country.value_or("none"));
-        game_.gameStart({static_cast<std::int8_t>(*mode), static_cast<std::int8_t>(*level), 0});
+        std::vector<std::int8_t> start{static_cast<std::int8_t>(*mode),
+                                       static_cast<std::int8_t>(*level), 0};
+        // The round's mines come from the service's seed, so that it can replay the round.
+        const std::string seed = wire::text(reply, "seed");
+        if (seed.size() == 16 && seed.find_first_not_of("0123456789abcdef") == std::string::npos) {
+            const std::uint64_t value = std::strtoull(seed.c_str(), nullptr, 16);
+            for (int shift = 56; shift >= 0; shift -= 8) {
+                start.push_back(static_cast<std::int8_t>((value >> shift) & 0xFF));
+            }
+        }
+        game_.gameStart(start);
         return;
     }
     if (op == "msg") {
@@ -356,6 +369,11 @@ void MatchClient::onReply(const Json::Value& reply) {
         } else if (*n == kMsgRematch) {
             OnlineNotice::show("Your opponent wants a rematch");
         } else {
+            const std::string forfeit = wire::text(reply, "forfeit");
+            if (!forfeit.empty()) {
+                OnlineNotice::show("Round lost: the match server refused a move (" + forfeit + ")",
+                                   0);
+            }
             opponentDone_ = true;
             game_.receiveData(*n);
         }
@@ -371,6 +389,8 @@ void MatchClient::onReply(const Json::Value& reply) {
         busy_ = false;
         return;
     }
+    // The service's word on how this side's round ended, which the game has shown already.
+    if (op == "outcome") return;
     if (op == "reconnecting") return OnlineNotice::show("Your opponent is reconnecting...", 0);
     if (op == "back") return OnlineNotice::show("Your opponent is back");
     if (op == "seated") {

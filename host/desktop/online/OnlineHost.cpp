@@ -93,8 +93,8 @@ OnlineService& OnlineHost::service() {
 }
 
 bool OnlineHost::stale(int msg) const {
-    const bool roundMessage =
-        msg == kMsgGiveUp || msg == kMsgWon || msg == kMsgLost || msg == kMsgCounter;
+    const bool roundMessage = msg == kMsgGiveUp || msg == kMsgWon || msg == kMsgLost ||
+                              msg == kMsgCounter || msg == kMsgMove;
     return roundMessage && !inbox_.roundShown;
 }
 

@@ -12,6 +12,8 @@ inline constexpr int kMsgRematch = host_out::kRematch;
 inline constexpr int kMsgWon = host_out::kWin;
 inline constexpr int kMsgLost = host_out::kLose;
 inline constexpr int kMsgCounter = host_out::kCounter;  // a = mine counter, b = lives
+// Sent by the game for the service to replay: a = tool, b = column × 256 + row.
+inline constexpr int kMsgMove = host_out::kMoveReport;
 static_assert(kMsgGiveUp == host_in::kOpponentGaveUp && kMsgWon == host_in::kOpponentCleared &&
               kMsgLost == host_in::kOpponentLost && kMsgCounter == host_in::kOpponentCounter);
 // Sent by the game to the host.
@@ -34,6 +36,7 @@ inline bool isOnlineMessage(int msg) {
         case kMsgWon:
         case kMsgLost:
         case kMsgCounter:
+        case kMsgMove:
         case kMsgQuickMatch:
         case kMsgInviteFriends:
         case kMsgInvitations:

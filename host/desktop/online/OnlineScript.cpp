@@ -27,6 +27,8 @@ namespace {
 
 constexpr double kDefaultAwaitSeconds = 30;
 constexpr auto kRealPause = std::chrono::milliseconds(3);
+// Between the taps of a board cleared by the script.
+constexpr double kTapSeconds = 0.15;
 
 std::vector<std::string> wordsOf(std::string_view line) {
     std::vector<std::string> words;
@@ -200,7 +202,10 @@ bool OnlineScript::digAll(std::string* error) {
         for (int r = 0; r < board->getRows() && board->isTouchEnabled(); ++r) {
             const MineCell* cell = board->getCell(c, r);
             if (board->isMinesPlaced() && cell->value == MineCell::kMine) continue;
-            if (cell->state == CellState::Closed) board->tapCell(c, r);
+            if (cell->state != CellState::Closed) continue;
+            board->tapCell(c, r);
+            // At a person's pace: a match service takes no faster taps.
+            await(kTapSeconds, [] { return false; });
         }
     }
     driver_.step();

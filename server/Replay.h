@@ -1,0 +1,49 @@
+// Replay: one player's round as the service plays it: the player's own board on the game's
+// rules, its mines laid from the seat's seed around the player's first dig exactly as the
+// player's device lays them, and every dig, flag, chord and hint the device reported played on
+// it in order. The service decides counters, lives, the clear and the loss from this board alone.
+// A move that cannot be a player's (off the board, an unknown tool), that comes faster than a
+// person taps, or that comes after the round's time is up loses the round for its sender.
+#pragma once
+
+#include <cstdint>
+
+#include "game/board/Board.h"
+
+namespace server {
+
+class Replay {
+  public:
+    enum class Verdict {
+        kPlayed,      // the move was played
+        kImpossible,  // not a move on this board
+        kTooFast,     // over the rate a person taps at
+        kLate,        // the round's time ran out
+    };
+    // Taps a person makes at most: a burst of this many, then this many each second.
+    static constexpr double kMoveBurst = 12;
+    static constexpr double kMovesPerSecond = 8;
+    // The longest a round may last.
+    static constexpr double kRoundSeconds = 3600;
+
+    // The board of the numbered board `level` (clamped to the table), mines from `seed`.
+    Replay(int level, std::uint64_t seed, double startedAt);
+
+    // Plays one reported move made at `now` (tool as the game's Tool numbers).
+    Verdict play(int tool, int column, int row, double now);
+    // The same without the time checks, for moves already accepted once (a record taken over).
+    void replay(int tool, int column, int row);
+
+    int minesLeft() const { return board_.minesLeft(); }
+    int lives() const { return board_.lives(); }
+    bool won() const { return board_.isWon(); }
+    bool lost() const { return board_.isLost(); }
+
+  private:
+    Board board_;
+    double startedAt_;
+    double tokens_ = kMoveBurst;
+    double refilledAt_;
+};
+
+}  // namespace server
