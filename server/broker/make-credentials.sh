@@ -10,8 +10,10 @@ user="${2:-minegrid-match}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mkdir -p "$dir"
 umask 077
-# 32 random bytes as letters and digits only, so the password needs no quoting anywhere.
-password="$(head -c 48 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 40)"
+# 30 random bytes in base64 without its three signs (about 38 letters and digits), so the
+# password needs no quoting anywhere. No stage of the pipe stops early (a stage cut off by a
+# reader that stopped would fail the script under pipefail).
+password="$(head -c 30 /dev/urandom | base64 | tr -d '+/=\n')"
 printf 'authorization {\n  user: "%s"\n  password: "%s"\n}\n' "$user" "$password" >"$dir/users.conf"
 printf 'user = %s\npassword = %s\n' "$user" "$password" >"$dir/service.credentials"
 printf 'jetstream {\n  store_dir: "%s"\n}\n' "$(cd "$dir" && pwd)/store" >"$dir/store.conf"
