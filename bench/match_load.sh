@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The match service under load: match_load's bots holding MATCHES concurrent matches for SECONDS.
 #   bench/match_load.sh [MATCHES...]
-#     one broker on a free loopback port and one match service; prints the matches held,
-#     messages per second, relay latency p50/p99, and the service's CPU and memory growth per
-#     thousand matches.
+#     one broker on a free loopback port and one match service for each size, then
+#     FLOOD_MATCHES (500) matches while FLOOD (5000) connections flood match-code look-ups; one
+#     row per run: relay latency p50/p99, relayed messages per second, the service's CPU over the
+#     measured window and its memory at the end. With BASELINE=path/to/an/earlier/minegrid-match
+#     each run is made with it too, in the same minutes, on a broker as that build expects it (no
+#     account, no JetStream) and with the counter messages it relays.
 #   bench/match_load.sh --cluster "1 2 3" [MATCHES]
 #     a three-node cluster (server/cluster/start.sh) with 1, then 2, then 3 instances, a fresh
 #     cluster for each, the bots spread over the instances' gateways; prints one row per count:
 #     matches held, messages relayed per second, p50/p99, each instance's CPU, the nodes' CPU and
 #     the matches lost. KILL_AT=S kills the last instance (kill -9) S seconds into the measured
 #     window of the runs with two instances or more: its players rejoin through the others.
-# SECONDS_PER_RUN (20) and RATE (messages per player per second, 0.5) set the load.
+# SECONDS_PER_RUN (20) and RATE (counter changes per player per second, 0.5) set the load.
 # Build with scripts/build.sh first.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -78,41 +81,58 @@ if [[ "${1:-}" == --cluster ]]; then
   exit 0
 fi
 
-for matches in "${@:-1000 4000 8000}"; do
-  rm -f "$work"/*.ports "$work/port"
-  [[ -f "$work/broker.conf" ]] || "$root/server/broker/make-credentials.sh" "$work"
-  nats-server -c "$work/broker.conf" -p -1 --ports_file_dir "$work" >"$work/nats.log" 2>&1 &
-  broker=$!
+# run LABEL SERVICE MATCHES FLOOD: one measured run on a fresh broker.
+run() {
+  local label="$1" binary="$2" matches="$3" floods="$4" protocol=move
+  rm -rf "$work/broker" "$work/port"
+  if [[ "$label" == before ]]; then
+    protocol=counter
+    mkdir -p "$work/broker"
+    nats-server -a 127.0.0.1 -p -1 --ports_file_dir "$work/broker" >"$work/nats.log" 2>&1 &
+  else
+    "$root/server/broker/make-credentials.sh" "$work/broker"
+    nats-server -c "$work/broker/broker.conf" -p -1 --ports_file_dir "$work/broker" \
+      >"$work/nats.log" 2>&1 &
+  fi
+  local broker=$!
   pids+=("$broker")
-  until ls "$work"/*.ports >/dev/null 2>&1; do sleep 0.1; done
+  until ls "$work/broker"/*.ports >/dev/null 2>&1; do sleep 0.1; done
   sleep 0.2
-  url="$(grep -o 'nats://[0-9.:]*' "$work"/*.ports | head -1)"
-  "$build/minegrid-match" --nats "$url" --broker-credentials "$work/service.credentials" \
-    --port-file "$work/port" 2>"$work/service.log" &
-  service=$!
+  local url args=()
+  url="$(grep -o 'nats://[0-9.:]*' "$work/broker"/*.ports | head -1)"
+  [[ "$label" == before ]] || args=(--broker-credentials "$work/broker/service.credentials")
+  "$binary" --nats "$url" "${args[@]}" --port-file "$work/port" 2>"$work/service.log" &
+  local service=$!
   pids+=("$service")
   until [[ -s "$work/port" ]]; do sleep 0.1; done
-  rss0="$(rss_kib "$service")"
-  cpu0="$(cpu_seconds "$service")"
-  broker_cpu0="$(cpu_seconds "$broker")"
-  "$build/bench/match_load" "$(cat "$work/port")" "$matches" "$seconds" "$rate" >"$work/out" 2>"$work/err" &
-  load=$!
-  # Memory and CPU once every match is held, over the measured window only.
+  rm -f "$work/err"
+  "$build/bench/match_load" "$(cat "$work/port")" "$matches" "$seconds" "$rate" "$protocol" \
+    "$floods" >"$work/out" 2>"$work/err" &
+  local load=$!
+  # CPU over the measured window only; memory at its end.
   await_held "$load"
+  local cpu1 cpu2 rss
   cpu1="$(cpu_seconds "$service")"
-  broker_cpu1="$(cpu_seconds "$broker")"
-  wait "$load"
-  cpu2="$(cpu_seconds "$service")"
-  broker_cpu2="$(cpu_seconds "$broker")"
-  rss1="$(rss_kib "$service")"
-  cat "$work/out"
-  measured="$(awk '/^seconds/ { print $2 }' "$work/out")"
-  awk -v m="$matches" -v r0="$rss0" -v r1="$rss1" -v c1="$cpu1" -v c2="$cpu2" -v b1="$broker_cpu1" \
-    -v b2="$broker_cpu2" -v s="$measured" 'BEGIN {
-      printf "service_cpu_percent %.1f\nservice_cpu_percent_per_1000_matches %.2f\n", 100 * (c2 - c1) / s, 100 * (c2 - c1) / s / (m / 1000)
-      printf "broker_cpu_percent %.1f\n", 100 * (b2 - b1) / s
-      printf "service_rss_mib %.1f\nservice_rss_mib_per_1000_matches %.2f\n---\n", r1 / 1024, (r1 - r0) / 1024 / (m / 1000)
-    }'
-  kill "$service" "$broker"
+  if wait "$load"; then
+    cpu2="$(cpu_seconds "$service")"
+    rss="$(rss_kib "$service")"
+    awk -v l="$label" -v m="$matches" -v f="$floods" -v c1="$cpu1" -v c2="$cpu2" -v r="$rss" '
+      { v[$1] = $2 }
+      END {
+        printf "%-7s %8d %6d %10.2f %10.2f %9.0f %8.1f %8.1f\n", l, m, f, v["latency_p50_ms"],
+          v["latency_p99_ms"], v["relayed_per_second"], 100 * (c2 - c1) / v["seconds"], r / 1024
+      }' "$work/out"
+  else
+    printf "%-7s %8d %6d   failed: %s\n" "$label" "$matches" "$floods" "$(tail -1 "$work/err")"
+  fi
+  kill "$service" "$broker" 2>/dev/null || true
   wait "$service" "$broker" 2>/dev/null || true
+}
+
+printf "%-7s %8s %6s %10s %10s %9s %8s %8s\n" build matches flood p50_ms p99_ms relayed/s cpu_% rss_mib
+for matches in "${@:-1000 5000 20000}"; do
+  run now "$build/minegrid-match" "$matches" 0
+  [[ -z "${BASELINE:-}" ]] || run before "$BASELINE" "$matches" 0
 done
+run now "$build/minegrid-match" "${FLOOD_MATCHES:-500}" "${FLOOD:-5000}"
+[[ -z "${BASELINE:-}" ]] || run before "$BASELINE" "${FLOOD_MATCHES:-500}" "${FLOOD:-5000}"

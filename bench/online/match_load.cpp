@@ -1,10 +1,14 @@
 // match_load: many bot matches at once through the match service. Each bot connects to a gateway
 // (bot i to the i-th of the ports given, in turn), asks for a quick match and, once paired, sends
-// its mine counter at a human rate (message 6, the bulk of a match's traffic) plus the heartbeat.
-// The bots measure the relay latency from one player's send to its opponent's receipt. A bot
+// its mine counter at a human rate plus the heartbeat: with the "move" protocol by reporting a flag
+// put on and taken off again (the service replays it and tells the opponent the counter), with the
+// "counter" protocol by sending message 6 itself (the service of earlier builds relayed it). The
+// bots measure the latency from one player's send to its opponent's receipt of the new counter,
+// first in, first out. FLOOD more connections meanwhile send match-code look-ups as fast as a
+// client may, from many addresses. A bot
 // whose gateway goes away connects to the next one and rejoins its match, as the game does; the
 // matches that end for it (left, or no such match any more) are counted as lost.
-// Usage: match_load PORT[,PORT...] MATCHES SECONDS [MESSAGES_PER_PLAYER_PER_SECOND]
+// Usage: match_load PORT[,PORT...] MATCHES SECONDS [RATE] [move|counter] [FLOOD]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <random>
 #include <set>
 #include <string>
@@ -29,6 +34,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPlayersPerAddress = 8;
+constexpr int kFloodPerAddress = 16;
+// Look-ups per second of one flooding connection: the per-client request rate of the gateway.
+constexpr int kFloodRate = 20;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -51,15 +59,16 @@ struct Bot {
     std::string match;
     double nextSend = 0;
     double nextPing = 0;
-    int sequence = 0;
-    std::vector<double> sentAt = std::vector<double>(10000, -1);
+    bool flagged = false;
+    std::deque<double> sentAt;  // counter changes on their way to the opponent, oldest first
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: match_load PORT MATCHES SECONDS [RATE]\n");
+        std::fprintf(stderr,
+                     "usage: match_load PORT MATCHES SECONDS [RATE] [move|counter] [FLOOD]\n");
         return 2;
     }
     std::vector<int> ports;
@@ -71,6 +80,8 @@ int main(int argc, char** argv) {
     const int matches = std::atoi(argv[2]);
     const double seconds = std::atof(argv[3]);
     const double rate = argc > 4 ? std::atof(argv[4]) : 0.5;
+    const bool moves = argc <= 5 || std::string(argv[5]) != "counter";
+    const int floods = argc > 6 ? std::atoi(argv[6]) : 0;
     const int players = matches * 2;
     std::vector<Bot> bots(static_cast<size_t>(players));
     const int epoll = epoll_create1(0);
@@ -125,6 +136,32 @@ int main(int argc, char** argv) {
                                   std::to_string(i) + "\",\"country\":\"kr\"}\n";
         [[maybe_unused]] ssize_t ignored = write(bot.fd, quick.data(), quick.size());
     }
+    std::vector<int> flood;
+    for (int i = 0; i < floods; ++i) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(ports[0]));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        const int host = i / kFloodPerAddress;
+        source.sin_addr.s_addr =
+            htonl((127u << 24) | (3u << 16) | (static_cast<unsigned>(host / 250) << 8) |
+                  static_cast<unsigned>(host % 250 + 1));
+        bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            continue;
+        }
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u32 = static_cast<uint32_t>(players + static_cast<int>(flood.size()));
+        epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+        flood.push_back(fd);
+    }
+    long lookups = 0;
+    double nextFlood = 0;
     std::vector<std::pair<std::string, int>> firstOfMatch;  // match id -> the bot that saw it first
     std::vector<double> latencies;
     long relayed = 0;
@@ -143,8 +180,15 @@ int main(int argc, char** argv) {
         }
         const int n = epoll_wait(epoll, events.data(), static_cast<int>(events.size()), 5);
         for (int e = 0; e < n; ++e) {
-            Bot& bot = bots[events[e].data.u32];
             char buffer[8192];
+            if (events[e].data.u32 >= static_cast<uint32_t>(players)) {
+                // The flood's answers are read and dropped.
+                const int fd = flood[events[e].data.u32 - static_cast<uint32_t>(players)];
+                while (read(fd, buffer, sizeof buffer) == static_cast<ssize_t>(sizeof buffer)) {
+                }
+                continue;
+            }
+            Bot& bot = bots[events[e].data.u32];
             const ssize_t got = read(bot.fd, buffer, sizeof buffer);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
                 // The gateway went away: the next one, half a second later.
@@ -188,14 +232,14 @@ int main(int argc, char** argv) {
                         bots[static_cast<size_t>(found->second)].partner = self;
                         firstOfMatch.erase(found);
                     }
-                } else if (op == "msg" && bot.partner >= 0) {
-                    const int a = wire::integer(*reply, "a", 0, 9999).value_or(-1);
-                    const Bot& sender = bots[static_cast<size_t>(bot.partner)];
-                    if (a >= 0 && sender.sentAt[static_cast<size_t>(a)] >= 0 &&
-                        measuringFrom >= 0) {
-                        latencies.push_back(now - sender.sentAt[static_cast<size_t>(a)]);
+                } else if (op == "msg" && bot.partner >= 0 && wire::integer(*reply, "n", 6, 6)) {
+                    Bot& sender = bots[static_cast<size_t>(bot.partner)];
+                    if (sender.sentAt.empty()) continue;
+                    if (measuringFrom >= 0 && sender.sentAt.front() >= measuringFrom) {
+                        latencies.push_back(now - sender.sentAt.front());
                         ++relayed;
                     }
+                    sender.sentAt.pop_front();
                 }
             }
         }
@@ -215,11 +259,13 @@ int main(int argc, char** argv) {
             }
             if (now >= bot.nextSend) {
                 bot.nextSend += jitter(random) / rate;
-                const int a = bot.sequence;
-                bot.sequence = (bot.sequence + 1) % 10000;
-                bot.sentAt[static_cast<size_t>(a)] = now;
-                bot.out += "{\"op\":\"msg\",\"n\":6,\"round\":1,\"a\":" + std::to_string(a) +
-                           ",\"b\":3}\n";
+                bot.sentAt.push_back(now);
+                bot.flagged = !bot.flagged;
+                bot.out +=
+                    moves
+                        ? std::string("{\"op\":\"move\",\"round\":1,\"tool\":1,\"c\":0,\"r\":0}\n")
+                        : "{\"op\":\"msg\",\"n\":6,\"round\":1,\"a\":" +
+                              std::to_string(bot.flagged ? 10 : 11) + ",\"b\":3}\n";
                 if (measuringFrom >= 0) ++sent;
             }
             if (now >= bot.nextPing) {
@@ -229,6 +275,18 @@ int main(int argc, char** argv) {
             if (!bot.out.empty()) {
                 const ssize_t w = write(bot.fd, bot.out.data(), bot.out.size());
                 if (w > 0) bot.out.erase(0, static_cast<size_t>(w));
+            }
+        }
+        if (!flood.empty() && now >= nextFlood) {
+            // Each flooding connection sends its share of a tenth of a second at once.
+            nextFlood = now + 0.1;
+            std::string burst;
+            for (int i = 0; i < kFloodRate / 10; ++i)
+                burst += "{\"op\":\"lookup\",\"code\":\"ABCDEFGH\"}\n";
+            for (const int fd : flood) {
+                if (write(fd, burst.data(), burst.size()) > 0 && measuringFrom >= 0) {
+                    lookups += kFloodRate / 10;
+                }
             }
         }
     }
@@ -243,8 +301,9 @@ int main(int argc, char** argv) {
     const double measured = secondsSince(start) - measuringFrom;
     std::printf(
         "matches %d\nseconds %.1f\nsent_per_second %.0f\nrelayed_per_second %.0f\n"
-        "latency_p50_ms %.2f\nlatency_p99_ms %.2f\nmatches_lost %d\nplayers_rejoined %d\n",
+        "latency_p50_ms %.2f\nlatency_p99_ms %.2f\nmatches_lost %d\nplayers_rejoined %d\n"
+        "flood_connections %zu\nflood_lookups_per_second %.0f\n",
         matches, measured, sent / measured, relayed / measured, at(0.5) * 1000, at(0.99) * 1000,
-        static_cast<int>(lost.size()), rejoined);
+        static_cast<int>(lost.size()), rejoined, flood.size(), lookups / measured);
     return 0;
 }
