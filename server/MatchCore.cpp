@@ -280,9 +280,14 @@ void MatchCore::move(Match& match, int seat, const Json::Value& request, double 
     Replay& replay = replayOf(match, seat);
     const int counter = replay.minesLeft();
     const int lives = replay.lives();
+    // When the device made the move, in milliseconds of the round; without it, when it came.
+    const double madeAt =
+        wire::integer(request, "t", 0, 1 << 30)
+            .value_or(static_cast<int>(std::clamp(now - match.roundStarted, 0.0, 1e9) * 1000)) /
+        1000.0;
     const Replay::Verdict verdict = *round > match.round || !tool || !column || !row
                                         ? Replay::Verdict::kImpossible
-                                        : replay.play(*tool, *column, *row, now);
+                                        : replay.play(*tool, *column, *row, madeAt, now);
     if (verdict != Replay::Verdict::kPlayed) {
         static constexpr const char* kWhy[] = {"", "impossible", "too fast", "late"};
         Json::Value lost = object("msg");

@@ -17,20 +17,19 @@ BoardSize sizeOf(int level) {
 }  // namespace
 
 Replay::Replay(int level, std::uint64_t seed, double startedAt)
-    : board_(Board::Kind::Online, sizeOf(level), seed),
-      startedAt_(startedAt),
-      refilledAt_(startedAt) {
+    : board_(Board::Kind::Online, sizeOf(level), seed), startedAt_(startedAt) {
     board_.effects().clear();
 }
 
-Replay::Verdict Replay::play(int tool, int column, int row, double now) {
+Replay::Verdict Replay::play(int tool, int column, int row, double madeAt, double now) {
     if (tool < static_cast<int>(Tool::Dig) || tool > static_cast<int>(Tool::Hint) ||
-        board_.getCell(column, row) == nullptr) {
+        board_.getCell(column, row) == nullptr || madeAt < lastMadeAt_ ||
+        madeAt > now - startedAt_ + kClockSlack) {
         return Verdict::kImpossible;
     }
-    if (now - startedAt_ > kRoundSeconds) return Verdict::kLate;
-    tokens_ = std::min(kMoveBurst, tokens_ + (now - refilledAt_) * kMovesPerSecond);
-    refilledAt_ = now;
+    if (madeAt > kRoundSeconds) return Verdict::kLate;
+    tokens_ = std::min(kMoveBurst, tokens_ + (madeAt - lastMadeAt_) * kMovesPerSecond);
+    lastMadeAt_ = madeAt;
     if (tokens_ < 1) return Verdict::kTooFast;
     tokens_ -= 1;
     replay(tool, column, row);

@@ -2,8 +2,11 @@
 // rules, its mines laid from the seat's seed around the player's first dig exactly as the
 // player's device lays them, and every dig, flag, chord and hint the device reported played on
 // it in order. The service decides counters, lives, the clear and the loss from this board alone.
-// A move that cannot be a player's (off the board, an unknown tool), that comes faster than a
-// person taps, or that comes after the round's time is up loses the round for its sender.
+// Each move carries when the device says it was made, in seconds since the device saw the round
+// start; moves held up on the way (a broker that was away) and arriving together are judged by
+// those times. A move that cannot be a player's (off the board, an unknown tool, made before an
+// earlier move or later than the service's own clock allows), that was made faster than a person
+// taps, or that was made after the round's time was up loses the round for its sender.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +32,12 @@ class Replay {
     // The board of the numbered board `level` (clamped to the table), mines from `seed`.
     Replay(int level, std::uint64_t seed, double startedAt);
 
-    // Plays one reported move made at `now` (tool as the game's Tool numbers).
-    Verdict play(int tool, int column, int row, double now);
+    // How far a device's clock may run ahead of the service's.
+    static constexpr double kClockSlack = 2;
+
+    // Plays one reported move (tool as the game's Tool numbers) made at `madeAt`, seconds since
+    // the round started, which reached the service at `now` (wall-clock seconds).
+    Verdict play(int tool, int column, int row, double madeAt, double now);
     // The same without the time checks, for moves already accepted once (a record taken over).
     void replay(int tool, int column, int row);
 
@@ -43,7 +50,7 @@ class Replay {
     Board board_;
     double startedAt_;
     double tokens_ = kMoveBurst;
-    double refilledAt_;
+    double lastMadeAt_ = 0;
 };
 
 }  // namespace server

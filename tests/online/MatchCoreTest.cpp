@@ -249,6 +249,19 @@ TEST_F(MatchCoreTest, TheServiceDecidesTheRoundAndRematchesWhenBothAsk) {
     EXPECT_TRUE(ops("b").empty()) << "a give-up counts once";
 }
 
+TEST_F(MatchCoreTest, MovesHeldUpOnTheWayAreJudgedByWhenTheyWereMade) {
+    paired("a", "b");
+    now += 10;
+    // Ten seconds of play that arrive together (a broker that was away for a while).
+    for (int i = 0; i < 20; ++i) {
+        send("a",
+             R"({"op":"move","round":1,"tool":1,"c":0,"r":0,"t":)" + std::to_string(i * 400) + "}");
+    }
+    const Ops toB = ops("b");
+    EXPECT_EQ(toB.size(), 20u);
+    EXPECT_EQ(lastOf("b")["n"].asInt(), 6) << "each flag counted, nobody forfeited";
+}
+
 TEST_F(MatchCoreTest, AMoveListNoPersonCouldHaveMadeLosesTheRound) {
     struct Case {
         const char* what;
@@ -269,6 +282,14 @@ TEST_F(MatchCoreTest, AMoveListNoPersonCouldHaveMadeLosesTheRound) {
              now += server::Replay::kRoundSeconds + 1;
              move("a", Tool::Flag, 0, 0);
          }},
+        {"a move made before the one ahead of it", "impossible",
+         [this] {
+             now += 5;
+             send("a", R"({"op":"move","round":1,"tool":1,"c":0,"r":0,"t":3000})");
+             send("a", R"({"op":"move","round":1,"tool":1,"c":0,"r":0,"t":2000})");
+         }},
+        {"a move made later than the service's clock allows", "impossible",
+         [this] { send("a", R"({"op":"move","round":1,"tool":1,"c":0,"r":0,"t":9000})"); }},
     };
     for (const Case& c : cases) {
         paired("a", "b");

@@ -166,6 +166,8 @@ void MatchClient::send(int msg, int a, int b) {
         move["tool"] = a;
         move["c"] = b / 256;
         move["r"] = b % 256;
+        // When it was made: moves held up on the way are judged by it, not by when they arrive.
+        move["t"] = static_cast<int>((sinceStart() - roundStartedAt_) * 1000);
         queue(move);
     }
     wake();
@@ -340,6 +342,7 @@ void MatchClient::onReply(const Json::Value& reply) {
         round_ = wire::integer(reply, "round", 1, 1 << 30).value_or(1);
         token_ = wire::text(reply, "token");
         roundOn_ = true;
+        roundStartedAt_ = sinceStart();
         opponentDone_ = false;
         busy_ = true;
         troubleSince_.reset();

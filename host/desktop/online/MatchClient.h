@@ -86,6 +86,7 @@ class MatchClient : public OnlineService {
     int round_ = 1;
     std::string token_;
     bool roundOn_ = false;       // a round is on and this side has not reported its outcome
+    double roundStartedAt_ = 0;  // when this round's start came in (sinceStart)
     bool opponentDone_ = false;  // the opponent's outcome of this round (2, 4 or 5) came in
     bool wanted_ = false;        // a connection is needed
     std::optional<double> troubleSince_;  // out of reach (dropped or broker down) since
