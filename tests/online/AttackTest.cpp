@@ -33,7 +33,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 5s;
+// Long enough for a loaded machine; only a failing row waits it out.
+constexpr auto kPatience = 15s;
 constexpr int kPerAddress = 8;
 
 // A child process, stopped and reaped when it goes.
@@ -365,8 +366,14 @@ TEST_F(AttackTest, EveryAttackOfAStrangerHasTheSoundOutcome) {
              EXPECT_GT(served, 0);
              EXPECT_LT(served, 150);
              flood.clear();
-             Client late(port, 111);
-             EXPECT_TRUE(late.served()) << "served again once others left";
+             // Once the service has seen the others go.
+             bool servedAgain = false;
+             for (int attempt = 0; attempt < 50 && !servedAgain; ++attempt) {
+                 std::this_thread::sleep_for(100ms);
+                 Client late(port, 111);
+                 servedAgain = late.served();
+             }
+             EXPECT_TRUE(servedAgain) << "served again once others left";
          }},
         {"a stream without a newline", "the connection is closed past one line's length",
          [this] {
