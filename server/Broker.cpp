@@ -174,6 +174,15 @@ bool Broker::keep(natsSubscription* sub) {
     return true;
 }
 
+void Broker::stopDeliveries() {
+    for (natsSubscription* sub : subscriptions_) natsSubscription_Drain(sub);
+    for (natsSubscription* sub : subscriptions_) {
+        natsSubscription_WaitForDrainCompletion(sub, kFlushTimeoutMs);
+        natsSubscription_Destroy(sub);
+    }
+    subscriptions_.clear();
+}
+
 void Broker::flush() {
     natsConnection_FlushTimeout(connection_, kFlushTimeoutMs);
 }

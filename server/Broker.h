@@ -55,6 +55,9 @@ class Broker {
     bool subscribeBounces(const std::string& subject, Bounce bounce);
     // Sends what is buffered and waits for the broker to acknowledge it.
     void flush();
+    // Ends every subscription and waits until no handler runs any more, so that what the
+    // handlers use may go away; the connection stays for JetStream.
+    void stopDeliveries();
     __jsCtx* jetStream() const { return jetStream_; }
 
   private:

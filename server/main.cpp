@@ -379,5 +379,7 @@ int main(int argc, char** argv) {
     gateway.run(stopping);
     timers.join();
     gatewayForNotice = nullptr;
+    // The core and the gateway are gone before the broker: no delivery may reach them then.
+    broker->stopDeliveries();
     return takenOver ? 1 : 0;
 }
