@@ -25,6 +25,8 @@ tls_pids=()
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # shellcheck source=tests/online/players.sh
 source "$(dirname "${BASH_SOURCE[0]}")/players.sh"
+# Under the sanitizers, OpenSSL's per-thread state in the players is not counted as leaked.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/openssl.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # The project's broker configuration with a fresh account, on a free loopback port.
 start_broker() {
