@@ -5,59 +5,31 @@
 // the whole board, timed with the frame that hands the 4680 new faces to the sprites.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "engine/audio.h"
+#include "bench/support/headless_game.h"
 #include "engine/director.h"
-#include "engine/file_utils.h"
 #include "engine/frame_loop.h"
-#include "engine/headless.h"
-#include "engine/recording_audio.h"
 #include "engine/sdl/sdl_renderer.h"
-#include "engine/sprite_frame.h"
 #include "game/board/GameScene.h"
-#include "game/host/GameManager.h"
-#include "game/hud/GameUILayer.h"
-#include "game/progress/PlayerInfo.h"
 
 namespace {
 
-constexpr int kLargestBoard = 13;
-
 // The master time-attack round, past its start banner, with no mines laid yet.
 struct Round {
-    Round() {
-        engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
-        engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
-        driver = engine::HeadlessDriver::create();
-        if (!driver ||
-            !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist"))
-            return;
-        GameManager::getInstance()->setNetwork(false);
-        GameManager::getInstance()->setGameMode(GameManager::kTimeAttackMode);
-        PlayerInfo::getInstance()->setCurrentLevel(kLargestBoard);
-        driver->runScene(GameScene::scene());
-        driver->stepSeconds(GameScene::kStartBannerTime + 0.1f);
-        board = GameScene::_UILayer->getGameScene();
-    }
-    ~Round() {
-        driver.reset();
-        engine::Audio::getInstance()->setBackend(nullptr);
-    }
-    std::unique_ptr<engine::HeadlessDriver> driver;
-    GameScene* board = nullptr;
+    Round() : board(game.startLargestRound()) {}
+    HeadlessGame game;
+    GameScene* board;
 };
 
 void BM_RoundFrame(benchmark::State& state) {
     Round round;
     if (!round.board) {
-        state.SkipWithError("no offscreen renderer or atlas");
+        state.SkipWithError(HeadlessGame::kNotReady);
         return;
     }
     // A round under way: the first dig has laid the mines and opened a region.
     round.board->tapCell(30, 39);
     round.board->setScale(static_cast<float>(state.range(0)));
-    engine::Renderer& renderer = round.driver->getRenderer();
+    engine::Renderer& renderer = round.game.renderer();
     // The frame that first shows this zoom builds what later frames reuse.
     engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
     engine::drawRunningScene(renderer);
@@ -84,11 +56,11 @@ BENCHMARK(BM_RoundFrame)
 void BM_PinchFrame(benchmark::State& state) {
     Round round;
     if (!round.board) {
-        state.SkipWithError("no offscreen renderer or atlas");
+        state.SkipWithError(HeadlessGame::kNotReady);
         return;
     }
     round.board->tapCell(30, 39);
-    engine::Renderer& renderer = round.driver->getRenderer();
+    engine::Renderer& renderer = round.game.renderer();
     int frame = 0;
     for (auto _ : state) {
         round.board->setScale(1.f + 0.013f * static_cast<float>(frame++ % 90));
@@ -102,13 +74,13 @@ BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond);
 void BM_FloodWholeBoardWithSprites(benchmark::State& state) {
     Round round;
     if (!round.board) {
-        state.SkipWithError("no offscreen renderer or atlas");
+        state.SkipWithError(HeadlessGame::kNotReady);
         return;
     }
     for (auto _ : state) {
         state.PauseTiming();
         for (MineCell& cell : round.board->cells()) cell.state = CellState::Closed;
-        round.driver->step();
+        round.game.driver().step();
         state.ResumeTiming();
         // No mines are laid, so one dig opens every cell.
         round.board->rules().openCell(30, 39);

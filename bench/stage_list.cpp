@@ -3,20 +3,12 @@
 // rasterising at 480 x 800) and the list's own part alone. The slots are recycled, so nothing
 // but the number of digits differs between the two places.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <string>
 
-#include "engine/audio.h"
+#include "bench/support/headless_game.h"
 #include "engine/director.h"
-#include "engine/file_utils.h"
 #include "engine/frame_loop.h"
-#include "engine/headless.h"
-#include "engine/recording_audio.h"
-#include "engine/sprite_frame.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageScene.h"
 #include "game/storage/DataSaveManager.h"
@@ -31,29 +23,14 @@ constexpr int kSwingFrames = 12;
 // The stage list of a player who cleared `clearLevel` stages, in a profile of its own.
 struct StageList {
     explicit StageList(int clearLevel) {
-        char pattern[] = "/tmp/minegrid-bench-XXXXXX";
-        if (!::mkdtemp(pattern)) return;
-        dir = pattern;
-        engine::FileUtils::getInstance()->setWritablePath(dir + "/");
-        engine::FileUtils::getInstance()->setSearchPaths({MINEGRID_ASSET_DIR "/"});
-        engine::Audio::getInstance()->setBackend(std::make_unique<engine::RecordingAudioBackend>());
-        driver = engine::HeadlessDriver::create();
-        if (!driver ||
-            !engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("main.plist"))
-            return;
+        if (!game.ready()) return;
         DataSaveManager::Instance()->saveInt(PlayerInfo::KEY_CLEAR_LEVEL, clearLevel);
         DataSaveManager::Instance()->flush();
         PlayerInfo::getInstance()->load();
-        driver->runScene(StageScene::scene());
-        list = dynamic_cast<StageScene*>(driver->findByName("stageList"));
+        game.driver().runScene(StageScene::scene());
+        list = dynamic_cast<StageScene*>(game.driver().findByName("stageList"));
     }
-    ~StageList() {
-        driver.reset();
-        engine::Audio::getInstance()->setBackend(nullptr);
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-    std::string dir;
-    std::unique_ptr<engine::HeadlessDriver> driver;
+    HeadlessGame game;
     StageScene* list = nullptr;
 };
 
@@ -63,10 +40,10 @@ void glide(benchmark::State& state, bool draw) {
     const int nearStage = static_cast<int>(state.range(0));
     StageList stages(nearStage == 1 ? 8 : 970);
     if (!stages.list) {
-        state.SkipWithError("no offscreen renderer or atlas");
+        state.SkipWithError(HeadlessGame::kNotReady);
         return;
     }
-    engine::Renderer& renderer = stages.driver->getRenderer();
+    engine::Renderer& renderer = stages.game.renderer();
     int frame = 0;
     int relabels = 0;
     int lowest = stages.list->getScrollIndex();
