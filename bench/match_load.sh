@@ -6,7 +6,8 @@
 #     row per run: relay latency p50/p99, relayed messages per second, the service's CPU over the
 #     measured window and its memory at the end. With BASELINE=path/to/an/earlier/minegrid-match
 #     each run is made with it too, in the same minutes, on a broker as that build expects it (no
-#     account, no JetStream) and with the counter messages it relays.
+#     account, no JetStream) and with the counter messages it relays; BASELINE_WIRE=move runs
+#     it as this build is run instead (an earlier build that already replays moves).
 #   bench/match_load.sh --cluster "1 2 3" [MATCHES]
 #     a three-node cluster (server/cluster/start.sh) with 1, then 2, then 3 instances, a fresh
 #     cluster for each, the bots spread over the instances' gateways; prints one row per count:
@@ -85,7 +86,7 @@ fi
 run() {
   local label="$1" binary="$2" matches="$3" floods="$4" protocol=move
   rm -rf "$work/broker" "$work/port"
-  if [[ "$label" == before ]]; then
+  if [[ "$label" == before && "${BASELINE_WIRE:-counter}" == counter ]]; then
     protocol=counter
     mkdir -p "$work/broker"
     nats-server -a 127.0.0.1 -p -1 --ports_file_dir "$work/broker" >"$work/nats.log" 2>&1 &
@@ -100,7 +101,7 @@ run() {
   sleep 0.2
   local url args=()
   url="$(grep -o 'nats://[0-9.:]*' "$work/broker"/*.ports | head -1)"
-  [[ "$label" == before ]] || args=(--broker-credentials "$work/broker/service.credentials")
+  [[ "$protocol" == counter ]] || args=(--broker-credentials "$work/broker/service.credentials")
   "$binary" --nats "$url" "${args[@]}" --port-file "$work/port" 2>"$work/service.log" &
   local service=$!
   pids+=("$service")

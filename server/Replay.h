@@ -7,11 +7,17 @@
 // those times. A move that cannot be a player's (off the board, an unknown tool, made before an
 // earlier move or later than the service's own clock allows), that was made faster than a person
 // taps, or that was made after the round's time was up loses the round for its sender.
+//
+// Between moves the board is kept as bits: a mine bit and two state bits a cell, with the
+// counter, the lives and how the round ended. A whole Board exists only while a move is played
+// on it, so a service holding tens of thousands of rounds keeps a few hundred bytes for each.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/board/Board.h"
+#include "game/board/BoardSize.h"
 
 namespace server {
 
@@ -41,16 +47,33 @@ class Replay {
     // The same without the time checks, for moves already accepted once (a record taken over).
     void replay(int tool, int column, int row);
 
-    int minesLeft() const { return board_.minesLeft(); }
-    int lives() const { return board_.lives(); }
-    bool won() const { return board_.isWon(); }
-    bool lost() const { return board_.isLost(); }
+    int minesLeft() const { return minesLeft_; }
+    int lives() const { return lives_; }
+    bool won() const { return over_ && won_; }
+    bool lost() const { return over_ && !won_; }
 
   private:
-    Board board_;
+    // The bit planes of the cells, each `words_` words long, cell k = column × rows + row.
+    enum Plane { kMine, kOpened, kMarked, kPlanes };
+
+    // The board as the bits leave it, ready for one move.
+    Board unpack() const;
+    // Keeps what the move left on `board`; an ended round keeps no cells.
+    void pack(const Board& board);
+    bool bit(Plane plane, std::size_t cell) const;
+
+    BoardSize size_;
+    std::uint64_t seed_;
     double startedAt_;
     double tokens_ = kMoveBurst;
     double lastMadeAt_ = 0;
+    std::vector<std::uint64_t> bits_;
+    std::size_t words_ = 0;
+    int minesLeft_ = 0;
+    int lives_ = Board::kStartLives;
+    bool placed_ = false;
+    bool over_ = false;
+    bool won_ = false;
 };
 
 }  // namespace server
