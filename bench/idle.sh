@@ -13,7 +13,8 @@
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
 # MINEGRID_BENCH_GAME=PATH measures another build of the game against the same references;
 # MINEGRID_BENCH_BEFORE=PATH measures an earlier build too, interleaved run by run with the game
-# (so both meet the same load), and adds its medians as a column.
+# (so both meet the same load), and adds its medians as a column. MINEGRID_BENCH_ONLY=board
+# measures only the largest board's rows (click, zoom, memory) against the empty window.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-5}"
@@ -283,6 +284,11 @@ for _ in $(seq "$runs"); do
     for game in "${builds[@]}"; do
         prefix=""
         if [[ $game == "${MINEGRID_BENCH_BEFORE:-}" ]]; then prefix="before_"; fi
+        if [[ ${MINEGRID_BENCH_ONLY:-} == board ]]; then
+            run_largest
+            run_zoom
+            continue
+        fi
         run_start
         run_restart
         menu_key="" run_menu

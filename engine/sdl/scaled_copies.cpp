@@ -61,6 +61,32 @@ void ScaledCopies::dropReplaced(const Key& key) {
     }
 }
 
+std::optional<ScaledCopies::Key> ScaledCopies::earlierVersionOf(const Key& key) const {
+    for (auto it = index_.lower_bound(Key{key.texture}); it != index_.end(); ++it) {
+        const Key& k = it->first;
+        if (k.texture != key.texture) break;
+        if (k.version < key.version && k.x == key.x && k.y == key.y && k.w == key.w &&
+            k.h == key.h && k.width == key.width && k.height == key.height &&
+            k.turned == key.turned && k.reverseU == key.reverseU && k.reverseV == key.reverseV &&
+            k.linear == key.linear) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+ScaledCopies::Copy* ScaledCopies::renew(const Key& earlier, const Key& key) {
+    const auto found = index_.find(earlier);
+    if (found == index_.end()) return nullptr;
+    const auto entry = found->second;
+    index_.erase(found);
+    entry->key = key;
+    entry->drawCall = drawCall_;
+    index_[key] = entry;
+    entries_.splice(entries_.begin(), entries_, entry);
+    return &entry->copy;
+}
+
 const ScaledCopies::Copy* ScaledCopies::keep(const Key& key, Copy copy,
                                              std::weak_ptr<const Texture> owner) {
     dropReplaced(key);

@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/sdl/quad_blit.h"
 
@@ -54,6 +55,12 @@ class ScaledCopies {
     // texture, and large ones of the same texels at another size. Called before the copy is
     // made, so the old and the new are never held at once.
     void dropReplaced(const Key& key);
+    // The key of a copy of the same texels at the same size as `key`, made from an earlier
+    // version of the same canvas; nullopt when none is kept.
+    std::optional<Key> earlierVersionOf(const Key& key) const;
+    // The copy kept for `earlier`, kept for `key` from now on (its pixels brought up to date by
+    // the caller), as the most recently used.
+    Copy* renew(const Key& earlier, const Key& key);
     // Takes `copy` (made for `owner`) after dropReplaced, then lets go of the least recently
     // used copies while over the limit.
     const Copy* keep(const Key& key, Copy copy, std::weak_ptr<const Texture> owner);

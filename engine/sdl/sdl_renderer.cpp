@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sdl/linear_stretch.h"
 #include "engine/sdl/quad_clip.h"
 #include "engine/sdl/scaled_copy.h"
 #include "engine/texture.h"
@@ -361,6 +362,7 @@ bool SdlRenderer::drawBlits(const Texture& texture, const std::vector<QuadBlit>&
 const ScaledCopies::Copy* SdlRenderer::scaledCopyFor(const Texture& texture, const QuadBlit& blit) {
     const ScaledCopies::Key key = ScaledCopies::keyFor(texture, blit);
     if (const ScaledCopies::Copy* kept = scaledCopies_.find(key)) return kept;
+    if (const ScaledCopies::Copy* renewed = renewedCopy(texture, blit, key)) return renewed;
     scaledCopies_.dropReplaced(key);
     SDL_Texture* locked = nullptr;
     SDL_Surface* source = sourceSurface(texture, locked);
@@ -374,6 +376,47 @@ const ScaledCopies::Copy* SdlRenderer::scaledCopyFor(const Texture& texture, con
     if (locked) SDL_UnlockTexture(locked);
     if (!copy) return nullptr;
     return scaledCopies_.keep(key, *copy, texture.weak_from_this());
+}
+
+const ScaledCopies::Copy* SdlRenderer::renewedCopy(const Texture& texture, const QuadBlit& blit,
+                                                   const ScaledCopies::Key& key) {
+    // The copy was stretched by SDL from RGBA texels; the part is made the same way.
+    if (!texture.isCanvas() || !key.linear || !blit.orientation.isPlain()) return nullptr;
+    const auto earlier = scaledCopies_.earlierVersionOf(key);
+    if (!earlier) return nullptr;
+    const auto changed = texture.changedSince(earlier->version);
+    const Texture::Pixels* pixels = texture.pixelsForUpload();
+    if (!changed || !pixels) return nullptr;
+    const SDL_Rect& from = blit.source;
+    const int t0x = std::max(changed->x, from.x) - from.x;
+    const int t1x = std::min(changed->x + changed->width, from.x + from.w) - from.x;
+    const int t0y = std::max(changed->y, from.y) - from.y;
+    const int t1y = std::min(changed->y + changed->height, from.y + from.h) - from.y;
+    const StretchAxis across(from.w, blit.target.w), down(from.h, blit.target.h);
+    const StretchAxis::Span xs = across.reading(t0x, t1x), ys = down.reading(t0y, t1y);
+    ScaledCopies::Copy* copy = scaledCopies_.renew(*earlier, key);
+    if (!copy || xs.end <= xs.begin || ys.end <= ys.begin) return copy;
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy->texture, nullptr, &locked, &pitch) != 0) {
+        scaledCopies_.dropReplaced(key);
+        return nullptr;
+    }
+    const SDL_Rect part{xs.begin, ys.begin, xs.end - xs.begin, ys.end - ys.begin};
+    const int sourcePitch = pixels->width * 4;
+    const uint8_t* first = pixels->rgba.data() + static_cast<ptrdiff_t>(from.y) * sourcePitch +
+                           static_cast<ptrdiff_t>(from.x) * 4;
+    auto* out = static_cast<uint8_t*>(locked);
+    stretchLinearPart(first, sourcePitch, across, down, out, pitch, part, outputIsBgra_);
+    // An opaque copy may be in a format without alpha: one that lost it is made again whole.
+    const bool stillOpaque =
+        !copy->opaque || everyPixelOpaque(out + static_cast<ptrdiff_t>(part.y) * pitch +
+                                              static_cast<ptrdiff_t>(part.x) * 4,
+                                          pitch, part.w, part.h);
+    SDL_UnlockTexture(copy->texture);
+    if (stillOpaque) return copy;
+    scaledCopies_.dropReplaced(key);
+    return nullptr;
 }
 
 SDL_Surface* SdlRenderer::sourceSurface(const Texture& texture, SDL_Texture*& locked) {

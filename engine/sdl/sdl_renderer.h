@@ -93,6 +93,10 @@ class SdlRenderer : public Renderer {
     // drawn) when a scaled copy cannot be made.
     bool drawBlits(const Texture& texture, const std::vector<QuadBlit>& blits);
     const ScaledCopies::Copy* scaledCopyFor(const Texture& texture, const QuadBlit& blit);
+    // The copy of an earlier version of a canvas, scaled again only where the texels written
+    // since reach (a cell of a board changed); null when there is none to bring up to date.
+    const ScaledCopies::Copy* renewedCopy(const Texture& texture, const QuadBlit& blit,
+                                          const ScaledCopies::Key& key);
     // The whole texture as a surface to scale from; locks `native` (unlock after) unless the
     // texture is a canvas, whose own pixels are used.
     SDL_Surface* sourceSurface(const Texture& texture, SDL_Texture*& locked);

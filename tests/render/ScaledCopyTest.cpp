@@ -261,4 +261,73 @@ TEST(ScaledCopyTest, ACanvasKeepsOnlyTheCopyOfItsLatestPicture) {
     EXPECT_EQ(out.renderer->getScaledCopyCount(), 0u) << "the canvas is gone";
 }
 
+TEST(ScaledCopyTest, ACanvasRepaintedInPartLooksAsOneScaledAfresh) {
+    SDL_Window* window = SDL_CreateWindow("scaled copies", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
+    SDL_Window* second = SDL_CreateWindow("scaled afresh", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    auto onWindow =
+        SdlRenderer::create(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE), {480, 800});
+    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+    Output offscreen;
+    ASSERT_NE(offscreen.renderer, nullptr);
+    const auto windowPixels = [](SDL_Window* w) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(w);
+        std::vector<uint8_t> bytes;
+        if (!surface) return bytes;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            bytes.insert(bytes.end(), row, row + surface->w * 4);
+        }
+        return bytes;
+    };
+    std::shared_ptr<Texture> canvas = Texture::createCanvas(80, 104);
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->writePixels({0, 0, patternPixels(80, 104, true)}).ok());
+    // Shrunk a little with smoothing, as the board's picture is at rest.
+    const Quad q = quad({100, 100, 173, 195}, 0, 0, 1, 1);
+    struct Step {
+        int x, y, w, h;
+        bool opaque;
+    };
+    // A cell, the edges and a corner, two cells at once, then half transparent texels.
+    const Step steps[] = {{40, 48, 8, 8, true}, {0, 0, 8, 104, true},  {72, 96, 8, 8, true},
+                          {8, 8, 16, 8, true},  {24, 64, 8, 8, false}, {48, 16, 8, 8, false}};
+    const auto shown = [&](SdlRenderer& r) {
+        r.clear(kBackground);
+        r.drawTriangles(canvas.get(), q.vertices, q.indices);
+        r.present();
+    };
+    shown(*onWindow);
+    shown(*offscreen.renderer);
+    unsigned seed = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "repainted at " << step.x << "," << step.y);
+        Texture::Patch patch{step.x, step.y, patternPixels(step.w, step.h, step.opaque)};
+        for (size_t i = 0; i < patch.pixels.rgba.size(); i += 4) {
+            patch.pixels.rgba[i] = static_cast<uint8_t>(patch.pixels.rgba[i] + 41 * seed);
+        }
+        ++seed;
+        ASSERT_TRUE(canvas->writePixels(patch).ok());
+        shown(*onWindow);
+        shown(*offscreen.renderer);
+        EXPECT_EQ(offscreen.renderer->getScaledCopyCount(), 1u);
+        // The same canvas scaled whole by a renderer that never saw it before.
+        Output fresh;
+        ASSERT_NE(fresh.renderer, nullptr);
+        shown(*fresh.renderer);
+        const std::vector<Color4B> expected = fresh.pixels();
+        EXPECT_TRUE(offscreen.pixels() == expected);
+        // And on a window, whose byte order the copies take.
+        auto freshOnWindow =
+            SdlRenderer::create(SDL_CreateRenderer(second, -1, SDL_RENDERER_SOFTWARE), {480, 800});
+        ASSERT_NE(freshOnWindow, nullptr) << SDL_GetError();
+        shown(*freshOnWindow);
+        EXPECT_TRUE(windowPixels(window) == windowPixels(second)) << "on a window";
+    }
+    onWindow.reset();
+    SDL_DestroyWindow(window);
+    SDL_DestroyWindow(second);
+}
+
 }  // namespace
