@@ -31,9 +31,10 @@ namespace {
 constexpr int kMaxEvents = 256;
 // How often silent connections are looked for.
 constexpr double kSweepSeconds = 1;
-// Event tags of the two descriptors that are not connections (connection ids count from 1).
+// Event tags of the descriptors that are not connections (connection ids count from 1).
 constexpr std::uint64_t kListenTag = ~std::uint64_t{0};
 constexpr std::uint64_t kWakeTag = kListenTag - 1;
+constexpr std::uint64_t kWebListenTag = kListenTag - 2;
 // Requests over the rate are dropped; this many drops close the connection.
 constexpr int kDropLimit = 200;
 // Lobby requests a young connection may have waiting; later ones are dropped.
@@ -86,6 +87,8 @@ class Gateway::Loop {
         std::uint32_t ip = 0;
         SSL* ssl = nullptr;
         bool handshaking = false;
+        // A browser's connection: what it reads and writes goes through its WebSocket session.
+        std::unique_ptr<WebSocketSession> web;
         std::string address;
         std::string in;
         std::string out;
@@ -126,14 +129,17 @@ class Gateway::Loop {
             SSL_free(c.ssl);
             ::close(c.fd);
         }
+        connections_.clear();
         if (listenFd_ >= 0) ::close(listenFd_);
+        if (webListenFd_ >= 0) ::close(webListenFd_);
         if (epollFd_ >= 0) ::close(epollFd_);
         if (wakeRead_ >= 0) ::close(wakeRead_);
         if (wakeWrite_ >= 0) ::close(wakeWrite_);
     }
 
-    // Binds to `port` (0: any), sharing it with the other loops; the port bound, or -1.
-    int listen(const sockaddr_in& where, std::string* error);
+    // Binds to `where`'s port (0: any), sharing it with the other loops; the port bound, or -1.
+    // `web`: the WebSocket listener.
+    int listen(const sockaddr_in& where, bool web, std::string* error);
     void run(const std::atomic<bool>& stop);
     void deliver(std::uint64_t id, std::string_view op, std::string_view match,
                  std::string_view data);
@@ -146,7 +152,9 @@ class Gateway::Loop {
     void wake();
 
   private:
-    void accept(double now);
+    void accept(int listenFd, bool web, double now);
+    // Lets the connection's WebSocket session speak for it.
+    void startWebSession(Connection& c);
     void pauseAccepting(double now);
     void resumeAccepting();
     void readFrom(Connection& c, double now);
@@ -178,6 +186,7 @@ class Gateway::Loop {
 
     Gateway& gateway_;
     int listenFd_ = -1;
+    int webListenFd_ = -1;
     int epollFd_ = -1;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
@@ -185,6 +194,8 @@ class Gateway::Loop {
     std::uint64_t nextId_ = 1;
     double acceptPausedUntil_ = 0;  // 0: accepting
     mutable std::mutex mutex_;
+    // Runs the WebSocket sessions' steps (under the lock); it outlives the connections.
+    WebSocketEngine webEngine_;
     std::unordered_map<std::uint64_t, Connection> connections_;
     // Connections with output that the loop has not tried to write yet, and connections to
     // close at the end of the loop's turn (both under the lock).
@@ -228,11 +239,23 @@ bool Gateway::listen(std::string* error) {
         return false;
     }
     for (auto& loop : loops_) {
-        const int bound = loop->listen(address, error);
+        const int bound = loop->listen(address, false, error);
         if (bound < 0) return false;
         // The first loop may have been given any free port; the others share it.
         address.sin_port = htons(static_cast<uint16_t>(bound));
         port_ = bound;
+    }
+    if (settings_.webPort < 0) return true;
+    address.sin_port = htons(static_cast<uint16_t>(settings_.webPort));
+    if (inet_pton(AF_INET, settings_.webHost.c_str(), &address.sin_addr) != 1) {
+        *error = "not an IPv4 address: " + settings_.webHost;
+        return false;
+    }
+    for (auto& loop : loops_) {
+        const int bound = loop->listen(address, true, error);
+        if (bound < 0) return false;
+        address.sin_port = htons(static_cast<uint16_t>(bound));
+        webPort_ = bound;
     }
     return true;
 }
@@ -323,23 +346,24 @@ bool Gateway::guess(std::uint32_t ip, double now) {
     return true;
 }
 
-int Gateway::Loop::listen(const sockaddr_in& where, std::string* error) {
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+int Gateway::Loop::listen(const sockaddr_in& where, bool web, std::string* error) {
+    int& fd = web ? webListenFd_ : listenFd_;
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int yes = 1;
-    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     sockaddr_in address = where;
     char host[INET_ADDRSTRLEN] = "";
     inet_ntop(AF_INET, &address.sin_addr, host, sizeof host);
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, SOMAXCONN) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
         *error = std::string("cannot listen on ") + host + ":" +
                  std::to_string(ntohs(where.sin_port)) + ": " + std::strerror(errno);
         return -1;
     }
     socklen_t length = sizeof address;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-    if (epollFd_ < 0 || !watch(epollFd_, listenFd_, EPOLLIN, kListenTag)) {
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    if (epollFd_ < 0 || !watch(epollFd_, fd, EPOLLIN, web ? kWebListenTag : kListenTag)) {
         *error = std::string("cannot watch the listening socket: ") + std::strerror(errno);
         return -1;
     }
@@ -372,6 +396,7 @@ void Gateway::Loop::run(const std::atomic<bool>& stop) {
             epoll_wait(epollFd_, events, kMaxEvents, std::max(0, static_cast<int>(sleep * 1000)));
         const double now = secondsNow();
         bool acceptReady = false;
+        bool webAcceptReady = false;
         for (int i = 0; i < n; ++i) {
             if (events[i].data.u64 == kWakeTag) {
                 // Empty the pipe before clearing the flag: a byte written after the flag is
@@ -382,10 +407,13 @@ void Gateway::Loop::run(const std::atomic<bool>& stop) {
                 wakePending_ = false;
             } else if (events[i].data.u64 == kListenTag) {
                 acceptReady = true;
+            } else if (events[i].data.u64 == kWebListenTag) {
+                webAcceptReady = true;
             }
         }
         if (acceptPausedUntil_ > 0 && now >= acceptPausedUntil_) resumeAccepting();
-        if (acceptReady) accept(now);
+        if (acceptReady) accept(listenFd_, false, now);
+        if (webAcceptReady) accept(webListenFd_, true, now);
         {
             const std::lock_guard lock(mutex_);
             for (int i = 0; i < n; ++i) {
@@ -403,6 +431,8 @@ void Gateway::Loop::run(const std::atomic<bool>& stop) {
                 }
             }
             releaseHeld(now);
+            // Replies queued since the sessions last ran are framed before they are written.
+            webEngine_.poll();
             flushQueued();
             retryDue(now);
             if (now - lastSweep >= kSweepSeconds) {
@@ -417,27 +447,35 @@ void Gateway::Loop::run(const std::atomic<bool>& stop) {
 }
 
 void Gateway::Loop::pauseAccepting(double now) {
-    // The listening socket is level-triggered: left in the set it would wake every turn while
-    // no descriptor is free.
-    epoll_event event{};
-    event.data.u64 = kListenTag;
-    epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &event);
+    // The listening sockets are level-triggered: left in the set they would wake every turn
+    // while no descriptor is free.
+    for (const auto& [fd, tag] :
+         {std::pair{listenFd_, kListenTag}, {webListenFd_, kWebListenTag}}) {
+        if (fd < 0) continue;
+        epoll_event event{};
+        event.data.u64 = tag;
+        epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &event);
+    }
     acceptPausedUntil_ = now + gateway_.settings_.acceptPauseSeconds;
 }
 
 void Gateway::Loop::resumeAccepting() {
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = kListenTag;
-    epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &event);
+    for (const auto& [fd, tag] :
+         {std::pair{listenFd_, kListenTag}, {webListenFd_, kWebListenTag}}) {
+        if (fd < 0) continue;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = tag;
+        epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &event);
+    }
     acceptPausedUntil_ = 0;
 }
 
-void Gateway::Loop::accept(double now) {
+void Gateway::Loop::accept(int listenFd, bool web, double now) {
     for (;;) {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
-        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length,
+        const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length,
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -449,8 +487,12 @@ void Gateway::Loop::accept(double now) {
             // Told plainly (a TLS client sees the handshake fail instead).
             if (!gateway_.tls_) {
                 static constexpr std::string_view kFull = "{\"op\":\"full\"}\n";
+                static constexpr std::string_view kWebFull =
+                    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                    "Connection: close\r\n\r\n";
+                const std::string_view full = web ? kWebFull : kFull;
                 [[maybe_unused]] const ssize_t ignored =
-                    ::send(fd, kFull.data(), kFull.size(), MSG_NOSIGNAL);
+                    ::send(fd, full.data(), full.size(), MSG_NOSIGNAL);
             }
             ::close(fd);
             continue;
@@ -483,7 +525,40 @@ void Gateway::Loop::accept(double now) {
         c.lastHeard = now;
         c.tokens = gateway_.settings_.burst;
         c.refilledAt = now;
+        if (web) startWebSession(c);
     }
+}
+
+void Gateway::Loop::startWebSession(Connection& c) {
+    const std::uint64_t id = c.id;
+    // The session's calls come while the lock is held (on this loop's thread, or on the
+    // broker's in deliver), and the connection may be gone by then.
+    const auto find = [this, id]() -> Connection* {
+        const auto found = connections_.find(id);
+        return found == connections_.end() ? nullptr : &found->second;
+    };
+    c.web = std::make_unique<WebSocketSession>(
+        webEngine_, gateway_.settings_.web,
+        [this, find](std::string_view bytes) {
+            Connection* c = find();
+            if (c == nullptr) return;
+            c->out.append(bytes);
+            if (c->out.size() > gateway_.settings_.outLimit) markClosing(*c);
+            if (!c->queued) {
+                c->queued = true;
+                queued_.push_back(c->id);
+            }
+        },
+        [this, find](std::string_view text) {
+            if (Connection* c = find()) onLine(*c, text, secondsNow());
+        },
+        [this, find] {
+            Connection* c = find();
+            if (c == nullptr) return;
+            // Its last words (a refusal, a close frame) go out before the socket closes.
+            if (!c->handshaking) writeTo(*c);
+            markClosing(*c);
+        });
 }
 
 ssize_t Gateway::Loop::readSome(Connection& c, char* buffer, std::size_t size) {
@@ -521,8 +596,12 @@ void Gateway::Loop::readFrom(Connection& c, double now) {
             markClosing(c);
             break;
         }
-        c.in.append(buffer, static_cast<size_t>(n));
         c.lastHeard = now;
+        if (c.web) {
+            c.web->received({buffer, static_cast<size_t>(n)});
+            continue;
+        }
+        c.in.append(buffer, static_cast<size_t>(n));
         // Lines are taken as each piece arrives, so no more than one line's worth of bytes is
         // ever kept for a client, however much it sends at once.
         takeLines(c, now);
@@ -671,6 +750,11 @@ void Gateway::Loop::writeTo(Connection& c) {
 }
 
 void Gateway::Loop::queueLine(Connection& c, std::string_view line) {
+    if (c.web) {
+        // One message a line, without its newline; the session frames it into `out`.
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        return c.web->send(line);
+    }
     c.out.append(line);
     if (c.out.empty() || c.out.back() != '\n') c.out.push_back('\n');
     if (c.out.size() > gateway_.settings_.outLimit) markClosing(c);
@@ -699,6 +783,10 @@ void Gateway::Loop::flushQueued() {
 void Gateway::Loop::sweepSilent(double now) {
     for (auto& [id, c] : connections_) {
         if (now - c.lastHeard > gateway_.settings_.silenceSeconds) markClosing(c);
+        // A browser that has not finished its handshake in time is not let hold a descriptor.
+        if (c.web && !c.web->open() && now - c.openedAt > gateway_.settings_.handshakeSeconds) {
+            markClosing(c);
+        }
         if (!c.rejoin.empty() && now > c.rejoinUntil) c.rejoin.clear();
         // Without a reply subject: a copy that finds nobody is already being sent again.
         if (!c.rejoin.empty()) gateway_.publish_(c.rejoinSubject, "", c.rejoin);

@@ -10,6 +10,9 @@
 // taking it over) comes back from the broker at once and is sent again until it is heard.
 // The connections are spread over several loops, each with its own listening socket on the same
 // port (SO_REUSEPORT), its own epoll set and its own thread.
+// Browsers connect to a second listener that speaks WebSocket (one request or reply per text
+// message); past the handshake such a connection is served exactly as a line connection, with
+// the same TLS, limits and routing.
 #pragma once
 
 #include <atomic>
@@ -21,6 +24,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "server/WebSocketSession.h"
 
 namespace server {
 
@@ -47,6 +52,13 @@ struct GatewaySettings {
     double totalGuessesPerSecond = 100;
     // How long accepting pauses after the process ran out of descriptors.
     double acceptPauseSeconds = 0.1;
+    // The WebSocket listener (webPort -1: none; 0: any free port), the pages it serves and the
+    // limits of its handshake. A connection whose handshake (TLS and HTTP) has not ended this
+    // long after it opened is closed.
+    std::string webHost = "127.0.0.1";
+    int webPort = -1;
+    WebSocketLimits web;
+    double handshakeSeconds = 5;
 };
 
 class Gateway {
@@ -76,6 +88,8 @@ class Gateway {
     // Binds and listens; false (and *error) when the address cannot be bound.
     bool listen(std::string* error);
     int port() const { return port_; }
+    // The WebSocket listener's port; -1 without one.
+    int webPort() const { return webPort_; }
     // The loops: accept, read, write and time out connections until `stop` is set. The first
     // loop runs on the calling thread, the others on threads of their own.
     void run(const std::atomic<bool>& stop);
@@ -111,6 +125,7 @@ class Gateway {
     Publish publish_;
     const TlsServer* tls_;
     int port_ = 0;
+    int webPort_ = -1;
     std::vector<std::unique_ptr<Loop>> loops_;
 
     std::mutex limitsMutex_;  // everything below

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "server/Broker.h"
 #include "server/Gateway.h"
@@ -51,6 +52,10 @@ struct Options {
     long maxConnections = 50000;
     long maxPerAddress = 64;
     std::string portFile;
+    std::string listenWeb;  // empty: no WebSocket listener
+    std::string webOrigins;
+    std::string webPortFile;
+    double webHandshake = 5;
     std::string instance;  // a fresh one when not given
     int replicas = 1;
     double grace = 20;
@@ -63,7 +68,9 @@ void usage() {
         "                      [--tls-cert FILE --tls-key FILE] [--port-file FILE]\n"
         "                      [--instance NAME] [--replicas N] [--grace SECONDS]\n"
         "                      [--silence SECONDS] [--threads N] [--max-connections N]\n"
-        "                      [--max-per-address N]\n"
+        "                      [--max-per-address N] [--listen-web HOST:PORT\n"
+        "                      --web-origins LIST] [--web-port-file FILE]\n"
+        "                      [--web-handshake-seconds SECONDS]\n"
         "  --nats URLS        the broker, or brokers of one cluster separated by commas\n"
         "                     (default nats://127.0.0.1:4222); it needs JetStream\n"
         "  --broker-credentials FILE\n"
@@ -74,6 +81,16 @@ void usage() {
         "  --tls-cert FILE    the gateway's certificate chain (PEM), for TLS\n"
         "  --tls-key FILE     its private key (PEM)\n"
         "  --port-file FILE   write the port listened on to FILE once ready\n"
+        "  --listen-web HOST:PORT\n"
+        "                     where browsers connect over WebSocket (same TLS and rules as\n"
+        "                     --listen); needs --web-origins\n"
+        "  --web-origins LIST the pages that may connect there, separated by commas, as\n"
+        "                     browsers name them (https://example.org,http://localhost:8080)\n"
+        "  --web-port-file FILE\n"
+        "                     write the WebSocket port to FILE once ready\n"
+        "  --web-handshake-seconds SECONDS\n"
+        "                     how long a browser's TLS and WebSocket handshake may take\n"
+        "                     (default 5)\n"
         "  --instance NAME    this instance's id in addresses and match ids (a-z, 0-9, up to\n"
         "                     16; default: a fresh random id); refused while another holds it\n"
         "  --replicas N       copies of the match records and leases when this instance\n"
@@ -118,6 +135,14 @@ bool parse(int argc, char** argv, Options& options) {
             options.listen = value;
         else if (arg == "--port-file")
             options.portFile = value;
+        else if (arg == "--listen-web")
+            options.listenWeb = value;
+        else if (arg == "--web-origins")
+            options.webOrigins = value;
+        else if (arg == "--web-port-file")
+            options.webPortFile = value;
+        else if (arg == "--web-handshake-seconds")
+            options.webHandshake = std::atof(value.c_str());
         else if (arg == "--instance")
             options.instance = value;
         else if (arg == "--replicas")
@@ -133,9 +158,35 @@ bool parse(int argc, char** argv, Options& options) {
                         options.instance.find_first_not_of(
                             "abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
     return nameOk && options.replicas >= 1 && options.replicas <= 5 && options.grace > 0 &&
-           options.silence > 0 && options.threads >= 0 && options.maxConnections > 0 &&
-           options.maxPerAddress > 0 && options.tlsCertificate.empty() == options.tlsKey.empty() &&
-           options.listen.find(':') != std::string::npos;
+           options.silence > 0 && options.webHandshake > 0 && options.threads >= 0 &&
+           options.maxConnections > 0 && options.maxPerAddress > 0 &&
+           options.tlsCertificate.empty() == options.tlsKey.empty() &&
+           options.listen.find(':') != std::string::npos &&
+           (options.listenWeb.empty() ||
+            (options.listenWeb.find(':') != std::string::npos && !options.webOrigins.empty()));
+}
+
+// The allowed origins of a comma-separated list, without spaces or a trailing slash (browsers
+// send none).
+std::vector<std::string> originsOf(const std::string& list) {
+    std::vector<std::string> origins;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string origin = list.substr(start, comma - start);
+        std::erase(origin, ' ');
+        while (!origin.empty() && origin.back() == '/') origin.pop_back();
+        if (!origin.empty()) origins.push_back(std::move(origin));
+        start = comma + 1;
+    }
+    return origins;
+}
+
+void writePortFile(const std::string& path, int port) {
+    if (path.empty()) return;
+    const std::string temporary = path + ".tmp";
+    std::ofstream(temporary) << port << "\n";
+    std::rename(temporary.c_str(), path.c_str());
 }
 
 // Wall-clock seconds: a grace or a code's expiry started by one instance may end on another.
@@ -193,6 +244,14 @@ int main(int argc, char** argv) {
         std::min(static_cast<std::size_t>(options.maxConnections),
                  descriptors > kReservedDescriptors ? descriptors - kReservedDescriptors : 1);
     gatewaySettings.maxPerAddress = static_cast<std::size_t>(options.maxPerAddress);
+    if (!options.listenWeb.empty()) {
+        const size_t webColon = options.listenWeb.rfind(':');
+        gatewaySettings.webHost = options.listenWeb.substr(0, webColon);
+        gatewaySettings.webPort = std::atoi(options.listenWeb.c_str() + webColon + 1);
+        gatewaySettings.web.origins = originsOf(options.webOrigins);
+        gatewaySettings.web.messageBytes = wire::kMaxLine;
+        gatewaySettings.handshakeSeconds = options.webHandshake;
+    }
     std::unique_ptr<server::TlsServer> tls;
     if (!options.tlsCertificate.empty()) {
         tls = server::TlsServer::load(options.tlsCertificate, options.tlsKey, &error);
@@ -200,12 +259,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "minegrid-match: %s\n", error.c_str());
             return 1;
         }
-    } else if (!loopback(gatewaySettings.host)) {
+    } else {
         // Tokens and match codes cross the network: only a loopback gateway may be plain.
-        std::fprintf(stderr,
-                     "minegrid-match: listening on %s needs TLS (--tls-cert and --tls-key)\n",
-                     gatewaySettings.host.c_str());
-        return 2;
+        for (const std::string& host : {gatewaySettings.host, gatewaySettings.webHost}) {
+            if (loopback(host)) continue;
+            std::fprintf(stderr,
+                         "minegrid-match: listening on %s needs TLS (--tls-cert and --tls-key)\n",
+                         host.c_str());
+            return 2;
+        }
     }
     server::Broker::Credentials credentials;
     if (!options.credentials.empty()) {
@@ -368,14 +430,15 @@ int main(int argc, char** argv) {
             }
         }
     });
-    if (!options.portFile.empty()) {
-        const std::string temporary = options.portFile + ".tmp";
-        std::ofstream(temporary) << gateway.port() << "\n";
-        std::rename(temporary.c_str(), options.portFile.c_str());
-    }
+    writePortFile(options.portFile, gateway.port());
+    if (gateway.webPort() >= 0) writePortFile(options.webPortFile, gateway.webPort());
     std::fprintf(stderr, "minegrid-match: instance %s listening on %s:%d (%s, %d threads)\n",
                  self.c_str(), gatewaySettings.host.c_str(), gateway.port(),
                  tls ? "TLS" : "plain TCP", gatewaySettings.threads);
+    if (gateway.webPort() >= 0) {
+        std::fprintf(stderr, "minegrid-match: WebSocket listener on %s:%d (%s)\n",
+                     gatewaySettings.webHost.c_str(), gateway.webPort(), tls ? "wss" : "ws");
+    }
     gateway.run(stopping);
     timers.join();
     gatewayForNotice = nullptr;
