@@ -4,26 +4,24 @@
 #include <string>
 #include <string_view>
 
+#include "engine/label.h"
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
+#include "game/storage/ControlStyle.h"
+#include "game/storage/HelpTopic.h"
 #include "game/storage/PausableRound.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
 
-struct Page {
-    std::string_view text;
-    std::string_view picture;
-};
-constexpr Page kPages[HelpPopup::kPageCount] = {
-    {"text_scale.png", "tutorial_scale.png"},
-    {"text_move.png", "tutorial_move.png"},
-    {"text_open.png", "tutorial_open.png"},
-    {"text_item.png", "tutorial_item.png"},
-};
+constexpr HelpTopic::Id kPages[HelpPopup::kPageCount] = {HelpTopic::kScale, HelpTopic::kMove,
+                                                         HelpTopic::kOpen, HelpTopic::kItem};
+constexpr engine::Vec2 kTextPlace{240, 490};
+constexpr engine::Size kTextBox{340, 56};
+constexpr engine::Vec2 kPicturePlace{240, 330};
 constexpr float kDotX[HelpPopup::kPageCount] = {180, 220, 260, 300};
 constexpr float kDotY = 190;
 constexpr int kBatchCapacity = 29;
@@ -66,8 +64,23 @@ void HelpPopup::build() {
     if (madeBatch) batch = addChild(std::move(madeBatch));
     buttons_.add(addFrame(*batch, "popup_close.png", {440, 550}, kCloseZOrder, "closeButton"),
                  kTagClose);
-    topicText_ = addFrame(*batch, kPages[0].text, {240, 490}, kPageZOrder, "topicText");
-    topicPicture_ = addFrame(*batch, kPages[0].picture, {240, 330}, kPageZOrder, "topicPicture");
+    const HelpTopic& first = HelpTopic::of(kPages[0]);
+    if (ControlStyle::isMouseAndKeys()) {
+        // The texts of the text table and pictures of their own, outside the atlas's batch.
+        auto text = first.makeText(kTextBox.width, kTextBox.height);
+        text->setPosition(kTextPlace);
+        text->setName("topicText");
+        deskText_ = addChild(std::move(text), kPageZOrder);
+        auto picture = engine::Sprite::create();
+        picture->setPosition(kPicturePlace);
+        picture->setName("topicPicture");
+        first.showPicture(*picture);
+        deskPicture_ = addChild(std::move(picture), kPageZOrder);
+    } else {
+        topicText_ = addFrame(*batch, first.captionFrame, kTextPlace, kPageZOrder, "topicText");
+        topicPicture_ =
+            addFrame(*batch, first.pictureFrame, kPicturePlace, kPageZOrder, "topicPicture");
+    }
     for (int i = 0; i < kPageCount; ++i) {
         dots_[i] = addFrame(*batch, i == 0 ? "spot01.png" : "spot00.png", {kDotX[i], kDotY},
                             kPageZOrder, "dot" + std::to_string(i));
@@ -79,8 +92,11 @@ void HelpPopup::build() {
 void HelpPopup::setPageInfo(int page) {
     if (page < 0 || page >= kPageCount) return;
     page_ = page;
-    if (topicText_) static_cast<void>(topicText_->setSpriteFrame(kPages[page].text));
-    if (topicPicture_) static_cast<void>(topicPicture_->setSpriteFrame(kPages[page].picture));
+    const HelpTopic& topic = HelpTopic::of(kPages[page]);
+    if (topicText_) static_cast<void>(topicText_->setSpriteFrame(topic.captionFrame));
+    if (topicPicture_) static_cast<void>(topicPicture_->setSpriteFrame(topic.pictureFrame));
+    if (deskText_) topic.showText(*deskText_, kTextBox.height);
+    if (deskPicture_) topic.showPicture(*deskPicture_);
     for (int i = 0; i < kPageCount; ++i) {
         if (dots_[i])
             static_cast<void>(dots_[i]->setSpriteFrame(i == page ? "spot01.png" : "spot00.png"));

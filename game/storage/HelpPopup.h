@@ -1,6 +1,6 @@
 // HelpPopup: the four-page tutorial over the game board (zooming, moving, opening cells, hints),
 // paged with the next button or the back key and closed with the close button or after the last
-// page.
+// page. It teaches the control style in use (ControlStyle): fingers, or a mouse and keys.
 #pragma once
 
 #include <array>
@@ -11,8 +11,9 @@
 #include "game/shell/ButtonMap.h"
 
 namespace engine {
+class Label;
 class Sprite;
-}
+}  // namespace engine
 class PausableRound;
 
 class HelpPopup : public engine::ListeningLayer {
@@ -57,5 +58,8 @@ class HelpPopup : public engine::ListeningLayer {
     PausableRound* pausedRound_ = nullptr;
     engine::Sprite* topicText_ = nullptr;
     engine::Sprite* topicPicture_ = nullptr;
+    // With a mouse and keys the caption is a text and the picture a file of its own.
+    engine::Label* deskText_ = nullptr;
+    engine::Sprite* deskPicture_ = nullptr;
     std::array<engine::Sprite*, kPageCount> dots_{};
 };

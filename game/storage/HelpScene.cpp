@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/actions.h"
+#include "engine/label.h"
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
@@ -17,6 +18,8 @@
 #include "game/shell/FrameSprite.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
+#include "game/storage/ControlStyle.h"
+#include "game/storage/HelpTopic.h"
 #include "game/storage/SoundManager.h"
 
 namespace {
@@ -39,6 +42,11 @@ constexpr float kPulseHeighten = 0.05f;
 constexpr engine::Rect kBarCaps{0, 0, 100, 90};
 constexpr engine::Size kBarSize{480, 90};
 constexpr int kBatchCapacity = 29;
+constexpr engine::Vec2 kUpperText{240, 680};
+constexpr engine::Vec2 kLowerText{240, 375};
+constexpr engine::Vec2 kUpperPicture{240, 540};
+constexpr engine::Vec2 kLowerPicture{240, 235};
+constexpr engine::Size kTipTextBox{400, 50};
 
 engine::Sprite* addFile(engine::Node& parent, std::string_view file, engine::Vec2 at, int z,
                         const char* name = "") {
@@ -121,17 +129,20 @@ void HelpScene::build() {
     addFile(*this, "tip/tip.png", {240, 555}, 5);
     addFile(*this, "tip/tip.png", {240, 250}, 5);
 
-    addFile(*this, itemTips_ ? "tip/tip_item.png" : "tip/tip_scale.png", {240, 680}, 15,
-            "upperTipText");
-    addFile(*this, itemTips_ ? "tip/tip_open.png" : "tip/tip_move.png", {240, 375}, 15,
-            "lowerTipText");
-    auto madeBatch = engine::SpriteBatchNode::create("main.png", kBatchCapacity);
-    engine::Node* batch = this;
-    if (madeBatch) batch = addChild(std::move(madeBatch), 10);
-    addFrame(*batch, itemTips_ ? "tutorial_item.png" : "tutorial_scale.png", {240, 540},
-             "upperTipPicture");
-    addFrame(*batch, itemTips_ ? "tutorial_open.png" : "tutorial_move.png", {240, 235},
-             "lowerTipPicture");
+    const HelpTopic& upper = HelpTopic::of(itemTips_ ? HelpTopic::kItem : HelpTopic::kScale);
+    const HelpTopic& lower = HelpTopic::of(itemTips_ ? HelpTopic::kOpen : HelpTopic::kMove);
+    if (ControlStyle::isMouseAndKeys()) {
+        addDeskTip(upper, kUpperText, kUpperPicture, "upperTip");
+        addDeskTip(lower, kLowerText, kLowerPicture, "lowerTip");
+    } else {
+        addFile(*this, upper.tipFile, kUpperText, 15, "upperTipText");
+        addFile(*this, lower.tipFile, kLowerText, 15, "lowerTipText");
+        auto madeBatch = engine::SpriteBatchNode::create("main.png", kBatchCapacity);
+        engine::Node* batch = this;
+        if (madeBatch) batch = addChild(std::move(madeBatch), 10);
+        addFrame(*batch, upper.pictureFrame, kUpperPicture, "upperTipPicture");
+        addFrame(*batch, lower.pictureFrame, kLowerPicture, "lowerTipPicture");
+    }
 
     moreButton_ = addFile(*this, kMoreFiles.normal, {60, 45}, 10, "moreButton");
     startButton_ = addFile(*this, kStartFiles.normal, {290, 45}, 10, "startButton");
@@ -139,6 +150,19 @@ void HelpScene::build() {
         startButton_->runAction(pulse(*startButton_));
         addPointer();
     }
+}
+
+void HelpScene::addDeskTip(const HelpTopic& topic, engine::Vec2 textAt, engine::Vec2 pictureAt,
+                           const std::string& name) {
+    auto text = topic.makeText(kTipTextBox.width, kTipTextBox.height);
+    text->setPosition(textAt);
+    text->setName(name + "Text");
+    addChild(std::move(text), 15);
+    auto picture = engine::Sprite::create();
+    picture->setPosition(pictureAt);
+    picture->setName(name + "Picture");
+    topic.showPicture(*picture);
+    addChild(std::move(picture), 10);
 }
 
 void HelpScene::addPointer() {

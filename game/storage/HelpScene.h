@@ -1,14 +1,17 @@
 // HelpScene: the tips screen shown at start-up during the first runs: two tips drawn at random,
-// a pulsing start button with a pointing hand, and a button to the maker's other games.
+// a pulsing start button with a pointing hand, and a button to the maker's other games. The tips
+// teach the control style in use (ControlStyle): fingers, or a mouse and keys.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/listening_layer.h"
 
 namespace engine {
 class Sprite;
 }
+struct HelpTopic;
 
 class HelpScene : public engine::ListeningLayer {
   public:
@@ -38,6 +41,9 @@ class HelpScene : public engine::ListeningLayer {
     void build();
     void listenForPresses();
     void addPointer();
+    // A mouse-and-keys tip: its text at textAt and its picture at pictureAt.
+    void addDeskTip(const HelpTopic& topic, engine::Vec2 textAt, engine::Vec2 pictureAt,
+                    const std::string& name);
     engine::Sprite* buttonAt(engine::Vec2 point) const;
     int tagOf(const engine::Sprite* button) const;
 

@@ -22,6 +22,7 @@
 #include "game/host/Adapter.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/PlayCommand.h"
+#include "game/storage/ControlStyle.h"
 #include "host/desktop/DemoScene.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HeadlessTour.h"
@@ -180,6 +181,7 @@ void installDesktopHost() {
     Adapter::getInstance()->setHostLink(host.get());
     GdprManager::setHost(host.get());
     installSafeStart(host->settings().safeStart);
+    ControlStyle::set(ControlStyle::Kind::kMouseAndKeys);
     ControlsScreen::listenForHelpKey();
 }
 

@@ -17,8 +17,9 @@ const fs::path kTexts = fs::path(MINEGRID_ASSET_DIR) / "txt";
 
 // Keys the native code looks up; the host layer's own keys only need to match the fallback.
 const std::vector<std::string> kRequiredKeys = {
-    "QUIT_APPLICATION", "QUIT_GAME",        "RETRY",          "INVITED_FRIEND",
-    "REVIEW_RECOMMAND", "RECORD_CONTINUED", "RECORD_NOT_OPEN"};
+    "QUIT_APPLICATION", "QUIT_GAME",        "RETRY",           "INVITED_FRIEND",
+    "REVIEW_RECOMMAND", "RECORD_CONTINUED", "RECORD_NOT_OPEN", "HELP_DESK_SCALE",
+    "HELP_DESK_MOVE",   "HELP_DESK_OPEN",   "HELP_DESK_ITEM"};
 // The game compares the language with these codes; English is the fallback.
 const std::vector<std::string> kRequiredLanguages = {"en", "ko", "ja"};
 constexpr size_t kMaxKey = 98;

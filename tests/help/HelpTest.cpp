@@ -8,6 +8,7 @@
 
 #include "engine/director.h"
 #include "engine/event.h"
+#include "engine/label.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
@@ -16,9 +17,11 @@
 #include "game/host/HostMessage.h"
 #include "game/host/RecordingHostLink.h"
 #include "game/shell/MainLayer.h"
+#include "game/storage/ControlStyle.h"
 #include "game/storage/HelpPopup.h"
 #include "game/storage/HelpScene.h"
 #include "game/storage/PausableRound.h"
+#include "game/storage/StringUtil.h"
 #include "tests/shell/ShellFixture.h"
 
 using engine::Node;
@@ -51,6 +54,7 @@ class HelpTest : public shelltest::ShellTest {
         round->addEventListener(std::move(listener));
     }
     void TearDown() override {
+        ControlStyle::set(ControlStyle::Kind::kTouch);
         ShellTest::TearDown();
         Adapter::getInstance()->setHostLink(nullptr);
     }
@@ -182,6 +186,59 @@ TEST_F(HelpTest, TipsShowOneMatchingPairOfTextsAndPictures) {
     const bool item = tips->showsItemTips();
     EXPECT_EQ(frameOf("upperTipPicture"), item ? "tutorial_item.png" : "tutorial_scale.png");
     EXPECT_EQ(frameOf("lowerTipPicture"), item ? "tutorial_open.png" : "tutorial_move.png");
+}
+
+// With a mouse and keys the same screens teach them: texts of the table (in the player's
+// language) and pictures of their own; the phone's caption pictures and atlas frames stay out.
+TEST_F(HelpTest, WithAMouseAndKeysThePagesAndTipsTeachTheMouseAndKeys) {
+    struct Topic {
+        const char* key;
+        const char* picture;
+    };
+    const Topic pages[] = {{"HELP_DESK_SCALE", "tip/desk_scale.png"},
+                           {"HELP_DESK_MOVE", "tip/desk_move.png"},
+                           {"HELP_DESK_OPEN", "tip/desk_open.png"},
+                           {"HELP_DESK_ITEM", "tip/desk_item.png"}};
+    ControlStyle::set(ControlStyle::Kind::kMouseAndKeys);
+    const auto text = [this](const std::string& name) {
+        auto* label = dynamic_cast<engine::Label*>(driver->findByName(name));
+        return label ? label->getString() : "(no label)";
+    };
+    const auto picture = [this](const std::string& name) {
+        auto* sprite = dynamic_cast<Sprite*>(driver->findByName(name));
+        return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "(none)";
+    };
+    const auto tableText = [](const char* key) {
+        const std::string* found = StringUtil::Instance()->getText(key);
+        return found ? *found : "(missing)";
+    };
+    for (const char* language : {"en", "ja"}) {
+        SCOPED_TRACE(language);
+        StringUtil::Instance()->loadTxt(language);
+        openHelp();
+        driver->step();
+        for (const Topic& page : pages) {
+            SCOPED_TRACE(page.key);
+            EXPECT_EQ(text("topicText"), tableText(page.key));
+            EXPECT_TRUE(picture("topicPicture").ends_with(page.picture)) << picture("topicPicture");
+            driver->tap(kNext);
+        }
+        EXPECT_FALSE(helpOpen());
+    }
+    for (const char* language : {"en", "ja"}) {
+        SCOPED_TRACE(language);
+        StringUtil::Instance()->loadTxt(language);
+        driver->runScene(HelpScene::scene());
+        auto* tips = dynamic_cast<HelpScene*>(driver->findByName("startButton")->getParent());
+        ASSERT_NE(tips, nullptr);
+        const Topic& upper = pages[tips->showsItemTips() ? 3 : 0];
+        const Topic& lower = pages[tips->showsItemTips() ? 2 : 1];
+        EXPECT_EQ(text("upperTipText"), tableText(upper.key));
+        EXPECT_EQ(text("lowerTipText"), tableText(lower.key));
+        EXPECT_TRUE(picture("upperTipPicture").ends_with(upper.picture));
+        EXPECT_TRUE(picture("lowerTipPicture").ends_with(lower.picture));
+    }
+    StringUtil::Instance()->loadTxt("en");
 }
 
 TEST_F(HelpTest, TipsButtonsShowTheirPressedPictureAndAct) {

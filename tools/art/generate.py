@@ -21,7 +21,7 @@ from plist import atlas_plist  # noqa: E402
 from registry import PAINTERS  # noqa: E402
 
 # The painters register themselves when their module is imported.
-for module in ("cells", "help", "hud", "menus", "popups", "screens"):
+for module in ("cells", "desktop_help", "help", "hud", "menus", "popups", "screens"):
     importlib.import_module(module)
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
