@@ -43,6 +43,9 @@ enum class KeyCode {
     Yes,
     No,
     Help,
+    // Tab, and Tab with Shift: the next and the previous control of a menu.
+    Tab,
+    BackTab,
     Other
 };
 

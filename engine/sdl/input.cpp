@@ -177,6 +177,8 @@ KeyCode keyCodeFor(SDL_Keycode key, Uint16 modifiers) {
             return KeyCode::No;
         case SDLK_F1:
             return KeyCode::Help;
+        case SDLK_TAB:
+            return (modifiers & KMOD_SHIFT) != 0 ? KeyCode::BackTab : KeyCode::Tab;
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK:

@@ -73,10 +73,15 @@ void AttendancePopup::build() {
         })));
     get_ = addFrame(*batch, "button_get.png", kGetAt, kPictureZOrder, kCodeGet);
     buttons_.add(get_, kCodeGet);
+    focus_.add(get_, kCodeGet);
 }
 
 void AttendancePopup::callback_btn(int) {
     removeFromParent();
+}
+
+bool AttendancePopup::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void AttendancePopup::onBackKey() {

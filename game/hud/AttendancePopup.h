@@ -6,6 +6,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 
 namespace engine {
 class Sprite;
@@ -30,12 +31,16 @@ class AttendancePopup : public engine::ListeningLayer {
 
     // The back key closes the popup (the reward is already counted).
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus over the buttons, Enter and Space press the
+    // focused one; other keys as before.
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
     AttendancePopup();
     void build();
 
     ButtonMap buttons_{ButtonMap::Variant::A, *this};
+    KeyFocus focus_{*this, [this](int code, engine::Node*) { callback_btn(code); }};
     engine::Sprite* get_ = nullptr;
     engine::Sprite* glow_ = nullptr;
 };

@@ -62,6 +62,9 @@ void HintPurchasePopup::build() {
     buttons_.add(close_, kCodeClose);
     buttons_.add(smallPack_, kCodeSmallPack);
     buttons_.add(largePack_, kCodeLargePack);
+    focus_.add(smallPack_, kCodeSmallPack);
+    focus_.add(largePack_, kCodeLargePack);
+    focus_.add(close_, kCodeClose);
 }
 
 engine::Sprite* HintPurchasePopup::addPack(const char* frame, engine::Vec2 at, int z,

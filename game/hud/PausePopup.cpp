@@ -41,9 +41,10 @@ void PausePopup::build() {
         {kButtonContinue, "pause_continue.png", 205.f},
     };
     for (const Entry& entry : entries) {
-        buttonMap_.add(
-            buttons_->addChild(frameSprite(entry.frame, {240.f, entry.y}), 10, entry.code),
-            entry.code);
+        engine::Sprite* button =
+            buttons_->addChild(frameSprite(entry.frame, {240.f, entry.y}), 10, entry.code);
+        buttonMap_.add(button, entry.code);
+        focus_.add(button, entry.code);
     }
 }
 
@@ -87,6 +88,10 @@ void PausePopup::onEnter() {
 
 void PausePopup::onExit() {
     if (GameUILayer* hud = GameUILayer::hudOf(*this)) hud->resumeGame();
+}
+
+bool PausePopup::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void PausePopup::onBackKey() {

@@ -6,6 +6,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 
 namespace engine {
 class Sprite;
@@ -33,6 +34,9 @@ class PausePopup : public engine::ListeningLayer {
     void onExit() override;
     // The back key: a click, and the menu closes.
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus over the buttons, Enter and Space press the
+    // focused one; other keys as before.
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
     PausePopup();
@@ -42,5 +46,7 @@ class PausePopup : public engine::ListeningLayer {
     // The four buttons: layer point, centred rectangles, the last hit in map order is pressed
     // and its own tag is the code.
     ButtonMap buttonMap_{ButtonMap::Variant::C, *this};
+    KeyFocus focus_{*this,
+                    [this](int code, engine::Node*) { callback_btn(getButton(code), code); }};
     engine::Node* buttons_ = nullptr;
 };

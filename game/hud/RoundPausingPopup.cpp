@@ -11,6 +11,10 @@ void RoundPausingPopup::closePopup() {
     removeFromParent();
 }
 
+bool RoundPausingPopup::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
+}
+
 void RoundPausingPopup::onBackKey() {
     closePopup();
 }

@@ -88,6 +88,7 @@ void AlertMasterModePopup::build() {
     }
     ok_ = add("button_ok.png", kOkButton, kZInBatch);
     buttons_.add(ok_, kTagOk);
+    focus_.add(ok_, kTagOk);
 }
 
 void AlertMasterModePopup::callback_btn(int tag) {
@@ -98,6 +99,10 @@ void AlertMasterModePopup::callback_btn(int tag) {
 
 void AlertMasterModePopup::close() {
     removeFromParent();
+}
+
+bool AlertMasterModePopup::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void AlertMasterModePopup::onBackKey() {

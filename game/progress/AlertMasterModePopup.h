@@ -6,6 +6,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 
 namespace engine {
 class Sprite;
@@ -28,6 +29,9 @@ class AlertMasterModePopup : public engine::ListeningLayer {
 
     // The back key: a click, and the notice closes.
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus over the buttons, Enter and Space press the
+    // focused one; other keys as before.
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
     AlertMasterModePopup();
@@ -35,6 +39,7 @@ class AlertMasterModePopup : public engine::ListeningLayer {
     void close();
 
     ButtonMap buttons_{ButtonMap::Variant::A, *this};
+    KeyFocus focus_{*this, [this](int tag, engine::Node*) { callback_btn(tag); }};
     engine::Sprite* ok_ = nullptr;
     engine::Node* panel_ = nullptr;
 };

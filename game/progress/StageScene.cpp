@@ -2,6 +2,7 @@
 // selection of a stage by touch.
 #include "game/progress/StageScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/event.h"
@@ -15,6 +16,7 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageUILayer.h"
 #include "game/shell/FrameSprite.h"
+#include "game/shell/KeyFocus.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
 #include "game/storage/SoundManager.h"
@@ -44,6 +46,8 @@ constexpr float kDigitWidth = 21.f;
 constexpr float kDigitHeight = 31.f;
 
 constexpr int kZLine = 0;
+// In the list, over the batch of boxes.
+constexpr int kZFocusRing = 2;
 constexpr int kZBox = 10;
 constexpr int kZClearTag = 15;
 constexpr int kZTutorial = 15;
@@ -283,6 +287,7 @@ void StageScene::update(float) {
         position_ = 0.f;
         resetScrollPosition(0.f);
     }
+    placeFocusRing();
     scheduleUpdate(velocity_ != 0.f ? engine::FramePace::kEveryFrame
                                     : engine::FramePace::kWhenStepped);
 }
@@ -382,6 +387,91 @@ void StageScene::startStage(int stage) {
     session->setGameMode(GameManager::kStageMode);
     PlayerInfo::getInstance()->setCurrentLevel(stage);
     SceneFlow::goToRound();
+}
+
+int StageScene::neighbour(int stage, int rows, float side) const {
+    const Item* from = findStage(stage);
+    if (!from) return 0;
+    const float x = from->box->getPositionX();
+    const int row = (stage - 1) / kStagesPerRow + rows;
+    int best = 0;
+    float bestDistance = 0;
+    for (int s = row * kStagesPerRow + 1; s <= (row + 1) * kStagesPerRow; ++s) {
+        const Item* item = findStage(s);
+        if (s == stage || !isStage(s) || !item) continue;
+        const float dx = item->box->getPositionX() - x;
+        if (side != 0 && dx * side <= 0) continue;
+        if (best == 0 || std::fabs(dx) < bestDistance) {
+            best = s;
+            bestDistance = std::fabs(dx);
+        }
+    }
+    return best;
+}
+
+bool StageScene::onKey(engine::KeyCode key) {
+    int next = focusedStage_;
+    switch (key) {
+        case engine::KeyCode::Enter:
+        case engine::KeyCode::Space:
+            if (focusedStage_ == 0) return false;
+            if (isOpen(focusedStage_)) startStage(focusedStage_);
+            return true;
+        case engine::KeyCode::Left:
+        case engine::KeyCode::Right:
+        case engine::KeyCode::Up:
+        case engine::KeyCode::Down:
+        case engine::KeyCode::Tab:
+        case engine::KeyCode::BackTab:
+            break;
+        default:
+            return false;
+    }
+    if (focusedStage_ == 0) {
+        next = std::min(clearLevel_ + 1, PlayerInfo::kMaxLevel);
+    } else if (key == engine::KeyCode::Left || key == engine::KeyCode::Right) {
+        next = neighbour(focusedStage_, 0, key == engine::KeyCode::Left ? -1.f : 1.f);
+    } else if (key == engine::KeyCode::Up || key == engine::KeyCode::Down) {
+        next = neighbour(focusedStage_, key == engine::KeyCode::Up ? 1 : -1, 0.f);
+    } else {
+        next = focusedStage_ + (key == engine::KeyCode::Tab ? 1 : -1);
+    }
+    if (isStage(next)) focusedStage_ = next;
+    showFocus();
+    return true;
+}
+
+void StageScene::showFocus() {
+    const Item* item = findStage(focusedStage_);
+    if (!item || !batch_) return;
+    // Keep the focused box a row's height inside the list's edges.
+    const float low = kListArea.getMinY() + kRowHeight / 2;
+    const float high = kListArea.getMaxY() - kRowHeight / 2;
+    const float y = item->box->getPositionY();
+    float dy = y < low ? low - y : y > high ? high - y : 0.f;
+    // Not past either end of the list.
+    dy = std::clamp(dy, kEndPosition - position_, -position_);
+    if (dy != 0.f) {
+        velocity_ = 0.f;
+        moveSlots(dy);
+        update(0.f);
+    }
+    placeFocusRing();
+}
+
+void StageScene::placeFocusRing() {
+    if (focusedStage_ == 0) return;
+    if (!focusRing_) {
+        auto ring = KeyFocus::makeRing();
+        if (!ring) return;
+        focusRing_ = addChild(std::move(ring), kZFocusRing);
+    }
+    const Item* item = findStage(focusedStage_);
+    if (item && item->box->isVisible()) {
+        KeyFocus::placeRing(*focusRing_, *this, *item->box);
+    } else {
+        focusRing_->setVisible(false);
+    }
 }
 
 void StageScene::onEnter() {

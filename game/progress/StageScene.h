@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/event.h"
 #include "engine/layer_color.h"
 #include "engine/types.h"
 
@@ -73,6 +74,14 @@ class StageScene : public engine::LayerColor {
     // The wheel: notches > 0 (away from the player) glide towards the higher stages.
     void scrollByWheel(float notches);
 
+    // The keyboard: the first arrow key or Tab shows a focus ring on the first stage not yet
+    // cleared; then Left and Right move to the stage beside it in its row, Up and Down to the
+    // nearest stage of the row above or below, and the list scrolls to keep the focus in view.
+    // Enter and Space start the focused stage when it is open. True when the key was used.
+    bool onKey(engine::KeyCode key);
+    // The focused stage, 0 before a key has shown the focus.
+    int getFocusedStage() const { return focusedStage_; }
+
     void update(float dt) override;
     void onEnter() override;
     void onExit() override;
@@ -103,6 +112,12 @@ class StageScene : public engine::LayerColor {
     void onTouchMoved(const engine::Touch& touch);
     void onTouchEnded(const engine::Touch& touch);
     void startStage(int stage);
+    // The stage `rows` rows away (0: the same row) whose box lies nearest to x in the direction
+    // `side` (-1 left, 1 right, 0 either); 0 when there is none.
+    int neighbour(int stage, int rows, float side) const;
+    // Scrolls the focused stage into view and puts the ring around it.
+    void showFocus();
+    void placeFocusRing();
 
     int clearLevel_ = 0;
     int index_ = kFirstIndex;
@@ -119,6 +134,8 @@ class StageScene : public engine::LayerColor {
     bool moving_ = false;
     engine::Sprite* selected_ = nullptr;
     bool starting_ = false;
+    int focusedStage_ = 0;
+    engine::Node* focusRing_ = nullptr;
 
     std::optional<engine::Rect> outerClip_;
     engine::EventListener* touchListener_ = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/sprite_batch_node.h"
 #include "game/host/Adapter.h"
 #include "game/host/HostMessage.h"
+#include "game/progress/StageScene.h"
 #include "game/shell/FrameSprite.h"
 #include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
@@ -64,6 +65,14 @@ void StageUILayer::leave() {
 
 void StageUILayer::gotoMain(float) {
     SceneFlow::goToMainMenu();
+}
+
+bool StageUILayer::onKeyReleased(engine::KeyCode key) {
+    for (engine::Node* child : getChildren()) {
+        auto* list = dynamic_cast<StageScene*>(child);
+        if (list && list->onKey(key)) return true;
+    }
+    return ListeningLayer::onKeyReleased(key);
 }
 
 void StageUILayer::onBackKey() {

@@ -22,6 +22,8 @@ class StageUILayer : public engine::ListeningLayer {
 
     // The back key leaves for the main menu (no click).
     void onBackKey() override;
+    // The arrow keys, Tab, Enter and Space go to the list (StageScene::onKey).
+    bool onKeyReleased(engine::KeyCode key) override;
     // True once the back button or key has started the hand-over to the main menu.
     bool isLeaving() const { return menuHandOver_.isUnderway(); }
 

@@ -125,6 +125,7 @@ void TimeModeScene::build() {
     const auto add = [this](const std::string& frame, engine::Vec2 at, int tag) {
         engine::Sprite* added = batch_->addChild(frameSprite(frame, at), kZButtons, tag);
         buttons_.add(added, tag);
+        focus_.add(added, tag);
         return added;
     };
     buttonSprites_[0] = add("button_back.png", kBackButton, kTagBack);
@@ -216,6 +217,10 @@ bool TimeModeScene::isLeaving() const {
 
 void TimeModeScene::gotoMain(float) {
     SceneFlow::goToMainMenu();
+}
+
+bool TimeModeScene::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void TimeModeScene::onBackKey() {

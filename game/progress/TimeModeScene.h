@@ -8,6 +8,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 #include "game/shell/MenuHandOver.h"
 
 namespace engine {
@@ -50,6 +51,9 @@ class TimeModeScene : public engine::ListeningLayer {
 
     // The back key while no popup is open over the screen: leaves for the main menu.
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus over the buttons, Enter and Space press the
+    // focused one; other keys as before.
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
     TimeModeScene();
@@ -62,6 +66,7 @@ class TimeModeScene : public engine::ListeningLayer {
 
     // Layer point, bounding box, one pressed button; rest tag 1.
     ButtonMap buttons_{ButtonMap::Variant::A, *this};
+    KeyFocus focus_{*this, [this](int tag, engine::Node*) { callback_btn(tag); }};
     engine::Node* batch_ = nullptr;
     std::array<engine::Sprite*, 5> buttonSprites_{};  // back, c, b, a, master
     engine::Sprite* lock_ = nullptr;

@@ -114,6 +114,8 @@ void ChoicePopup::build() {
     noButton_ = addButton(*batch, "button_no.png", kNoAt, kTagNo);
     buttons_.add(yesButton_, kTagYes);
     buttons_.add(noButton_, kTagNo);
+    focus_.add(yesButton_, kTagYes);
+    focus_.add(noButton_, kTagNo);
 }
 
 void ChoicePopup::setType(PopupType type) {
@@ -132,6 +134,7 @@ void ChoicePopup::setType(PopupType type) {
     picture->setPosition(kMoreGamesAt);
     moreGames_ = addChild(std::move(picture), kMoreGamesZOrder);
     buttons_.add(moreGames_, kTagMoreGames);
+    focus_.add(moreGames_, kTagMoreGames);
 }
 
 void ChoicePopup::callback_btn(PopupType type, int tag) {
@@ -228,6 +231,8 @@ void ChoicePopup::onPress(int tag) {
 }
 
 bool ChoicePopup::onKeyReleased(engine::KeyCode key) {
+    // Once the focus shows, Enter and Space press the focused answer.
+    if (focus_.onKey(key)) return true;
     switch (key) {
         case engine::KeyCode::Enter:
         case engine::KeyCode::Yes:

@@ -8,6 +8,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 #include "game/shell/MenuHandOver.h"
 #include "game/shell/PopupType.h"
 
@@ -61,7 +62,9 @@ class ChoicePopup : public engine::ListeningLayer {
 
     // Closes the dialog as no does.
     void onBackKey() override;
-    // Enter and Y answer yes, N answers no; the back key as onBackKey.
+    // The arrow keys and Tab move the keyboard focus over the answers; Enter and Space press the
+    // focused one. Before the focus shows Enter and Y answer yes; N answers no; the back key as
+    // onBackKey.
     bool onKeyReleased(engine::KeyCode key) override;
     // Tells the host the dialog has closed, however it goes (also with its scene).
     void onExit() override;
@@ -72,6 +75,7 @@ class ChoicePopup : public engine::ListeningLayer {
     void onPress(int tag);
 
     ButtonMap buttons_{ButtonMap::Variant::B, *this};
+    KeyFocus focus_{*this, [this](int tag, engine::Node*) { onPress(tag); }};
     PopupType type_{};
     engine::Label* label_ = nullptr;
     engine::Sprite* yesButton_ = nullptr;

@@ -98,53 +98,59 @@ void MainLayer::build() {
     engine::Sprite* bar = addFrame("bottombar.png", {240, 0}, 0, 0);
     bar->setAnchorPoint({0.5f, 0.f});
 
-    buttons_.add(addFrame("button_back.png", {39, 691}, kButtonZOrder, kTagBack), kTagBack);
-    buttons_.add(addFrame("button_option.png", {441, 691}, kButtonZOrder, kTagOptions),
-                 kTagOptions);
+    addButton(addFrame("button_back.png", {39, 691}, kButtonZOrder, kTagBack), kTagBack);
+    addButton(addFrame("button_option.png", {441, 691}, kButtonZOrder, kTagOptions), kTagOptions);
 
     engine::Sprite* stage = addFrame("button_orange.png", {135, 415}, kButtonZOrder, kTagStagePlay);
-    buttons_.add(stage, kTagStagePlay);
+    addButton(stage, kTagStagePlay);
+    focus_.setStart(stage);
     addLoop(*stage, "button_single");
     addLabel(*stage, "main_stage", kLowLabelY);
 
     engine::Sprite* time = addFrame("button_orange.png", {345, 415}, kButtonZOrder, kTagTimeAttack);
-    buttons_.add(time, kTagTimeAttack);
+    addButton(time, kTagTimeAttack);
     addLoop(*time, "button_multi");
     addLabel(*time, "main_masters", kLowLabelY);
 
     engine::Sprite* online = addFrame("button_orange2.png", {240, 285}, kButtonZOrder, kTagOnline);
-    buttons_.add(online, kTagOnline);
+    addButton(online, kTagOnline);
     addCentredLabel(*online, "main_multi");
 
     engine::Sprite* leaders =
         addFrame("button_yellow.png", {345, 205}, kButtonZOrder, kTagLeaderboards);
-    buttons_.add(leaders, kTagLeaderboards);
+    addButton(leaders, kTagLeaderboards);
     addCentredLabel(*leaders, "main_leader");
 
     engine::Sprite* achieve =
         addFrame("button_yellow.png", {135, 205}, kButtonZOrder, kTagAchievements);
-    buttons_.add(achieve, kTagAchievements);
+    addButton(achieve, kTagAchievements);
     addCentredLabel(*achieve, "main_achieve");
 
-    buttons_.add(addFile("more/moregames.png", {240, 120}, kNodeTagMoreIcon), kTagMoreIcon);
+    addButton(addFile("more/moregames.png", {240, 120}, kNodeTagMoreIcon), kTagMoreIcon);
     Adapter::getInstance()->send(host_out::kAnalytics, "RURARERADADE", "VIEW",
                                  "more/moregames.png");
-    buttons_.add(addFile("more/more_480.png", {50, 30}, kTagMoreGames), kTagMoreGames);
-    buttons_.add(addFrame("bottom_share.png", {180, 30}, kButtonZOrder, kTagShare), kTagShare);
+    addButton(addFile("more/more_480.png", {50, 30}, kTagMoreGames), kTagMoreGames);
+    addButton(addFrame("bottom_share.png", {180, 30}, kButtonZOrder, kTagShare), kTagShare);
 
     // One of the two social buttons in the same place, alternating from visit to visit.
     GameManager* session = GameManager::getInstance();
     if (session->getSocialBtnindex() % 2 != 0) {
-        buttons_.add(addFrame("bottom_face.png", {310, 30}, kButtonZOrder, kTagSocialPage),
-                     kTagSocialPage);
+        addButton(addFrame("bottom_face.png", {310, 30}, kButtonZOrder, kTagSocialPage),
+                  kTagSocialPage);
     } else {
-        buttons_.add(addFile("res/etc/youtube_480x800.webp", {310, 30}, kTagVideoChannel),
-                     kTagVideoChannel);
+        addButton(addFile("res/etc/youtube_480x800.webp", {310, 30}, kTagVideoChannel),
+                  kTagVideoChannel);
     }
     session->increateSocialBtnIndex();
 
-    buttons_.add(addFrame("bottom_control.png", {445, 30}, kButtonZOrder, kTagPlayServices),
-                 kTagPlayServices);
+    addButton(addFrame("bottom_control.png", {445, 30}, kButtonZOrder, kTagPlayServices),
+              kTagPlayServices);
+}
+
+void MainLayer::addButton(engine::Node* node, int tag) {
+    buttons_.add(node, tag);
+    // The keyboard reaches the buttons in reading order, as they are added.
+    focus_.add(node, tag);
 }
 
 engine::Sprite* MainLayer::addFrame(const char* frame, engine::Vec2 at, int z, int tag) {
@@ -276,6 +282,10 @@ void MainLayer::update(float) {
     } else if (achievementSynced_ && !signedIn) {
         achievementSynced_ = false;
     }
+}
+
+bool MainLayer::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void MainLayer::onBackKey() {

@@ -8,6 +8,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 
 namespace engine {
 class Scene;
@@ -58,6 +59,10 @@ class MainLayer : public engine::ListeningLayer {
     bool isAchievementSynced() const { return achievementSynced_; }
     ButtonMap& buttons() { return buttons_; }
 
+    // The arrow keys and Tab move the keyboard focus over the buttons (from stage play), Enter
+    // and Space press the focused one.
+    bool onKeyReleased(engine::KeyCode key) override;
+    KeyFocus& keyFocus() { return focus_; }
     // The back key while no popup is open over the menu: the quit question.
     void onBackKey() override;
     // Entering hands out the day's attendance reward; leaving stops the music.
@@ -66,6 +71,7 @@ class MainLayer : public engine::ListeningLayer {
 
   private:
     void build();
+    void addButton(engine::Node* node, int tag);
     engine::Sprite* addFrame(const char* frame, engine::Vec2 at, int z, int tag);
     engine::Sprite* addFile(const char* file, engine::Vec2 at, int tag);
     void addLoop(engine::Sprite& button, const char* prefix);
@@ -75,6 +81,7 @@ class MainLayer : public engine::ListeningLayer {
     static void openMoreGames();
 
     ButtonMap buttons_{ButtonMap::Variant::M, *this};
+    KeyFocus focus_{*this, [this](int tag, engine::Node*) { callback_btn(tag); }};
     engine::Node* batch_ = nullptr;
     const char* letter_ = "e";
     bool achievementSynced_ = false;

@@ -80,6 +80,7 @@ void SettingPopup::build() {
             consent->setPosition(kCentreX, kConsentY);
             consent_ = addChild(std::move(consent), kButtonZOrder, kTagConsent);
             buttons_.add(consent_, kTagConsent);
+            focus_.add(consent_, kTagConsent);
         }
     }
     addFrame("review.png", {kCentreX, kReviewY}, kTagReview);
@@ -103,6 +104,7 @@ void SettingPopup::build() {
 engine::Sprite* SettingPopup::addFrame(const char* frame, engine::Vec2 at, int tag) {
     engine::Sprite* added = batch_->addChild(frameSprite(frame, at), kButtonZOrder, tag);
     buttons_.add(added, tag);
+    focus_.add(added, tag);
     return added;
 }
 
@@ -148,6 +150,10 @@ void SettingPopup::callback_btn(engine::Sprite* button, int code) {
         default:
             return;
     }
+}
+
+bool SettingPopup::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void SettingPopup::onBackKey() {

@@ -7,6 +7,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 
 namespace engine {
 class Label;
@@ -40,6 +41,9 @@ class SettingPopup : public engine::ListeningLayer {
 
     // The back key: a click, and the panel closes.
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus over the buttons, Enter and Space press the
+    // focused one; other keys as before.
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
     SettingPopup();
@@ -48,6 +52,8 @@ class SettingPopup : public engine::ListeningLayer {
     static const char* soundFrame(bool on);
 
     ButtonMap buttons_{ButtonMap::Variant::C, *this};
+    KeyFocus focus_{*this,
+                    [this](int code, engine::Node*) { callback_btn(getButton(code), code); }};
     engine::Node* batch_ = nullptr;
     engine::Sprite* consent_ = nullptr;
     engine::Label* identifier_ = nullptr;

@@ -62,8 +62,9 @@ void HelpPopup::build() {
     auto madeBatch = engine::SpriteBatchNode::create("main.png", kBatchCapacity);
     engine::Node* batch = this;
     if (madeBatch) batch = addChild(std::move(madeBatch));
-    buttons_.add(addFrame(*batch, "popup_close.png", {440, 550}, kCloseZOrder, "closeButton"),
-                 kTagClose);
+    engine::Sprite* closeButton =
+        addFrame(*batch, "popup_close.png", {440, 550}, kCloseZOrder, "closeButton");
+    buttons_.add(closeButton, kTagClose);
     const HelpTopic& first = HelpTopic::of(kPages[0]);
     if (ControlStyle::isMouseAndKeys()) {
         // The texts of the text table and pictures of their own, outside the atlas's batch.
@@ -85,8 +86,11 @@ void HelpPopup::build() {
         dots_[i] = addFrame(*batch, i == 0 ? "spot01.png" : "spot00.png", {kDotX[i], kDotY},
                             kPageZOrder, "dot" + std::to_string(i));
     }
-    buttons_.add(addFrame(*batch, "button_help_next.png", {240, 125}, kPageZOrder, "nextButton"),
-                 kTagNext);
+    engine::Sprite* next =
+        addFrame(*batch, "button_help_next.png", {240, 125}, kPageZOrder, "nextButton");
+    buttons_.add(next, kTagNext);
+    focus_.add(next, kTagNext);
+    focus_.add(closeButton, kTagClose);
 }
 
 void HelpPopup::setPageInfo(int page) {
@@ -134,6 +138,10 @@ void HelpPopup::onEnter() {
         pausedRound_ = dynamic_cast<PausableRound*>(getParent());
         if (pausedRound_) pausedRound_->pauseGame();
     }
+}
+
+bool HelpPopup::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void HelpPopup::onBackKey() {

@@ -9,6 +9,7 @@
 #include "engine/event.h"
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 
 namespace engine {
 class Label;
@@ -46,12 +47,16 @@ class HelpPopup : public engine::ListeningLayer {
     void onExit() override;
     // The back key turns the page, as the next button does.
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus over the buttons, Enter and Space press the
+    // focused one; other keys as before.
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
     void build();
     void close();
 
     ButtonMap buttons_;
+    KeyFocus focus_{*this, [this](int tag, engine::Node*) { callback_btn(tag); }};
     int page_ = 0;
     bool gameoverPopup_ = false;
     // The round that entering paused, so leaving resumes exactly what was paused.

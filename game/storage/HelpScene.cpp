@@ -146,6 +146,9 @@ void HelpScene::build() {
 
     moreButton_ = addFile(*this, kMoreFiles.normal, {60, 45}, 10, "moreButton");
     startButton_ = addFile(*this, kStartFiles.normal, {290, 45}, 10, "startButton");
+    focus_.add(moreButton_, kTagMore);
+    focus_.add(startButton_, kTagStart);
+    focus_.setStart(startButton_);
     if (startButton_) {
         startButton_->runAction(pulse(*startButton_));
         addPointer();
@@ -239,6 +242,10 @@ void HelpScene::listenForPresses() {
         if (buttonAt(t.getLocation()) == button) callback_btn(tagOf(button));
     };
     listenForTouches(std::move(touch));
+}
+
+bool HelpScene::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void HelpScene::onBackKey() {

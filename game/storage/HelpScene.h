@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/listening_layer.h"
+#include "game/shell/KeyFocus.h"
 
 namespace engine {
 class Sprite;
@@ -36,6 +37,9 @@ class HelpScene : public engine::ListeningLayer {
 
     // The back key starts, as the start button does.
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus between the two buttons (from start),
+    // Enter and Space press the focused one.
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
     void build();
@@ -51,5 +55,6 @@ class HelpScene : public engine::ListeningLayer {
     bool leaving_ = false;
     engine::Sprite* moreButton_ = nullptr;
     engine::Sprite* startButton_ = nullptr;
+    KeyFocus focus_{*this, [this](int tag, engine::Node*) { callback_btn(tag); }};
     engine::Sprite* pressed_ = nullptr;
 };

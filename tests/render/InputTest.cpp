@@ -266,9 +266,9 @@ TEST_F(InputMapperTest, EscapeAndBackspaceAreBack) {
 
 TEST_F(InputMapperTest, PlayKeysAndTheNewGameKeys) {
     const std::vector<std::pair<SDL_Keycode, Uint16>> keys = {
-        {SDLK_f, KMOD_NONE},  {SDLK_h, KMOD_NONE},  {SDLK_p, KMOD_NONE},
-        {SDLK_F2, KMOD_NONE}, {SDLK_n, KMOD_LCTRL}, {SDLK_n, KMOD_NONE},
-        {SDLK_y, KMOD_NONE},  {SDLK_F1, KMOD_NONE}, {SDLK_q, KMOD_NONE}};
+        {SDLK_f, KMOD_NONE},   {SDLK_h, KMOD_NONE},     {SDLK_p, KMOD_NONE}, {SDLK_F2, KMOD_NONE},
+        {SDLK_n, KMOD_LCTRL},  {SDLK_n, KMOD_NONE},     {SDLK_y, KMOD_NONE}, {SDLK_F1, KMOD_NONE},
+        {SDLK_TAB, KMOD_NONE}, {SDLK_TAB, KMOD_LSHIFT}, {SDLK_q, KMOD_NONE}};
     for (const auto& [key, modifiers] : keys) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -276,9 +276,10 @@ TEST_F(InputMapperTest, PlayKeysAndTheNewGameKeys) {
         e.key.keysym.mod = modifiers;
         mapper.handle(e);
     }
-    EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::F, KeyCode::H, KeyCode::P, KeyCode::Restart,
-                                             KeyCode::Restart, KeyCode::No, KeyCode::Yes,
-                                             KeyCode::Help, KeyCode::Other}));
+    EXPECT_EQ(pressed,
+              (std::vector<KeyCode>{KeyCode::F, KeyCode::H, KeyCode::P, KeyCode::Restart,
+                                    KeyCode::Restart, KeyCode::No, KeyCode::Yes, KeyCode::Help,
+                                    KeyCode::Tab, KeyCode::BackTab, KeyCode::Other}));
 }
 
 }  // namespace
