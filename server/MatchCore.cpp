@@ -88,7 +88,11 @@ std::optional<Player> MatchCore::playerOf(const std::string& from,
     const std::optional<std::string> country = wire::country(wire::text(request, "country"));
     if (!wire::validName(name)) return std::nullopt;
     // A player whose device reports no country plays without a flag.
-    return Player{from, name, country.value_or("none")};
+    // The fair-start rule the device offers; one this service does not know counts as none.
+    const int safeStart = wire::integer(request, "safe_start", 0, 1 << 20) == wire::kSafeStartRule
+                              ? wire::kSafeStartRule
+                              : 0;
+    return Player{from, name, country.value_or("none"), safeStart};
 }
 
 void MatchCore::handle(const std::string& from, const Json::Value& request, double now) {
@@ -220,6 +224,7 @@ void MatchCore::startRound(Match& match) {
         start["name"] = other.name;
         start["country"] = other.country;
         start["seed"] = hexOf(seat.seed);
+        if (safeStartOf(match)) start["safe_start"] = wire::kSafeStartRule;
         toSeat(match, s, start);
     }
 }
@@ -257,10 +262,17 @@ void MatchCore::relay(Match& match, int seat, const Json::Value& request) {
     toSeat(match, 1 - seat, out);
 }
 
+bool MatchCore::safeStartOf(const Match& match) {
+    // Both boards of a match follow one rule, and only one both devices offered.
+    return match.seats[0].player.safeStart == wire::kSafeStartRule &&
+           match.seats[1].player.safeStart == wire::kSafeStartRule;
+}
+
 Replay& MatchCore::replayOf(Match& match, int seat) {
     Seat& self = match.seats[seat];
     if (!self.replay) {
-        self.replay = std::make_shared<Replay>(match.level, self.seed, match.roundStarted);
+        self.replay = std::make_shared<Replay>(match.level, self.seed, match.roundStarted,
+                                               safeStartOf(match));
         for (const int packed : self.moves) {
             self.replay->replay(packed >> 16, (packed >> 8) & 0xFF, packed & 0xFF);
         }

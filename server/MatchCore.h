@@ -69,6 +69,8 @@ class MatchCore {
     void move(Match& match, int seat, const Json::Value& request, double now);
     // The seat's board, made from its seed and its recorded moves when there is none yet.
     Replay& replayOf(Match& match, int seat);
+    // Whether the match's boards lay their mines by the fair-start rule.
+    static bool safeStartOf(const Match& match);
     // The round ends: `loser` lost it; `toLoser` and `toWinner` say so to each side.
     void decide(Match& match, int loser, const Json::Value& toLoser, const Json::Value& toWinner);
     void rejoin(const std::string& from, const Json::Value& request);

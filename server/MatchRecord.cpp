@@ -69,6 +69,7 @@ Json::Value playerRecord(const Player& player) {
     record["address"] = player.address;
     record["name"] = player.name;
     record["country"] = player.country;
+    if (player.safeStart != 0) record["safe_start"] = player.safeStart;
     return record;
 }
 
@@ -78,7 +79,8 @@ std::optional<Player> playerFromRecord(const Json::Value& record) {
         return std::nullopt;
     }
     return Player{record["address"].asString(), record["name"].asString(),
-                  record["country"].asString()};
+                  record["country"].asString(),
+                  record["safe_start"].isInt() ? record["safe_start"].asInt() : 0};
 }
 
 Json::Value matchRecord(const Match& match) {

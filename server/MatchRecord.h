@@ -22,6 +22,7 @@ struct Player {
     std::string address;  // the gateway's address of the connection, "mg.gw.<instance>.<n>"
     std::string name;
     std::string country;
+    int safeStart = 0;  // the fair-start rule the player's device offered (wire::kSafeStartRule)
 };
 
 struct Seat {

@@ -2,6 +2,9 @@
 // board unpacked from the round's bits and packed again.
 #include "server/Replay.h"
 
+#include "game/board/SafeStart.h"
+#include "solver/safe_start_mines.h"
+
 #include <algorithm>
 #include <span>
 #include <utility>
@@ -19,12 +22,16 @@ constexpr std::size_t kWordBits = 64;
 
 }  // namespace
 
-Replay::Replay(int level, std::uint64_t seed, double startedAt)
+Replay::Replay(int level, std::uint64_t seed, double startedAt, bool safeStart)
     : size_(sizeOf(level)),
       seed_(seed),
       startedAt_(startedAt),
       words_((static_cast<std::size_t>(size_.cells()) + kWordBits - 1) / kWordBits),
-      minesLeft_(size_.mineCount) {
+      minesLeft_(size_.mineCount),
+      safeStart_(safeStart) {
+    // The boards' fair-start generator is the solver's, as on the devices.
+    static const bool installed = (SafeStart::install(&solver::safeStartMines), true);
+    (void)installed;
     bits_.assign(words_ * kPlanes, 0);
 }
 
@@ -80,6 +87,7 @@ Board Replay::unpack() const {
     // The placement generator starts from the seed each time: it is drawn from only once, when
     // the first dig or hint lays the mines.
     Board board(std::move(state), seed_);
+    if (!placed_) board.seedPlacement(seed_, safeStart_);
     // The numbers and the cells' own coordinates follow from the mines.
     for (int c = 0; c < size_.columns; ++c) {
         for (int r = 0; r < size_.rows; ++r) board.initializeMineCell(c, r);

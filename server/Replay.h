@@ -35,8 +35,9 @@ class Replay {
     // The longest a round may last.
     static constexpr double kRoundSeconds = 3600;
 
-    // The board of the numbered board `level` (clamped to the table), mines from `seed`.
-    Replay(int level, std::uint64_t seed, double startedAt);
+    // The board of the numbered board `level` (clamped to the table), mines from `seed`, laid by
+    // the fair-start rule with `safeStart` (the solver's generator, as the devices lay them).
+    Replay(int level, std::uint64_t seed, double startedAt, bool safeStart = false);
 
     // How far a device's clock may run ahead of the service's.
     static constexpr double kClockSlack = 2;
@@ -71,6 +72,7 @@ class Replay {
     std::size_t words_ = 0;
     int minesLeft_ = 0;
     int lives_ = Board::kStartLives;
+    bool safeStart_;
     bool placed_ = false;
     bool over_ = false;
     bool won_ = false;

@@ -173,10 +173,16 @@ void Board::createMine(int column, int row) {
 }
 
 bool Board::laySafeStart(int column, int row) {
-    // Online boards wait for a seed both players share.
-    if (!state_.timeAttack || !getCell(column, row)) return false;
+    // Online boards follow what the round agreed, never the device's own setting: the service
+    // replaying the round lays the same mines only by the same rule.
+    const bool agreed = state_.online && agreedSafeStart_;
+    if ((!state_.timeAttack && !agreed) || !getCell(column, row)) return false;
+    const std::uint64_t seed = random()();
     const std::optional<std::vector<bool>> mines =
-        SafeStart::layout(state_.columns, state_.rows, state_.mineCount, column, row, random()());
+        agreed
+            ? SafeStart::agreedLayout(state_.columns, state_.rows, state_.mineCount, column, row,
+                                      seed)
+            : SafeStart::layout(state_.columns, state_.rows, state_.mineCount, column, row, seed);
     if (!mines) return false;
     for (std::size_t k = 0; k < mines->size(); ++k) {
         state_.cells[k].value = (*mines)[k] ? MineCell::kMine : 0;

@@ -61,10 +61,12 @@ class Board {
     void drawFrom(std::mt19937_64& random) { sharedRandom_ = &random; }
     // Placement draws from the board's own generator started from `seed`: the same seed and the
     // same first dig lay the same mines on any device and on the match service, which replays
-    // the round from them.
-    void seedPlacement(std::uint64_t seed) {
+    // the round from them. With `safeStart` an online board lays them by the fair-start rule
+    // (SafeStart::agreedLayout), which both ends agreed on for the round, whatever the setting.
+    void seedPlacement(std::uint64_t seed, bool safeStart = false) {
         ownRandom_.seed(seed);
         sharedRandom_ = nullptr;
+        agreedSafeStart_ = safeStart;
     }
     // Stores the cell's coordinates and, unless it is a mine, its neighbour mine count.
     void initializeMineCell(int column, int row);
@@ -135,8 +137,9 @@ class Board {
 
   private:
     void applyBoardSize(const BoardSize& size);
-    // A time-attack board's mines from the fair-start rule (SafeStart) around (column, row);
-    // false when the rule is off or gave no layout.
+    // A time-attack board's mines from the fair-start rule (SafeStart) around (column, row), or
+    // an online board's where the round agreed on the rule; false when the rule is off or gave
+    // no layout.
     bool laySafeStart(int column, int row);
     void numberAllCells();
     std::mt19937_64& random() { return sharedRandom_ ? *sharedRandom_ : ownRandom_; }
@@ -155,6 +158,7 @@ class Board {
     RoundEffects effects_;
     std::mt19937_64 ownRandom_;
     std::mt19937_64* sharedRandom_ = nullptr;
+    bool agreedSafeStart_ = false;
     struct FillStep {
         int column;
         int row;

@@ -84,7 +84,7 @@ GameScene::GameScene() {
                                 : Board::Kind::Stage);
     // A start message with a seed (a service that replays the round) lays the mines from it.
     if (const std::optional<std::uint64_t> seed = session().getRoundSeed(); online && seed) {
-        board_.seedPlacement(*seed);
+        board_.seedPlacement(*seed, session().isRoundSafeStart());
     } else {
         board_.drawFrom(session().getRandom());
     }

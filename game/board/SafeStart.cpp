@@ -21,13 +21,23 @@ void SafeStart::setEnabled(bool enabled) {
     SafeStart::enabled() = enabled;
 }
 
+bool SafeStart::isInstalled() {
+    return static_cast<bool>(generator());
+}
+
 bool SafeStart::isEnabled() {
     return enabled();
 }
 
 std::optional<std::vector<bool>> SafeStart::layout(int columns, int rows, int mines, int column,
                                                    int row, std::uint64_t seed) {
-    if (!enabled() || !generator()) return std::nullopt;
+    if (!enabled()) return std::nullopt;
+    return agreedLayout(columns, rows, mines, column, row, seed);
+}
+
+std::optional<std::vector<bool>> SafeStart::agreedLayout(int columns, int rows, int mines,
+                                                         int column, int row, std::uint64_t seed) {
+    if (!generator()) return std::nullopt;
     std::optional<std::vector<bool>> made = generator()(columns, rows, mines, column, row, seed);
     if (!made ||
         made->size() != static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {

@@ -18,6 +18,7 @@ class SafeStart {
 
     // The host's generator; an empty one leaves time-attack boards to plain random placement.
     static void install(Generator generator);
+    static bool isInstalled();
     static void setEnabled(bool enabled);
     static bool isEnabled();
 
@@ -26,6 +27,10 @@ class SafeStart {
     // or a neighbour mined.
     static std::optional<std::vector<bool>> layout(int columns, int rows, int mines, int column,
                                                    int row, std::uint64_t seed);
+    // The same whether the rule is on or not: an online round whose two ends (the device and
+    // the match service that replays it) agreed on the rule lays its mines by it either way.
+    static std::optional<std::vector<bool>> agreedLayout(int columns, int rows, int mines,
+                                                         int column, int row, std::uint64_t seed);
 
   private:
     static Generator& generator();

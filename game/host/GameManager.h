@@ -109,9 +109,14 @@ class GameManager {
     // The seed the generator last started from.
     std::uint64_t getRandomSeed() const { return randomSeed_; }
     // The seed the host's start message gave the next online round's mines, if any (a host whose
-    // service replays the round gives one; without it the mines come from getRandom()).
-    void setRoundSeed(std::optional<std::uint64_t> seed) { roundSeed_ = seed; }
+    // service replays the round gives one; without it the mines come from getRandom()), and
+    // whether the round lays them by the fair-start rule, as the start message agreed.
+    void setRoundSeed(std::optional<std::uint64_t> seed, bool safeStart = false) {
+        roundSeed_ = seed;
+        roundSafeStart_ = seed && safeStart;
+    }
     std::optional<std::uint64_t> getRoundSeed() const { return roundSeed_; }
+    bool isRoundSafeStart() const { return roundSafeStart_; }
 
   private:
     template <std::size_t Capacity>
@@ -155,4 +160,5 @@ class GameManager {
     std::uint64_t randomSeed_ = 0;
     std::mt19937_64 random_;
     std::optional<std::uint64_t> roundSeed_;
+    bool roundSafeStart_ = false;
 };

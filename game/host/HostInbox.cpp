@@ -178,10 +178,12 @@ bool HostInbox::addDataString(int code, std::string_view text) {
     return true;
 }
 
-void HostInbox::addStart(int mode, int mapLevel, int maxBomb, std::optional<std::uint64_t> seed) {
+void HostInbox::addStart(int mode, int mapLevel, int maxBomb, std::optional<std::uint64_t> seed,
+                         bool safeStart) {
     const std::lock_guard lock(mutex_);
     batch_.start = {mode, mapLevel, maxBomb};
     batch_.startSeed = seed;
+    batch_.startSafeStart = safeStart;
     batch_.resultAfterStart = false;
 }
 

@@ -66,6 +66,7 @@ class HostInbox {
         std::optional<std::string> prices;
         std::optional<std::array<int, 3>> start;  // mode, map level, maximum mine count
         std::optional<std::uint64_t> startSeed;   // the start's seed of the round's mines
+        bool startSafeStart = false;              // the mines are laid by the fair-start rule
         // The result arrived after the start: it is the new round's, not the last round's.
         bool resultAfterStart = false;
         bool invitation = false;
@@ -86,7 +87,7 @@ class HostInbox {
     // The text is cut (or checked, for country codes) here, before it waits.
     bool addDataString(int code, std::string_view text);
     void addStart(int mode, int mapLevel, int maxBomb,
-                  std::optional<std::uint64_t> seed = std::nullopt);
+                  std::optional<std::uint64_t> seed = std::nullopt, bool safeStart = false);
     void addAchievement(int number);
 
     Batch take();

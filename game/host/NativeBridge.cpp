@@ -95,13 +95,14 @@ void applyResult(int code) {
     session->setGameFinish(true);
 }
 
-void applyStart(const std::array<int, 3>& start, std::optional<std::uint64_t> seed) {
+void applyStart(const std::array<int, 3>& start, std::optional<std::uint64_t> seed,
+                bool safeStart) {
     roundStartPending = true;
     resultForPendingRound.reset();
     // The match starts here: from now on the opponent's results count.
     GameManager::getInstance()->setNetwork(true);
     GameManager::getInstance()->setGameMode(start[0]);
-    GameManager::getInstance()->setRoundSeed(seed);
+    GameManager::getInstance()->setRoundSeed(seed, safeStart);
     PlayerInfo* player = PlayerInfo::getInstance();
     player->setMapLevel(
         std::clamp(start[1], NativeBridge::kFirstMapLevel, NativeBridge::kLastMapLevel));
@@ -164,7 +165,7 @@ void applyBatch(HostInbox::Batch batch) {
     // A start and a result waiting together are applied in the order they arrived: a result
     // before the start is the last round's, one after it the new round's.
     if (batch.result && !batch.resultAfterStart) applyResult(*batch.result);
-    if (batch.start) applyStart(*batch.start, batch.startSeed);
+    if (batch.start) applyStart(*batch.start, batch.startSeed, batch.startSafeStart);
     if (batch.result && batch.resultAfterStart) applyResult(*batch.result);
     if (batch.invitation) {
         scheduleOnRunningScene(&Adapter::showInvitePopup, "showInvitePopup", &kInvitePopupKey);
@@ -229,7 +230,10 @@ void NativeBridge::gameStart(const int8_t* bytes, size_t length) {
             *seed = (*seed << 8) | static_cast<std::uint8_t>(bytes[i]);
         }
     }
-    HostInbox::getInstance()->addStart(bytes[0], bytes[1], bytes[2], seed);
+    // The byte after the seed names how the mines are laid: 1 by the fair-start rule, anything
+    // else (or none) plainly.
+    const bool safeStart = length > kSeededStartBytes && bytes[kSeededStartBytes] == kSafeStartRule;
+    HostInbox::getInstance()->addStart(bytes[0], bytes[1], bytes[2], seed, safeStart);
     deliver();
 }
 

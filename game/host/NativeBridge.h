@@ -18,9 +18,12 @@ class NativeBridge {
   public:
     // Start message: game mode, map level and maximum mine count; then, from a host whose
     // service replays the round, the seed of the round's mines in eight bytes (most significant
-    // first). Other lengths carry no seed; bytes after the seed are ignored.
+    // first), and optionally one byte naming the rule they are laid by (kSafeStartRule: the
+    // fair-start rule, agreed with the service; otherwise plain placement). Shorter messages
+    // carry no seed; bytes after the rule are ignored.
     static constexpr size_t kStartMessageBytes = 3;
     static constexpr size_t kSeededStartBytes = kStartMessageBytes + 8;
+    static constexpr int8_t kSafeStartRule = 1;
     // Rows of the numbered board table a map level may name.
     static constexpr int kFirstMapLevel = 1;
     static constexpr int kLastMapLevel = 13;

@@ -15,6 +15,14 @@ namespace wire {
 inline constexpr std::size_t kMaxLine = 512;
 // Longest player name in bytes (the game keeps 49 bytes and a terminator).
 inline constexpr std::size_t kMaxName = 49;
+// The fair-start rule an online board's mines may be laid by (the touched cell and its
+// neighbours free, no guess needed from there, drawn from the seat's seed by the solver's
+// generator). A player offers it in its lobby requests ("safe_start": this number); the service
+// names it in both start messages ("safe_start") when both players of the match offered it, and
+// replays both boards by it. Without it in the start message the mines are laid plainly. A
+// change to the generator's layouts needs a new number, so that devices and services of
+// different versions never disagree on a board.
+inline constexpr int kSafeStartRule = 1;
 
 // The object on one line (without its newline); nullopt for anything else or an oversized line.
 std::optional<Json::Value> parse(std::string_view line);

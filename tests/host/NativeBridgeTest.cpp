@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -200,11 +201,18 @@ TEST_F(NativeBridgeTest, StartMessage) {
         int mode;
         int mapLevel;
         int maxBomb;
+        // The round's seed and whether its mines follow the fair-start rule.
+        std::optional<std::uint64_t> seed = std::nullopt;
+        bool safeStart = false;
     };
     // Rejected messages leave the previous values (mode 7, level 9, bombs 9).
     const std::vector<Case> cases = {
         {{20, 3, 11}, 20, 3, 11},
         {{0, 4, 0, 99, 98}, 0, 4, 0},
+        {{0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 2}, 0, 4, 0, 0x0102},
+        {{0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 2, 1}, 0, 4, 0, 0x0102, true},
+        {{0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2}, 0, 4, 0, 0x0102, false},  // a rule it does not know
+        {{0, 4, 0, -1, 0, 0, 0, 0, 0, 0, 0, 1, 9}, 0, 4, 0, 0xff00000000000000, true},
         {{10, 0, 5}, 10, 1, 5},
         {{10, 14, 5}, 10, 13, 5},
         {{10, -128, 5}, 10, 1, 5},
@@ -222,6 +230,10 @@ TEST_F(NativeBridgeTest, StartMessage) {
         EXPECT_EQ(player()->getMapLevel(), c.mapLevel) << c.bytes.size();
         EXPECT_EQ(player()->getMaxBomb(), c.maxBomb) << c.bytes.size();
         EXPECT_EQ(scene()->isScheduled("startGame"), c.bytes.size() >= 3) << c.bytes.size();
+        if (c.bytes.size() >= 3) {
+            EXPECT_EQ(session()->getRoundSeed(), c.seed) << c.bytes.size();
+            EXPECT_EQ(session()->isRoundSafeStart(), c.safeStart) << c.bytes.size();
+        }
     }
     scene()->unschedule("startGame");
     NativeBridge::gameStart(nullptr, 3);

@@ -10,9 +10,11 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardSize.h"
+#include "game/board/SafeStart.h"
 #include "server/MatchCore.h"
 #include "server/Replay.h"
 #include "server/protocol/Wire.h"
+#include "solver/safe_start_mines.h"
 #include "tests/online/MemoryKeyValue.h"
 
 namespace {
@@ -38,9 +40,10 @@ class MatchCoreTest : public ::testing::Test {
     void send(const std::string& from, const std::string& text) {
         core_.handle(from, request(text), now);
     }
-    void quick(const std::string& from, int mode = 20) {
+    // `extra` adds members to the request ("safe_start":1 offers fair starts).
+    void quick(const std::string& from, int mode = 20, const std::string& extra = "") {
         send(from, R"({"op":"quick","mode":)" + std::to_string(mode) + R"(,"name":")" + from +
-                       R"(","country":"kr"})");
+                       R"(","country":"kr")" + extra + "}");
     }
     void msg(const std::string& from, int n, int round = 1, int a = 0, int b = 0) {
         send(from, R"({"op":"msg","n":)" + std::to_string(n) + R"(,"round":)" +
@@ -52,12 +55,15 @@ class MatchCoreTest : public ::testing::Test {
                        std::to_string(static_cast<int>(tool)) + R"(,"c":)" +
                        std::to_string(column) + R"(,"r":)" + std::to_string(row) + "}");
     }
-    // The board the player at `address` plays this round, as its device lays it.
+    // The board the player at `address` plays this round, as its device lays it: from the
+    // start's seed, by the fair-start rule when the start names it.
     Board boardOf(const std::string& address) {
         const Json::Value& start = starts_[address];
         const auto size = BoardSize::ofNumberedBoard(start["level"].asInt());
-        return Board(Board::Kind::Online, *size,
-                     std::stoull(start["seed"].asString(), nullptr, 16));
+        Board board(Board::Kind::Online, *size);
+        board.seedPlacement(std::stoull(start["seed"].asString(), nullptr, 16),
+                            start["safe_start"] == wire::kSafeStartRule);
+        return board;
     }
     // Digs every cell without a mine at a person's pace, as the player's own board shows them.
     void clearBoard(const std::string& from, int round = 1) {
@@ -247,6 +253,40 @@ TEST_F(MatchCoreTest, TheServiceDecidesTheRoundAndRematchesWhenBothAsk) {
     EXPECT_EQ(lastOf("b")["n"].asInt(), 2) << "a gave up: b wins";
     msg("a", 2, 3);
     EXPECT_TRUE(ops("b").empty()) << "a give-up counts once";
+}
+
+TEST_F(MatchCoreTest, FairStartsOnlyWhenBothDevicesOfferThemAndTheServiceLaysTheSame) {
+    // The devices' generator, as the desktop host installs it.
+    SafeStart::install(&solver::safeStartMines);
+    const struct {
+        const char* first;
+        const char* second;
+        bool named;
+    } cases[] = {
+        {R"(,"safe_start":1)", R"(,"safe_start":1)", true},
+        {R"(,"safe_start":1)", "", false},
+        {"", R"(,"safe_start":1)", false},
+        {R"(,"safe_start":2)", R"(,"safe_start":2)", false},  // a rule this service does not know
+        {"", "", false},
+    };
+    int n = 0;
+    for (const auto& row : cases) {
+        const std::string a = "a" + std::to_string(n), b = "b" + std::to_string(n++);
+        SCOPED_TRACE(a);
+        quick(a, 20, row.first);
+        quick(b, 20, row.second);
+        for (const std::string& who : {a, b}) {
+            EXPECT_EQ(starts_[who].isMember("safe_start"), row.named);
+            if (row.named) {
+                EXPECT_EQ(starts_[who]["safe_start"].asInt(), wire::kSafeStartRule);
+            }
+        }
+        // The device digs only cells its own board shows free: the service, laying the mines by
+        // the same rule from the same seed, sees the clear.
+        clearBoard(a);
+        ASSERT_EQ(lastOp(a), "outcome");
+        EXPECT_TRUE(lastOf(a)["won"].asBool());
+    }
 }
 
 TEST_F(MatchCoreTest, MovesHeldUpOnTheWayAreJudgedByWhenTheyWereMade) {

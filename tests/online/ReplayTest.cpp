@@ -1,5 +1,6 @@
-// The service's replay keeps a round as bits between moves; it must judge every move list as the
-// game's own board does. Random move lists on the online boards, compared move by move.
+// The service's replay keeps a round as bits between moves and lays the mines as the devices do;
+// it must judge every move list as the game's own board does. Random move lists on the online
+// boards, compared move by move.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,18 +8,30 @@
 
 #include "game/board/Board.h"
 #include "game/board/BoardSize.h"
+#include "game/board/SafeStart.h"
 #include "server/Replay.h"
+#include "solver/safe_start_mines.h"
 
 namespace {
 
 TEST(ReplayTest, JudgesEveryMoveAsTheGamesBoard) {
-    // The beginner's and regular boards, a small dense one and the largest.
-    for (const int level : {1, 3, 4, 5, 6, 13}) {
+    // The devices' fair-start generator, as the desktop host installs it.
+    SafeStart::install(&solver::safeStartMines);
+    // The beginner's and regular boards, plainly and by the fair-start rule, a small dense one
+    // and the largest.
+    const struct {
+        int level;
+        bool safeStart;
+    } cases[] = {{1, false},  {3, false}, {4, false}, {5, false}, {6, false},
+                 {13, false}, {3, true},  {4, true},  {5, true},  {6, true}};
+    for (const auto [level, safeStart] : cases) {
         const BoardSize size = *BoardSize::ofNumberedBoard(level);
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-            SCOPED_TRACE(testing::Message() << "level " << level << " seed " << seed);
-            Board board(Board::Kind::Online, size, seed);
-            server::Replay replay(level, seed, 0);
+            SCOPED_TRACE(testing::Message()
+                         << "level " << level << " safe " << safeStart << " seed " << seed);
+            Board board(Board::Kind::Online, size);
+            board.seedPlacement(seed, safeStart);
+            server::Replay replay(level, seed, 0, safeStart);
             std::mt19937 moves(static_cast<std::uint32_t>(seed * 7919 + level));
             for (int n = 0; n < 400 && !board.isOver(); ++n) {
                 // Mostly digs and flags, some hints; the first moves may flag before any mine

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/director.h"
+#include "game/board/SafeStart.h"
 #include "game/host/GameManager.h"
+#include "game/host/NativeBridge.h"
 #include "host/desktop/online/GameInbox.h"
 #include "host/desktop/online/OnlineMessages.h"
 #include "host/desktop/online/OnlineNotice.h"
@@ -87,6 +89,10 @@ void MatchClient::request(const char* op) {
     value["name"] = settings_.playerName;
     value["country"] = GameManager::getInstance()->getMyNationalCode();
     if (std::string_view(op) == "accept") value["code"] = acceptedCode_;
+    // With fair starts on, the match's boards use them when the opponent's device offers them
+    // too; the start message says which rule the round follows.
+    if (SafeStart::isEnabled() && SafeStart::isInstalled())
+        value["safe_start"] = wire::kSafeStartRule;
     lobbyRequest_ = value;
     queue(value);
     wanted_ = true;
@@ -357,6 +363,11 @@ void MatchClient::onReply(const Json::Value& reply) {
             const std::uint64_t value = std::strtoull(seed.c_str(), nullptr, 16);
             for (int shift = 56; shift >= 0; shift -= 8) {
                 start.push_back(static_cast<std::int8_t>((value >> shift) & 0xFF));
+            }
+            // The rule the service replays the board by, which only this device's offer let it
+            // name.
+            if (wire::integer(reply, "safe_start", 0, 1 << 20) == wire::kSafeStartRule) {
+                start.push_back(NativeBridge::kSafeStartRule);
             }
         }
         game_.gameStart(start);
