@@ -1,8 +1,10 @@
 // Solver timings: the first and hardest committed stages of the largest band (40x52, 300 mines),
 // random layouts of the largest board (60x78, 600 mines), one step of the step API, and the
-// fair-start layouts of the time-attack classes.
+// fair-start layouts of the time-attack classes (their mean, and their spread over many seeds).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -100,6 +102,53 @@ BENCHMARK(BM_SafeStartLayout)
     ->ArgName("class")
     ->DenseRange(0, 3)
     ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+// The spread of fair-start generation: for each class, layouts of many seeds, each touched at a
+// cell drawn from its seed, timed one by one; the median, the 95th percentile and the slowest
+// (the round waits for its layout at the first dig, so the slowest seeds matter most).
+void BM_SafeStartSpread(benchmark::State& state) {
+    struct Class {
+        solver::Size size;
+        int mines;
+    };
+    constexpr Class kClasses[] = {
+        {{20, 26}, 99}, {{30, 39}, 150}, {{40, 52}, 300}, {{60, 78}, 600}};
+    const Class& c = kClasses[state.range(0)];
+    const int seeds = static_cast<int>(state.range(1));
+    std::vector<double> millis;
+    int failed = 0;
+    for (auto _ : state) {
+        millis.clear();
+        for (int seed = 1; seed <= seeds; ++seed) {
+            std::mt19937 pick(static_cast<unsigned>(seed));
+            const int start = static_cast<int>(pick() % static_cast<unsigned>(c.size.cells()));
+            const auto began = std::chrono::steady_clock::now();
+            const auto layout =
+                solver::safeStartLayout(c.size, c.mines, start, static_cast<std::uint64_t>(seed));
+            const auto took = std::chrono::steady_clock::now() - began;
+            millis.push_back(std::chrono::duration<double, std::milli>(took).count());
+            failed += layout ? 0 : 1;
+            benchmark::DoNotOptimize(layout);
+        }
+    }
+    std::sort(millis.begin(), millis.end());
+    const auto at = [&](double q) {
+        return millis[static_cast<std::size_t>(q * static_cast<double>(millis.size() - 1))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = millis.back();
+    state.counters["failed"] = failed;
+}
+BENCHMARK(BM_SafeStartSpread)
+    ->ArgNames({"class", "seeds"})
+    ->Args({0, 1000})
+    ->Args({1, 1000})
+    ->Args({2, 500})
+    ->Args({3, 200})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,10 +35,20 @@ std::optional<Layout> safeStartLayout(Size size, int mines, int start, std::uint
         Layout layout(size);
         std::shuffle(outside.begin(), outside.end(), random);
         for (int i = 0; i < mines; ++i) layout.setMine(outside[static_cast<std::size_t>(i)], true);
+        // After a repair the solver goes on from where it was stuck rather than from the dig,
+        // which is most of the work on a large board; a layout it clears that way is solved
+        // once more from the dig, and only one cleared from the dig is returned.
+        SolveResult result = solveFrom(layout, start);
+        bool fromDig = true;
         for (int move = 0; move < options.movesPerLayout; ++move) {
-            const SolveResult result = solveFrom(layout, start);
+            if (result.cleared && !fromDig) {
+                result = solveFrom(layout, start);
+                fromDig = true;
+            }
             if (result.cleared) return layout;
             if (!moveStuckMine(layout, result.view, below, opening)) break;
+            result = solveOnFrom(layout, result.view);
+            fromDig = false;
         }
     }
     return std::nullopt;

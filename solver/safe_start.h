@@ -10,10 +10,12 @@
 namespace solver {
 
 struct SafeStartOptions {
-    // Repairs (one mine moved each) tried on one random layout before a fresh one is drawn.
-    int movesPerLayout = 400;
+    // Repairs (one mine moved each) tried on one random layout before a fresh one is drawn. A
+    // layout that comes right at all almost always does within a few repairs; one that does not
+    // tends to stay stuck, so a fresh layout soon is cheaper than many more repairs.
+    int movesPerLayout = 16;
     // Fresh layouts drawn before giving up.
-    int layouts = 8;
+    int layouts = 50;
 };
 
 // A layout of `mines` mines on a board of `size` whose dig at `start` opens an area the solver

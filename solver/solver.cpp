@@ -37,21 +37,9 @@ View viewOf(const Deducer& deducer, Size size, int mineCount) {
     return view;
 }
 
-}  // namespace
-
-SolveResult solveFrom(const Layout& layout, int start, const Options& options) {
-    const Size size = layout.size();
-    const Neighbours nb(size);
-    const int mines = layout.mineCount();
-    Deducer deducer(nb, mines, options);
-    SolveResult result;
-    if (start < 0 || start >= size.cells() || layout.isMine(start)) {
-        result.view = viewOf(deducer, size, mines);
-        return result;
-    }
-    const auto numbers = layout.numbers();
-    open(deducer, nb, numbers, start);
-    const int safeCells = size.cells() - mines;
+// Deduces and applies until the board is cleared or no rule applies.
+void solveOn(Deducer& deducer, const Neighbours& nb, const std::vector<std::int8_t>& numbers,
+             int safeCells, SolveResult& result) {
     std::vector<Deduction> found;
     while (deducer.revealedCount() < safeCells) {
         const Rule rule = deducer.deduce(found);
@@ -68,6 +56,47 @@ SolveResult solveFrom(const Layout& layout, int start, const Options& options) {
         }
     }
     result.cleared = deducer.revealedCount() == safeCells;
+}
+
+}  // namespace
+
+SolveResult solveFrom(const Layout& layout, int start, const Options& options) {
+    const Size size = layout.size();
+    const Neighbours nb(size);
+    const int mines = layout.mineCount();
+    Deducer deducer(nb, mines, options);
+    SolveResult result;
+    if (start < 0 || start >= size.cells() || layout.isMine(start)) {
+        result.view = viewOf(deducer, size, mines);
+        return result;
+    }
+    const auto numbers = layout.numbers();
+    open(deducer, nb, numbers, start);
+    solveOn(deducer, nb, numbers, size.cells() - mines, result);
+    result.view = viewOf(deducer, size, mines);
+    return result;
+}
+
+SolveResult solveOnFrom(const Layout& layout, const View& from, const Options& options) {
+    const Size size = layout.size();
+    const Neighbours nb(size);
+    const int mines = layout.mineCount();
+    Deducer deducer(nb, mines, options);
+    SolveResult result;
+    if (from.size.columns != size.columns || from.size.rows != size.rows ||
+        static_cast<int>(from.cells.size()) != size.cells()) {
+        result.view = viewOf(deducer, size, mines);
+        return result;
+    }
+    const auto numbers = layout.numbers();
+    // Only what is true of this layout is taken over.
+    for (int cell = 0; cell < size.cells(); ++cell) {
+        if (from.cells[cell] == kKnownMine && layout.isMine(cell)) deducer.markMine(cell);
+    }
+    for (int cell = 0; cell < size.cells(); ++cell) {
+        if (from.cells[cell] >= 0 && !layout.isMine(cell)) deducer.reveal(cell, numbers[cell]);
+    }
+    solveOn(deducer, nb, numbers, size.cells() - mines, result);
     result.view = viewOf(deducer, size, mines);
     return result;
 }

@@ -55,6 +55,13 @@ struct SolveResult {
 // rule applies. A mine as `start` ends at once, not cleared.
 SolveResult solveFrom(const Layout& layout, int start, const Options& options = {});
 
+// Goes on from a state reached earlier (`from`: opened cells and known mines, each of them true
+// of this layout), reading the opened cells' numbers from this layout, until the board is
+// cleared or no rule applies. A layout changed a little since `from` (a mine moved between
+// closed cells) is solved again much faster than from its start; what it clears this way may
+// still need a guess from the start, which only solveFrom tells.
+SolveResult solveOnFrom(const Layout& layout, const View& from, const Options& options = {});
+
 struct Moves {
     std::vector<int> safe;   // cell indices, ascending
     std::vector<int> mines;  // cell indices, ascending

@@ -104,6 +104,30 @@ TEST(Solver, SolvingFromAnOpeningClearsOnlyWhenNoGuessIsNeeded) {
     EXPECT_GE(result.stats.steps[static_cast<int>(Rule::Pair)], 1);
 }
 
+// Going on from an earlier state: the 3 x 3 board above from its corner opening alone clears as
+// from the start; what the earlier state claims that the layout contradicts (a known mine on a
+// safe cell, an opened mine) is not taken over, so it cannot mislead the solver.
+TEST(Solver, GoingOnFromAnEarlierStateTakesOverOnlyWhatIsTrueOfTheLayout) {
+    solver::Layout pattern({3, 3});
+    pattern.setMine(pattern.size().index(0, 2), true);
+    pattern.setMine(pattern.size().index(2, 2), true);
+    const auto numbers = pattern.numbers();
+    solver::View from{pattern.size(), std::vector<std::int8_t>(9, solver::kClosed), 2};
+    from.cells[0] = numbers[0];
+    EXPECT_TRUE(solver::solveOnFrom(pattern, from).cleared);
+
+    from.cells[pattern.size().index(1, 2)] = solver::kKnownMine;  // safe in truth
+    from.cells[pattern.size().index(0, 2)] = 1;                   // a mine in truth
+    const auto result = solver::solveOnFrom(pattern, from);
+    EXPECT_TRUE(result.cleared);
+    EXPECT_EQ(result.view.cells[pattern.size().index(1, 2)], numbers[pattern.size().index(1, 2)]);
+    EXPECT_EQ(result.view.cells[pattern.size().index(0, 2)], solver::kKnownMine);
+
+    solver::View wrongSize = from;
+    wrongSize.size = {3, 2};
+    EXPECT_FALSE(solver::solveOnFrom(pattern, wrongSize).cleared);
+}
+
 // Plays a board from its largest blank region through nextMoves until a guess would be needed,
 // failing on any deduction the mines contradict; counts the batches of each rule.
 void playChecked(const solver::Layout& layout, const solver::Options& options,
