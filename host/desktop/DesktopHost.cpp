@@ -221,7 +221,8 @@ void DesktopHost::send(int msg, const std::string& text) {
     if (online_ && msg == host_out::kScreenName) online_->screenShown(text);
     analytics_.record(msg, {text});
     if (msg == host_out::kCloudSave) {
-        cloud_.store(text);
+        StatisticsBook* book = statistics_.book();
+        cloud_.store(text, book ? book->snapshot() : CloudStatistics{});
         achievements_.offerCloudTimes(text);
     } else if (msg == host_out::kStorePageSent) {
         openStorePage(text);
@@ -231,7 +232,11 @@ void DesktopHost::send(int msg, const std::string& text) {
 void DesktopHost::send(int msg, const std::string& t1, const std::string& t2,
                        const std::string& t3) {
     analytics_.record(msg, {t1, t2, t3});
-    if (msg == host_out::kRoundPlayed) statistics_.roundPlayed(t1, t2, t3);
+    if (msg == host_out::kRoundPlayed) {
+        statistics_.roundPlayed(t1, t2, t3);
+        // The round reaches the cloud document at once, not only with the next progress.
+        if (StatisticsBook* book = statistics_.book()) cloud_.storeStatistics(book->snapshot());
+    }
 }
 
 void DesktopHost::resumeSession() {
@@ -284,9 +289,13 @@ void DesktopHost::signOut() {
 }
 
 void DesktopHost::deliverCloud() {
-    if (const std::optional<std::string> doc = cloud_.load()) {
-        NativeBridge::receiveDataString(host_in::kCloudDocument, doc->c_str());
+    const std::optional<CloudDocument> doc = cloud_.loadDocument();
+    if (!doc) return;
+    // Rounds played on another computer that shares the document count here too.
+    if (StatisticsBook* book = statistics_.book()) {
+        if (!book->absorb(doc->statistics)) context_.tell("the statistics could not be saved");
     }
+    NativeBridge::receiveDataString(host_in::kCloudDocument, doc->toJson().c_str());
 }
 
 void DesktopHost::openStorePage(const std::string& package) {

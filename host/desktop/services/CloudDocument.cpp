@@ -84,6 +84,7 @@ std::optional<CloudDocument> CloudDocument::parse(std::string_view text,
     for (int i = 0; i < kClassCount; ++i) {
         doc.times[i] = read.time(kClassMembers[i], PlayerInfo::kShortestTimes[i]);
     }
+    doc.statistics = CloudStatistics::read(*root, refused);
     return doc;
 }
 
@@ -100,6 +101,7 @@ CloudDocument CloudDocument::merged(const CloudDocument& a, const CloudDocument&
             out.times[i] = hasTime(y) ? std::min(x, y) : x;
         }
     }
+    out.statistics = CloudStatistics::merged(a.statistics, b.statistics);
     return out;
 }
 
@@ -108,5 +110,9 @@ std::string CloudDocument::toJson() const {
     root["normal_clear_level"] = clearLevel;
     root["multi_win"] = wins;
     for (int i = 0; i < kClassCount; ++i) root[kClassMembers[i]] = times[i];
-    return root.toStyledString();
+    if (!statistics.empty()) root[CloudStatistics::kMember] = statistics.toJson();
+    // Without indentation: a document of every level's statistics stays within kMaxBytes.
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, root);
 }

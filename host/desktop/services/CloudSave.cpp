@@ -79,25 +79,42 @@ CloudSave::Stored CloudSave::stored() {
     return out;
 }
 
-bool CloudSave::store(std::string_view document) {
-    std::optional<CloudDocument> incoming = parse(document);
-    if (!incoming) return false;
-    const Stored old = stored();
-    const CloudDocument merged = old.doc ? CloudDocument::merged(*old.doc, *incoming) : *incoming;
-    if (!SafeFile::makeFolder(folder_) || !SafeFile::write(path_, merged.toJson())) {
+bool CloudSave::write(const CloudDocument& doc, const std::vector<std::string>& mergedAside) {
+    if (!SafeFile::makeFolder(folder_) || !SafeFile::write(path_, doc.toJson())) {
         context_.tell("cannot write the cloud save " + path_);
         return false;
     }
     // Their values are in the file now.
-    for (const std::string& path : old.merged) {
+    for (const std::string& path : mergedAside) {
         std::error_code ec;
         std::filesystem::remove(path, ec);
     }
     return true;
 }
 
+bool CloudSave::store(std::string_view document, const CloudStatistics& local) {
+    std::optional<CloudDocument> incoming = parse(document);
+    if (!incoming) return false;
+    incoming->statistics = CloudStatistics::merged(incoming->statistics, local);
+    const Stored old = stored();
+    return write(old.doc ? CloudDocument::merged(*old.doc, *incoming) : *incoming, old.merged);
+}
+
+bool CloudSave::storeStatistics(const CloudStatistics& local) {
+    const Stored old = stored();
+    CloudDocument doc = old.doc.value_or(CloudDocument{});
+    const CloudStatistics merged = CloudStatistics::merged(doc.statistics, local);
+    if (old.doc && old.merged.empty() && merged == doc.statistics) return true;
+    doc.statistics = merged;
+    return write(doc, old.merged);
+}
+
+std::optional<CloudDocument> CloudSave::loadDocument() {
+    return stored().doc;
+}
+
 std::optional<std::string> CloudSave::load() {
-    const Stored doc = stored();
-    if (!doc.doc) return std::nullopt;
-    return doc.doc->toJson();
+    const std::optional<CloudDocument> doc = loadDocument();
+    if (!doc) return std::nullopt;
+    return doc->toJson();
 }

@@ -26,12 +26,19 @@ class CloudSave {
     // file of a write that was cut short.
     CloudSave(HostContext context, const std::string& folder);
 
-    // Message 69: merges the document with the stored one and writes the result. False when the
-    // document does not parse or the file cannot be written (the stored file is then unchanged).
-    bool store(std::string_view document);
+    // Message 69: merges the document and this computer's statistics with the stored one and
+    // writes the result. False when the document does not parse or the file cannot be written
+    // (the stored file is then unchanged).
+    bool store(std::string_view document, const CloudStatistics& local = {});
+    // Merges this computer's statistics into the stored document (one without any game values
+    // yet when there is none) and writes it when that changed it. False when it cannot be
+    // written.
+    bool storeStatistics(const CloudStatistics& local);
     // The stored document to deliver with message 70; nullopt when there is none, when it is
     // empty, or when it is damaged (then it is set aside with a message).
     std::optional<std::string> load();
+    // The same document read, for the host's own members (the statistics).
+    std::optional<CloudDocument> loadDocument();
     const std::string& path() const { return path_; }
 
   private:
@@ -46,6 +53,7 @@ class CloudSave {
     std::optional<CloudDocument> readMain();
     // Parses, logging each refused value once per run.
     std::optional<CloudDocument> parse(std::string_view text);
+    bool write(const CloudDocument& doc, const std::vector<std::string>& mergedAside);
 
     HostContext context_;
     std::string folder_;

@@ -69,6 +69,42 @@ std::vector<StatisticsBook::Row> StatisticsBook::rows() {
     return out;
 }
 
+CloudStatistics StatisticsBook::snapshot() {
+    CloudStatistics out;
+    for (Row& row : rows()) {
+        if (!CloudStatistics::isKnownLevel(row.mode, row.level)) continue;
+        out.levels[{row.mode, row.level}] = {row.played, row.won, row.bestMillis};
+    }
+    const Streak now = streak();
+    out.currentStreak = now.current;
+    out.bestStreak = now.best;
+    return out;
+}
+
+bool StatisticsBook::absorb(const CloudStatistics& statistics) {
+    if (statistics.empty()) return true;
+    return db_->transaction([&] {
+        for (const auto& [key, level] : statistics.levels) {
+            SqliteDatabase::Statement round = db_->prepare(
+                "INSERT INTO rounds(mode, level, played, won, best_millis) VALUES(?1, ?2, ?3, ?4, "
+                "?5) ON CONFLICT(mode, level) DO UPDATE SET played = max(played, ?3), "
+                "won = max(won, ?4), best_millis = CASE WHEN ?5 IS NULL THEN best_millis "
+                "WHEN best_millis IS NULL OR ?5 < best_millis THEN ?5 ELSE best_millis END");
+            round.bind(1, key.first).bind(2, key.second).bind(3, level.played).bind(4, level.won);
+            if (level.bestMillis) {
+                round.bind(5, *level.bestMillis);
+            } else {
+                round.bindNull(5);
+            }
+            if (!round.run()) return false;
+        }
+        SqliteDatabase::Statement streak = db_->prepare(
+            "INSERT INTO streak(id, current, best) VALUES(0, ?1, ?2) ON CONFLICT(id) DO UPDATE "
+            "SET current = max(current, ?1), best = max(best, ?2)");
+        return streak.bind(1, statistics.currentStreak).bind(2, statistics.bestStreak).run();
+    });
+}
+
 StatisticsBook::Streak StatisticsBook::streak() {
     SqliteDatabase::Statement query = db_->prepare("SELECT current, best FROM streak WHERE id = 0");
     Streak out;

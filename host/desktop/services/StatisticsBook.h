@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/services/CloudStatistics.h"
 #include "host/desktop/services/HostContext.h"
 #include "host/desktop/services/SqliteDatabase.h"
 
@@ -38,6 +39,12 @@ class StatisticsBook {
     // Every level that has a row, by mode and then level (stages in number order).
     std::vector<Row> rows();
     Streak streak();
+
+    // Every row of a level the game plays, and the streak, as the cloud document carries them.
+    CloudStatistics snapshot();
+    // Takes in statistics from the cloud document: per level the larger counts and the shorter
+    // best time, and the larger streaks, in one commit. Taking the same in twice changes nothing.
+    bool absorb(const CloudStatistics& statistics);
 
   private:
     explicit StatisticsBook(std::unique_ptr<SqliteDatabase> db) : db_(std::move(db)) {}
