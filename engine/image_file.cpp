@@ -141,6 +141,17 @@ RowRead decodePngRows(const std::string& path, int width, int height,
     return readRowsInto(r, row, lastRow, rects, out) ? RowRead::Done : RowRead::Failed;
 }
 
+// Reads every row, handing each to `each`.
+bool readEveryRow(PngRowReader& r, std::vector<uint8_t>& row, int height,
+                  const std::function<void(int, const uint8_t*)>& each) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    for (int y = 0; y < height; ++y) {
+        png_read_row(r.png, row.data(), nullptr);
+        each(y, row.data());
+    }
+    return true;
+}
+
 }  // namespace
 
 Result<PixelSize> readPngSize(const std::string& path) {
@@ -203,6 +214,23 @@ Result<Texture::Pixels> decodeImageFile(const std::string& path) {
     Texture::Pixels pixels;
     if (!decodeWebp(bytes, pixels)) return fail("'" + path + "' is neither a PNG nor a WebP image");
     return pixels;
+}
+
+Status readPngRows(const std::string& path, int width, int height,
+                   const std::function<void(int, const uint8_t*)>& each) {
+    PngRowReader r;
+    r.file = std::fopen(path.c_str(), "rb");
+    if (!r.file) return fail("cannot open image '" + path + "'");
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopReading, noWarning);
+    if (!r.png) return fail("cannot decode image '" + path + "'");
+    r.info = png_create_info_struct(r.png);
+    if (!r.info || !startPlainRows(r, width, height)) {
+        return fail("image '" + path + "' is no plain 8-bit PNG of " + std::to_string(width) +
+                    " x " + std::to_string(height));
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+    if (!readEveryRow(r, row, height, each)) return fail("cannot decode image '" + path + "'");
+    return {};
 }
 
 bool liesInside(const Texture::TexelRect& r, int width, int height) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ Result<Texture::Pixels> decodeImageFile(const std::string& path);
 Result<std::vector<Texture::Pixels>> decodeImageRects(const std::string& path, int width,
                                                       int height,
                                                       std::span<const Texture::TexelRect> rects);
+
+// Reads a plain 8-bit PNG of exactly width x height a row at a time, handing `each` the row's
+// number and its straight RGBA pixels, top row first, so a large image can be kept in another
+// form without ever being decoded whole. Fails for a file that is no such PNG (interlaced,
+// 16-bit, another gamma than sRGB's: decode those whole) or that cannot be read to its end.
+Status readPngRows(const std::string& path, int width, int height,
+                   const std::function<void(int, const uint8_t*)>& each);
 
 // True when the rectangle is at least 1 x 1 and wholly inside a width x height image.
 bool liesInside(const Texture::TexelRect& rect, int width, int height);

@@ -36,6 +36,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* native, Size design) : native_(native) {
 
 SdlRenderer::~SdlRenderer() {
     scaledCopies_.clear();
+    tiled_.clear();
     for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.native);
     SDL_DestroyRenderer(native_);
 }
@@ -121,6 +122,30 @@ SDL_Texture* SdlRenderer::inOpaqueFormat(SDL_Texture* native, int w, int h) {
     SDL_SetTextureScaleMode(renamed, scale);
     SDL_DestroyTexture(native);
     return renamed;
+}
+
+AtlasTiles* SdlRenderer::tilesFor(const Texture& texture) {
+    if (!software_ || texture.isCanvas()) return nullptr;
+    if (const auto it = tiled_.find(texture.getId()); it != tiled_.end()) {
+        return it->second.tiles.get();
+    }
+    const long texels = static_cast<long>(texture.getPixelsWide()) * texture.getPixelsHigh();
+    if (!texture.isOnlyInFile() || texels < kTiledTexels || textures_.count(texture.getId())) {
+        return nullptr;
+    }
+    auto tiles = AtlasTiles::read(native_, texture,
+                                  outputIsBgra_ ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
+    AtlasTiles* kept = tiles.get();
+    tiled_[texture.getId()] = {texture.weak_from_this(), std::move(tiles)};
+    return kept;
+}
+
+size_t SdlRenderer::getTileBytes() const {
+    size_t bytes = 0;
+    for (const auto& [id, entry] : tiled_) {
+        if (entry.tiles) bytes += entry.tiles->getUnpackedBytes();
+    }
+    return bytes;
 }
 
 bool SdlRenderer::isOpaque(const Texture& texture) const {
@@ -221,6 +246,8 @@ SDL_Texture* SdlRenderer::decodeInPlace(const Texture& texture) {
 }
 
 void SdlRenderer::prepare(const Texture& texture) {
+    // A tiled picture is read now; its tiles are unpacked when drawn from.
+    if (tilesFor(texture)) return;
     textureFor(texture);
 }
 
@@ -323,7 +350,13 @@ bool SdlRenderer::drawBlits(const Texture& texture, const std::vector<QuadBlit>&
     // call to the geometry path whole.
     std::vector<const ScaledCopies::Copy*> copies(blits.size(), nullptr);
     SDL_Texture* plain = nullptr;
+    AtlasTiles* tiles = tilesFor(texture);
     for (size_t i = 0; i < blits.size(); ++i) {
+        if (blits[i].isOneToOne() && tiles) {
+            // Unpacked now, so drawing the pieces below cannot fail half way.
+            if (!tiles->piecesOf(blits[i].source, pieces_)) return false;
+            continue;
+        }
         if (blits[i].isOneToOne()) {
             if (!plain) plain = textureFor(texture);
             if (!plain) return false;
@@ -350,11 +383,25 @@ bool SdlRenderer::drawBlits(const Texture& texture, const std::vector<QuadBlit>&
         source = {source.x + x0 - blit.target.x, source.y + y0 - blit.target.y, x1 - x0, y1 - y0};
         const SDL_Rect target{x0, y0, x1 - x0, y1 - y0};
         const SDL_Color& c = blit.color;
-        SDL_SetTextureColorMod(from, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(from, c.a);
-        SDL_SetTextureBlendMode(from,
-                                opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderCopy(native_, from, &source, &target);
+        const SDL_BlendMode blend = opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (copies[i] || !tiles) {
+            SDL_SetTextureColorMod(from, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(from, c.a);
+            SDL_SetTextureBlendMode(from, blend);
+            SDL_RenderCopy(native_, from, &source, &target);
+            continue;
+        }
+        // One to one from a tiled picture: each tile's piece to its own place.
+        if (!tiles->piecesOf(source, pieces_)) continue;
+        for (const AtlasTiles::Piece& piece : pieces_) {
+            const SDL_Rect to{target.x + piece.inPicture.x - source.x,
+                              target.y + piece.inPicture.y - source.y, piece.inPicture.w,
+                              piece.inPicture.h};
+            SDL_SetTextureColorMod(piece.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(piece.texture, c.a);
+            SDL_SetTextureBlendMode(piece.texture, blend);
+            SDL_RenderCopy(native_, piece.texture, &piece.inTile, &to);
+        }
     }
     return true;
 }
@@ -365,10 +412,18 @@ const ScaledCopies::Copy* SdlRenderer::scaledCopyFor(const Texture& texture, con
     if (const ScaledCopies::Copy* renewed = renewedCopy(texture, blit, key)) return renewed;
     scaledCopies_.dropReplaced(key);
     SDL_Texture* locked = nullptr;
-    SDL_Surface* source = sourceSurface(texture, locked);
+    SDL_Surface* source = nullptr;
+    QuadBlit from = blit;
+    if (AtlasTiles* tiles = tilesFor(texture)) {
+        // Only the texels copied, gathered from their tiles.
+        source = tiles->surfaceOf(blit.source);
+        from.source = {0, 0, blit.source.w, blit.source.h};
+    } else {
+        source = sourceSurface(texture, locked);
+    }
     std::optional<ScaledCopies::Copy> copy;
     if (source) {
-        copy = makeScaledCopy(native_, source, blit, key.linear,
+        copy = makeScaledCopy(native_, source, from, key.linear,
                               outputIsBgra_ ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
                               opaqueFormat_);
         SDL_FreeSurface(source);
@@ -568,6 +623,7 @@ void SdlRenderer::presentAreas(std::span<const Rect> areas) {
 
 void SdlRenderer::dropDeadTextures() {
     scaledCopies_.dropDead();
+    std::erase_if(tiled_, [](const auto& entry) { return entry.second.owner.expired(); });
     std::erase_if(textures_, [](const auto& entry) {
         if (!entry.second.owner.expired()) return false;
         SDL_DestroyTexture(entry.second.native);

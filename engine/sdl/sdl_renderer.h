@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "engine/sdl/atlas_tiles.h"
 #include "engine/sdl/quad_blit.h"
 #include "engine/sdl/quad_clip.h"
 #include "engine/sdl/scaled_copies.h"
@@ -26,6 +27,10 @@ class SdlRenderer : public Renderer {
     // A quad drawn larger than this (in output pixels) is scaled by SDL as it is drawn rather
     // than kept as a scaled copy.
     static constexpr long kMaxScaledCopyPixels = 2'000'000;
+    // A picture read from a file with at least this many texels (the atlas) is kept in tiles
+    // on the software renderer, unpacked where drawn from (AtlasTiles), unless geometry other
+    // than rectangle copies draws from it.
+    static constexpr long kTiledTexels = 1'000'000;
 
     // Takes ownership of `native`. Empty handle for a null renderer.
     static std::unique_ptr<SdlRenderer> create(SDL_Renderer* native, Size design);
@@ -60,6 +65,8 @@ class SdlRenderer : public Renderer {
     // The software renderer's scaled copies (bytes held, how many).
     size_t getScaledCopyBytes() const { return scaledCopies_.getBytes(); }
     size_t getScaledCopyCount() const { return scaledCopies_.size(); }
+    // Bytes of the tiles of large pictures unpacked so far.
+    size_t getTileBytes() const;
 
   private:
     // The most bytes of canvas texels swapped to the texture's byte order in one go.
@@ -68,6 +75,10 @@ class SdlRenderer : public Renderer {
     SdlRenderer(SDL_Renderer* native, Size design);
     Color4B barColor_{0, 0, 0, 255};
     SDL_Texture* textureFor(const Texture& texture);
+    // The tiles a large picture read from a file is kept in on the software renderer (read
+    // from its file on first use); null for every other texture, and for one the file of which
+    // cannot be read in rows.
+    AtlasTiles* tilesFor(const Texture& texture);
     // True when the texture is known to have full alpha everywhere, so it is copied unblended.
     bool isOpaque(const Texture& texture) const;
     SDL_Texture* upload(const Texture& texture);
@@ -123,6 +134,12 @@ class SdlRenderer : public Renderer {
     bool clipEmpty_ = false;
     PixelBox visibleBox_{};  // the clip within the output, in pixels
     std::map<uint64_t, Uploaded> textures_;
+    struct Tiled {
+        std::weak_ptr<const Texture> owner;
+        std::unique_ptr<AtlasTiles> tiles;  // null: the file could not be read in rows
+    };
+    std::map<uint64_t, Tiled> tiled_;
+    std::vector<AtlasTiles::Piece> pieces_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> scratchIndices_;
     // clipsExactly's own scratch, so asking allocates nothing once warm.
