@@ -14,6 +14,10 @@ bool isErase(const SDL_Event& event) {
     return event.key.keysym.sym == SDLK_BACKSPACE;
 }
 
+bool isSelectAll(const SDL_Event& event) {
+    return event.key.keysym.sym == SDLK_a && (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
 // Runs as each event is queued, in the order the events come; 0 keeps an event out of the queue.
 // Only typing, which SDL queues on the main thread, reaches the screens.
 int filter(void*, SDL_Event* event) {
@@ -33,6 +37,10 @@ int filter(void*, SDL_Event* event) {
     if (event->type == SDL_KEYDOWN && isErase(*event)) {
         g_eraseTaken = true;
         screen->onErase();
+        return 0;
+    }
+    if (event->type == SDL_KEYDOWN && isSelectAll(*event)) {
+        screen->onSelectAll();
         return 0;
     }
     return 1;

@@ -28,6 +28,7 @@ struct Typed {
     enum Kind { Text, Down, Repeat, Up } kind;
     SDL_Keycode key = SDLK_UNKNOWN;
     std::string text;
+    Uint16 modifiers = KMOD_NONE;
 };
 
 Typed text(std::string s) {
@@ -57,6 +58,11 @@ std::vector<Typed> typing(const std::string& s) {
     return out;
 }
 
+// Ctrl+A: selects the field's whole text.
+std::vector<Typed> selectAll() {
+    return {{Typed::Down, SDLK_a, "", KMOD_LCTRL}, {Typed::Up, SDLK_a, "", KMOD_LCTRL}};
+}
+
 std::vector<Typed> erase(int times) {
     std::vector<Typed> out;
     for (int i = 0; i < times; ++i) {
@@ -77,6 +83,7 @@ void push(const Typed& typed) {
         event.key.repeat = typed.kind == Typed::Repeat ? 1 : 0;
         event.key.keysym.sym = typed.key;
         event.key.keysym.scancode = SDL_GetScancodeFromKey(typed.key);
+        event.key.keysym.mod = typed.modifiers;
     }
     SDL_PushEvent(&event);
 }
@@ -179,6 +186,13 @@ TEST_F(NameTypingTest, TypedKeysAndBackspaceMakeTheName) {
          {clearField(), typing("abcdefghijklmnopqrstu"), key(SDLK_RETURN), erase(1),
           key(SDLK_RETURN)},
          "abcdefghijklmnopqrst"},
+        // Ctrl+A selects the whole name: typing replaces it, Backspace erases it all.
+        {"selected, then typed over",
+         {typing("xyz"), selectAll(), typing("ada"), key(SDLK_RETURN)},
+         "ada"},
+        {"selected, then erased",
+         {typing("xyz"), selectAll(), erase(1), typing("ada"), key(SDLK_RETURN)},
+         "ada"},
         {"only spaces", {clearField(), typing("   "), key(SDLK_RETURN)}, nullptr},
         {"Escape cancels", {clearField(), typing("ada"), key(SDLK_ESCAPE)}, nullptr},
     };

@@ -44,6 +44,8 @@ class HostScreen : public engine::Layer {
     virtual bool takesText() const { return false; }
     virtual void onText(std::string_view) {}
     virtual void onErase() {}
+    // Ctrl+A in a screen that takes text: the whole text is selected.
+    virtual void onSelectAll() {}
     // Presses the button with this text, as a touch on it would. False when there is none.
     bool pressButton(std::string_view text);
 

@@ -11,6 +11,8 @@ constexpr engine::Size kButton{170, 52};
 constexpr engine::Color4B kFieldColor{255, 255, 255, 255};
 constexpr engine::Color4B kFieldBorder{37, 62, 99, 255};
 constexpr engine::Color4B kProblemInk{176, 0, 32, 255};
+// Behind selected text.
+constexpr engine::Color4B kSelectionColor{179, 212, 252, 255};
 // The text cursor: a drawn bar rather than a typed "_", which some scripts' fonts draw below
 // their line box, where it is cut off.
 constexpr engine::Size kCaret{2, 26};
@@ -48,6 +50,7 @@ NameDialog::NameDialog(const std::string& suggested, std::function<void(const st
     top -= 70;
     addBox({kMargin - 2, top - 50, width + 4, 52}, kFieldBorder);
     addBox({kMargin, top - 48, width, 48}, kFieldColor);
+    selection_ = addBox({kMargin + 8, top - 11 - kCaret.height, 0, kCaret.height}, kSelectionColor);
     field_ = addText("", {kMargin + 10, top - 10}, 24, kInk, width - 20);
     caret_ = addBox({0, top - 11 - kCaret.height, kCaret.width, kCaret.height}, kInk);
     top -= 62;
@@ -61,6 +64,10 @@ NameDialog::NameDialog(const std::string& suggested, std::function<void(const st
 }
 
 void NameDialog::onText(std::string_view text) {
+    if (selected_) {
+        text_.clear();
+        selected_ = false;
+    }
     if (text_.size() + text.size() > kMaxFieldBytes) return;
     text_ += text;
     problem_->setString("");
@@ -68,7 +75,17 @@ void NameDialog::onText(std::string_view text) {
 }
 
 void NameDialog::onErase() {
-    dropLastCharacter(text_);
+    if (selected_) {
+        text_.clear();
+        selected_ = false;
+    } else {
+        dropLastCharacter(text_);
+    }
+    refresh();
+}
+
+void NameDialog::onSelectAll() {
+    selected_ = !text_.empty();
     refresh();
 }
 
@@ -91,6 +108,10 @@ void NameDialog::refresh() {
     const std::vector<engine::Rect>& lines = field_->getLineRects();
     const float end = lines.empty() ? 0 : lines.back().getMaxX();
     caret_->setPosition(field_->getPosition().x + end + 1, caret_->getPosition().y);
+    // While the text is selected it shows on the selection's colour, and no caret.
+    caret_->setVisible(!selected_);
+    selection_->setVisible(selected_);
+    selection_->setContentSize({end + 4, kCaret.height});
 }
 
 void NameDialog::finish(const std::string* name) {

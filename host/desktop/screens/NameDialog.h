@@ -19,8 +19,11 @@ class NameDialog : public HostScreen {
 
     bool takesText() const override { return true; }
     void onText(std::string_view text) override;
-    // Erases the last character.
+    // Erases the last character, or the whole text while it is selected.
     void onErase() override;
+    // Selects the whole text: typing replaces it, Backspace erases it.
+    void onSelectAll() override;
+    bool isAllSelected() const { return selected_; }
     // Escape (the back key) cancels.
     void onBack() override;
     // Signs in with the typed name, or shows why it is refused.
@@ -38,6 +41,8 @@ class NameDialog : public HostScreen {
     std::string text_;
     engine::Label* field_ = nullptr;
     engine::LayerColor* caret_ = nullptr;
+    engine::LayerColor* selection_ = nullptr;
+    bool selected_ = false;
     engine::Label* problem_ = nullptr;
     std::function<void(const std::string&)> onDone_;
     std::function<void()> onCancel_;
