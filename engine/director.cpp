@@ -31,6 +31,8 @@ struct Director::Impl {
     std::function<void()> wake;
     std::atomic<std::thread::id> mainThread{};  // no thread until bindMainThread
     Size design = kDefaultDesignSize;
+    // What the running scene is shown at (the design, or wider for a scene that widens).
+    Size shown = kDefaultDesignSize;
     Size frame = kDefaultDesignSize;
     ViewFit fit = ViewFit::KeepAspect;
     float interval = 1.f / 60.f;
@@ -64,6 +66,24 @@ struct Director::Impl {
             return true;
         });
         for (Task& task : due) task.run();
+    }
+
+    static void tellDesignSize(Node& node, Size size) {
+        node.onDesignSize(size);
+        // By index: a node answering may not add or remove its siblings, but stay safe if it does.
+        const auto& children = node.getChildren();
+        for (size_t i = 0; i < children.size(); ++i) tellDesignSize(*children[i], size);
+    }
+
+    // Works out the running scene's design size; when it changed, tells the nodes of a scene
+    // that runs already (a scene about to start hears it as its nodes enter).
+    void updateShown(Director& director, bool tellRunning) {
+        const Size size = director.designSizeFor(running.get());
+        if (running) running->setContentSize(size);
+        if (size == shown) return;
+        shown = size;
+        redraw = true;
+        if (running && tellRunning) tellDesignSize(*running, size);
     }
 
     // The scene leaves the running scene graph; it dies with the graveyard.
@@ -101,6 +121,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
         return;
     }
     impl_->running = std::move(scene);
+    impl_->updateShown(*this, false);
     impl_->running->setRunningRecursive(true);
     impl_->redraw = true;
 }
@@ -149,10 +170,15 @@ void Director::setDesignResolutionSize(Size design) {
     if (!std::isfinite(design.width) || !std::isfinite(design.height)) return;
     impl_->design = design;
     impl_->redraw = true;
+    impl_->updateShown(*this, true);
+}
+
+Size Director::getDesignResolutionSize() const {
+    return impl_->design;
 }
 
 Size Director::getVisibleSize() const {
-    return impl_->design;
+    return impl_->shown;
 }
 
 Vec2 Director::getVisibleOrigin() const {
@@ -160,13 +186,25 @@ Vec2 Director::getVisibleOrigin() const {
 }
 
 Size Director::getWinSize() const {
-    return impl_->design;
+    return impl_->shown;
+}
+
+Size Director::designSizeFor(const Scene* scene) const {
+    const Size design = impl_->design;
+    const float minWidth = scene ? scene->getWideDesignMinWidth() : 0;
+    if (!(minWidth > 0) || impl_->fit != ViewFit::KeepAspect) return design;
+    const Size frame = impl_->frame;
+    const float width = design.height * frame.width / frame.height;
+    if (!std::isfinite(width) || width <= design.width || width < minWidth) return design;
+    return {width, design.height};
 }
 
 void Director::setFrameSize(Size pixels) {
     if (!(pixels.width > 0) || !(pixels.height > 0)) return;
+    if (!std::isfinite(pixels.width) || !std::isfinite(pixels.height)) return;
     impl_->frame = pixels;
     impl_->redraw = true;
+    impl_->updateShown(*this, true);
 }
 
 Size Director::getFrameSize() const {
@@ -175,14 +213,15 @@ Size Director::getFrameSize() const {
 
 Vec2 Director::convertFrameToDesign(Vec2 pixels) const {
     // The drawing maps the design space through the same fit, so a point lands where it is drawn.
-    const DesignFit fit = fitDesign(impl_->design, impl_->frame, impl_->fit);
+    const DesignFit fit = fitDesign(impl_->shown, impl_->frame, impl_->fit);
     if (!(fit.scaleX > 0) || !(fit.scaleY > 0)) return pixels;
     return Vec2{(pixels.x - fit.offset.x) / fit.scaleX,
-                impl_->design.height - (pixels.y - fit.offset.y) / fit.scaleY};
+                impl_->shown.height - (pixels.y - fit.offset.y) / fit.scaleY};
 }
 
 void Director::setViewFit(ViewFit fit) {
     impl_->fit = fit;
+    impl_->updateShown(*this, true);
 }
 
 ViewFit Director::getViewFit() const {
@@ -204,6 +243,7 @@ void Director::stepFrame(float dt) {
                       [](const Impl::Task& task) { return task.scope == TaskScope::kThisScene; });
         impl_->retire(std::move(impl_->running));
         impl_->running = std::move(impl_->pending);
+        impl_->updateShown(*this, false);
         impl_->running->setRunningRecursive(true);
         impl_->redraw = true;
     }
@@ -285,6 +325,7 @@ void Director::purge() {
     Scheduler::getInstance()->clear();
     ActionManager::getInstance()->clear();
     EventDispatcher::getInstance()->removeAllEventListeners();
+    impl_->shown = impl_->design;
     impl_->totalTime = 0;
     impl_->ended = false;
     impl_->animating = true;

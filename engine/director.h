@@ -39,13 +39,18 @@ class Director {
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const;
 
-    // Design resolution with exact fit: the design space is stretched to the window, so the
-    // visible size is the design size and the visible origin is (0, 0). Non-positive sizes are
-    // ignored.
+    // The design resolution every scene is laid out for. Non-positive sizes are ignored.
     void setDesignResolutionSize(Size design);
+    Size getDesignResolutionSize() const;
+    // The design size the running scene is shown at: the design resolution, or for a scene that
+    // widens with the window (Scene::setWideDesign) in a frame wider than the design, the
+    // design's height at the frame's aspect. The visible origin is (0, 0). A change is told to
+    // the running scene's nodes (Node::onDesignSize).
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
+    // The design size `scene` would be shown at in the current frame.
+    Size designSizeFor(const Scene* scene) const;
     // Window size in pixels, set by the platform backend (defaults to the design size).
     void setFrameSize(Size pixels);
     Size getFrameSize() const;

@@ -73,6 +73,12 @@ IdleClosingAudio* FrameLoop::ownAudio() const {
 void FrameLoop::drawAndPresent() {
     Director* director = Director::getInstance();
     Renderer& renderer = window_.getRenderer();
+    if (const Size design = director->getWinSize(); !(design == drawnDesign_)) {
+        // A scene of another shape (or a window that widened it): every pixel moves.
+        drawnDesign_ = design;
+        renderer.setDesignSize(design);
+        windowChanged_ = true;
+    }
     if (renderer.keepsFrame()) {
         // What did not change since the last frame is still on the screen.
         const auto areas = partial_.draw(renderer, {0, 0, 0, 255}, windowChanged_);

@@ -89,6 +89,8 @@ class FrameLoop {
     std::function<void()> onForeground_;
     bool inBackground_ = false;
     bool windowChanged_ = true;
+    // The design size the last frame was drawn at.
+    Size drawnDesign_{};
     bool presentedOnce_ = false;
     bool quit_ = false;
     // Events were handled or the last step was active: the next tick is stepped even when no

@@ -40,7 +40,19 @@ Result<std::unique_ptr<HeadlessDriver>> HeadlessDriver::create(Size design) {
     // The driver's thread steps the frames, so it is the main thread.
     Director::getInstance()->bindMainThread();
     Director::getInstance()->setDesignResolutionSize(design);
+    Director::getInstance()->setFrameSize(design);
     return std::unique_ptr<HeadlessDriver>(new HeadlessDriver(std::move(impl)));
+}
+
+Status HeadlessDriver::setFrameSize(Size pixels) {
+    if (!(pixels.width >= 1) || !(pixels.height >= 1))
+        return fail("the frame size must be positive");
+    Result<std::unique_ptr<OffscreenTarget>> target =
+        Platform::get()->createOffscreenTarget(pixels);
+    if (!target) return fail(target.error());
+    impl_->target = std::move(target).value();
+    Director::getInstance()->setFrameSize(pixels);
+    return {};
 }
 
 void HeadlessDriver::runScene(std::unique_ptr<Scene> scene) {
@@ -160,6 +172,7 @@ Node* HeadlessDriver::findByName(std::string_view name) const {
 
 void HeadlessDriver::drawFrame() {
     Renderer& renderer = impl_->target->getRenderer();
+    renderer.setDesignSize(Director::getInstance()->getWinSize());
     drawRunningScene(renderer);
     renderer.present();
     Director::getInstance()->clearRedraw();

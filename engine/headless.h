@@ -28,6 +28,12 @@ class HeadlessDriver {
     HeadlessDriver(const HeadlessDriver&) = delete;
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
 
+    // Draws into a target of this many pixels from now on, as a window resized to it: the
+    // design space is fitted into it (a scene that widens with the window widens), and the
+    // director's frame is that size. Taps and clicks stay in design coordinates. Fails, keeping
+    // the target it had, when the size is not positive or no target can be made.
+    Status setFrameSize(Size pixels);
+
     // Shows the scene (replacing the running one) and steps one frame so it has entered.
     void runScene(std::unique_ptr<Scene> scene);
     // Advances the director by whole 1/60 s frames.
@@ -64,7 +70,8 @@ class HeadlessDriver {
     // Draws, then writes the image as a PNG; fails when it cannot be written.
     Status screenshot(const std::string& path);
     Renderer& getRenderer();
-    // The colour of one design-space pixel of the last drawn frame (for tests).
+    // The colour of one pixel of the last drawn frame (origin bottom-left; a design-space pixel
+    // while the frame has the design's size), for tests.
     Color4B readPixel(int x, int y) const;
 
   private:

@@ -11,6 +11,9 @@
 namespace engine {
 namespace {
 
+// The largest window side the headless driver draws (a 32-bit picture of 8192 x 8192 is 256 MiB).
+constexpr float kMaxWindowSide = 8192.f;
+
 bool parseNumbers(std::string_view text, size_t count, std::vector<float>& out) {
     out.clear();
     while (!text.empty()) {
@@ -50,7 +53,7 @@ bool headlessCommandTakesArgument(std::string_view word) {
 
 bool isHeadlessCommand(std::string_view word) {
     word = stripDashes(word);
-    for (std::string_view known : {"tap", "wait", "shot", "back", "drag", "pinch"}) {
+    for (std::string_view known : {"tap", "wait", "shot", "back", "drag", "pinch", "window"}) {
         if (word == known) return true;
     }
     return false;
@@ -77,6 +80,14 @@ Result<HeadlessCommand> parseHeadlessCommand(std::string_view word, std::string_
             return fail("wait wants 0 to 3600 seconds");
         }
         return wait;
+    }
+    if (word == "window") {
+        Result<HeadlessCommand> window = numbers(HeadlessCommand::Kind::Window, 2, "WIDTH,HEIGHT");
+        if (window && !(window->numbers[0] >= 1 && window->numbers[0] <= kMaxWindowSide &&
+                        window->numbers[1] >= 1 && window->numbers[1] <= kMaxWindowSide)) {
+            return fail("window wants 1 to 8192 pixels a side");
+        }
+        return window;
     }
     if (word == "back") {
         command.kind = HeadlessCommand::Kind::Back;
@@ -141,6 +152,9 @@ Status runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessCom
             case HeadlessCommand::Kind::Pinch:
                 driver.pinch({n[0], n[1]}, n[2], n[3]);
                 break;
+            case HeadlessCommand::Kind::Window:
+                if (Status resized = driver.setFrameSize({n[0], n[1]}); !resized) return resized;
+                break;
             case HeadlessCommand::Kind::Shot: {
                 const std::string path =
                     (std::filesystem::absolute(outDir, ec) / (c.name + ".png")).string();
@@ -154,12 +168,15 @@ Status runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessCom
 }
 
 const char* headlessCommandHelp() {
-    return "  --tap X,Y               touch down and up at a design point (480x800, y up)\n"
+    return "  --tap X,Y               touch down and up at a design point (480x800, y up;\n"
+           "                          wider in a round shown in a wide window)\n"
            "  --wait SECONDS          let the game run for that long (in 1/60 s frames)\n"
            "  --shot NAME             write the screen to OUT/NAME.png\n"
            "  --back                  press the back key\n"
            "  --drag X1,Y1,X2,Y2      drag one finger from one point to another\n"
            "  --pinch X,Y,D1,D2       two fingers about X,Y moving from D1 to D2 apart\n"
+           "  --window W,H            from now on a window of W x H pixels (as if resized;\n"
+           "                          the screenshots take its size)\n"
            "  --script FILE           run the commands in FILE, one per line without the\n"
            "                          dashes (\"tap 240,400\"); '#' starts a comment\n";
 }

@@ -1,5 +1,5 @@
-// Headless commands: the tap/wait/shot/back/drag/pinch steps the command line and script files
-// give the headless driver, their parsing, and running them.
+// Headless commands: the tap/wait/shot/back/drag/pinch/window steps the command line and script
+// files give the headless driver, their parsing, and running them.
 #pragma once
 
 #include <string>
@@ -13,10 +13,11 @@ namespace engine {
 class HeadlessDriver;
 
 struct HeadlessCommand {
-    enum class Kind { Tap, Wait, Shot, Back, Drag, Pinch };
+    enum class Kind { Tap, Wait, Shot, Back, Drag, Pinch, Window };
     Kind kind = Kind::Wait;
-    std::vector<float> numbers;  // tap x,y; wait s; drag x1,y1,x2,y2; pinch x,y,d1,d2
-    std::string name;            // shot
+    // tap x,y; wait s; drag x1,y1,x2,y2; pinch x,y,d1,d2; window width,height
+    std::vector<float> numbers;
+    std::string name;  // shot
 };
 
 // One command from its word ("tap", "wait", ...; a leading "--" is allowed) and its argument.
@@ -30,7 +31,7 @@ bool isHeadlessCommand(std::string_view word);
 // at the first bad line, naming it.
 Result<std::vector<HeadlessCommand>> parseHeadlessScript(std::string_view text);
 // Runs the commands; shots go to outDir/NAME.png and each written path is printed as
-// "wrote PATH". Fails when a screenshot cannot be written.
+// "wrote PATH". Fails when a screenshot cannot be written or the window cannot take its size.
 Status runHeadlessCommands(HeadlessDriver& driver, const std::vector<HeadlessCommand>& commands,
                            const std::string& outDir);
 // The flags, for --help.

@@ -127,12 +127,15 @@ void Node::onEnter() {}
 
 void Node::onExit() {}
 
+void Node::onDesignSize(Size) {}
+
 void Node::setRunningRecursive(bool running) {
     if (running_ == running || transitioning_) return;
     transitioning_ = true;
     if (running) {
         running_ = true;
         markDirty();
+        onDesignSize(Director::getInstance()->getWinSize());
         onEnter();
     } else {
         onExit();

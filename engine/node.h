@@ -111,6 +111,11 @@ class Node {
     virtual void onEnter();
     virtual void onExit();
     bool isRunning() const { return running_; }
+    // The design size the running scene is shown at (Director::getWinSize), told to a node as it
+    // joins the running scene (right before its onEnter) and to every node of the running scene
+    // (parent before children) whenever it changes (a window resized under a scene that widens
+    // with it). Nodes laid out to the screen's width answer it; the default does nothing.
+    virtual void onDesignSize(Size design);
 
     // --- scheduler ------------------------------------------------------------------------------
     virtual void update(float dt);

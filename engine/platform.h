@@ -15,12 +15,13 @@
 
 namespace engine {
 
-// A renderer that draws into memory the size of the design space, whose pixels can be read.
+// A renderer that draws into memory (the size of the design space unless asked for another),
+// whose pixels can be read.
 class OffscreenTarget {
   public:
     virtual ~OffscreenTarget() = default;
     virtual Renderer& getRenderer() = 0;
-    // The colour of one design-space pixel (origin bottom-left) of what was last drawn;
+    // The colour of one pixel (origin bottom-left) of what was last drawn;
     // transparent black outside the target.
     virtual Color4B readPixel(int x, int y) const = 0;
     // What was last drawn, rows top to bottom.
@@ -33,8 +34,9 @@ class Platform {
 
     // Opens font faces and finds system fonts; FontCache asks once, for the first font.
     virtual std::unique_ptr<FontBackend> createFontBackend() = 0;
-    // A design-sized offscreen target; fails when none can be made.
-    virtual Result<std::unique_ptr<OffscreenTarget>> createOffscreenTarget(Size design) = 0;
+    // An offscreen target of this many pixels, the design space fitted into it; fails when none
+    // can be made.
+    virtual Result<std::unique_ptr<OffscreenTarget>> createOffscreenTarget(Size pixels) = 0;
 
     // Installs the program's platform (replacing one installed before).
     static void install(std::unique_ptr<Platform> platform);

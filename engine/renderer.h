@@ -28,6 +28,9 @@ class Renderer {
     virtual void clear(Color4B color) = 0;
     virtual void present() = 0;
 
+    // The design size drawn over the output from now on (the running scene's, which may widen
+    // with the window); a backend that shows the design space at a fixed size ignores it.
+    virtual void setDesignSize(Size) {}
     // The clip rectangle now in force (nodes that clip restore it after their children).
     virtual std::optional<Rect> getClipRect() const { return std::nullopt; }
     // The part of the design space that reaches the screen; geometry wholly outside it (or

@@ -10,6 +10,10 @@ Scene::Scene() {
     setContentSize(Director::getInstance()->getVisibleSize());
 }
 
+void Scene::setWideDesign(float minWidth) {
+    wideMinWidth_ = minWidth > 0 ? minWidth : 0;
+}
+
 Layer::Layer() {
     setAnchorPoint(Vec2{0, 0});
     setContentSize(Director::getInstance()->getVisibleSize());

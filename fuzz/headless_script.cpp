@@ -15,6 +15,7 @@ using Kind = engine::HeadlessCommand::Kind;
 std::size_t numberCount(Kind kind) {
     switch (kind) {
         case Kind::Tap:
+        case Kind::Window:
             return 2;
         case Kind::Wait:
             return 1;
@@ -34,6 +35,10 @@ bool runnable(const engine::HeadlessCommand& command) {
         if (!std::isfinite(n)) return false;
     }
     if (command.kind == Kind::Wait && (command.numbers[0] < 0 || command.numbers[0] > 3600)) {
+        return false;
+    }
+    if (command.kind == Kind::Window && !(command.numbers[0] >= 1 && command.numbers[0] <= 8192 &&
+                                          command.numbers[1] >= 1 && command.numbers[1] <= 8192)) {
         return false;
     }
     if (command.kind == Kind::Shot) {

@@ -117,7 +117,8 @@ int App::run(std::unique_ptr<Scene> firstScene) {
 void App::Impl::syncWindowSize() {
     window->getRenderer().updateOutputSize();
     input.setWindowSize(window->getPointSize());
-    // Exact fit: the whole design space is stretched over the new window.
+    // The design resolution stays; the director works out the running scene's size for the new
+    // frame (wider for a scene that widens with the window).
     Director::getInstance()->setDesignResolutionSize(options.designSize);
     loop.windowChanged();
 }

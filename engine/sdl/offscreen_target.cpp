@@ -8,13 +8,13 @@
 
 namespace engine {
 
-Result<std::unique_ptr<SdlOffscreenTarget>> SdlOffscreenTarget::create(Size design) {
+Result<std::unique_ptr<SdlOffscreenTarget>> SdlOffscreenTarget::create(Size pixels) {
     std::unique_ptr<SdlOffscreenTarget> self(new SdlOffscreenTarget());
     self->surface_ =
-        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(design.width),
-                                       static_cast<int>(design.height), 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(pixels.width),
+                                       static_cast<int>(pixels.height), 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* native = self->surface_ ? SDL_CreateSoftwareRenderer(self->surface_) : nullptr;
-    self->renderer_ = SdlRenderer::create(native, design);
+    self->renderer_ = SdlRenderer::create(native, pixels);
     if (!self->renderer_) {
         return fail(std::string("cannot create the offscreen renderer: ") + SDL_GetError());
     }

@@ -1,5 +1,5 @@
-// SdlOffscreenTarget: a design-sized RGBA surface drawn by SDL's software renderer (no video
-// driver is needed), for the headless driver.
+// SdlOffscreenTarget: an RGBA surface (design-sized unless asked for another size) drawn by SDL's
+// software renderer (no video driver is needed), for the headless driver.
 #pragma once
 
 #include <SDL.h>
@@ -15,7 +15,7 @@ namespace engine {
 class SdlOffscreenTarget : public OffscreenTarget {
   public:
     // Fails when the surface or its renderer cannot be made.
-    static Result<std::unique_ptr<SdlOffscreenTarget>> create(Size design);
+    static Result<std::unique_ptr<SdlOffscreenTarget>> create(Size pixels);
     ~SdlOffscreenTarget() override;
     SdlOffscreenTarget(const SdlOffscreenTarget&) = delete;
     SdlOffscreenTarget& operator=(const SdlOffscreenTarget&) = delete;

@@ -10,8 +10,8 @@ std::unique_ptr<FontBackend> SdlPlatform::createFontBackend() {
     return std::make_unique<TtfFontBackend>();
 }
 
-Result<std::unique_ptr<OffscreenTarget>> SdlPlatform::createOffscreenTarget(Size design) {
-    Result<std::unique_ptr<SdlOffscreenTarget>> target = SdlOffscreenTarget::create(design);
+Result<std::unique_ptr<OffscreenTarget>> SdlPlatform::createOffscreenTarget(Size pixels) {
+    Result<std::unique_ptr<SdlOffscreenTarget>> target = SdlOffscreenTarget::create(pixels);
     if (!target) return fail(target.error());
     return std::unique_ptr<OffscreenTarget>(std::move(target).value());
 }

@@ -12,7 +12,7 @@ namespace engine {
 class SdlPlatform : public Platform {
   public:
     std::unique_ptr<FontBackend> createFontBackend() override;
-    Result<std::unique_ptr<OffscreenTarget>> createOffscreenTarget(Size design) override;
+    Result<std::unique_ptr<OffscreenTarget>> createOffscreenTarget(Size pixels) override;
 };
 
 // Installs SdlPlatform as the program's platform.

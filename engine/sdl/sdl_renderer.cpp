@@ -46,6 +46,12 @@ void SdlRenderer::setViewFit(ViewFit fit) {
     applyClip();
 }
 
+void SdlRenderer::setDesignSize(Size design) {
+    if (!(design.width > 0) || !(design.height > 0) || design == mapping_.design) return;
+    mapping_.design = design;
+    applyClip();
+}
+
 void SdlRenderer::updateOutputSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(native_, &w, &h);

@@ -59,6 +59,7 @@ class SdlRenderer : public Renderer {
     void setBarColor(Color4B color) { barColor_ = color; }
     // How the design space fills the output (the director's input mapping must use the same).
     void setViewFit(ViewFit fit);
+    void setDesignSize(Size design) override;
     const ViewMapping& getMapping() const { return mapping_; }
     SDL_Renderer* getNative() const { return native_; }
     bool isSoftware() const { return software_; }

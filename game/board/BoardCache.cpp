@@ -44,11 +44,18 @@ void BoardCache::cellChanged(std::size_t index) {
     dirtyRow1_ = std::max(dirtyRow1_, row);
 }
 
+void BoardCache::setRestScale(float scale) {
+    if (!(scale > 0) || scale == restScale_) return;
+    restScale_ = scale;
+    markDirty();
+}
+
 int BoardCache::finestNeeded(float screenPixels, float pixelScale) const {
     if (sprites_.empty() || !sprites_.front()->getSpriteFrame()) return 0;
     const float artSide = sprites_.front()->getSpriteFrame()->originalSize.width;
     const int art = static_cast<int>(std::lround(artSide));
-    int texels = std::max(1, static_cast<int>(std::ceil(cellSize_ * pixelScale - 1e-3f)));
+    int texels =
+        std::max(1, static_cast<int>(std::ceil(cellSize_ * restScale_ * pixelScale - 1e-3f)));
     while (static_cast<float>(texels) < screenPixels - 1e-3f && texels < art) {
         texels = std::min(art, texels * 2);
     }
@@ -57,7 +64,8 @@ int BoardCache::finestNeeded(float screenPixels, float pixelScale) const {
 
 int BoardCache::texelsFor(float screenPixels, float pixelScale) const {
     const int texels = finestNeeded(screenPixels, pixelScale);
-    const int rest = std::max(1, static_cast<int>(std::ceil(cellSize_ * pixelScale - 1e-3f)));
+    const int rest =
+        std::max(1, static_cast<int>(std::ceil(cellSize_ * restScale_ * pixelScale - 1e-3f)));
     const long area = static_cast<long>(texels) * texels * columns_ * rows_;
     return texels == rest && area <= kMaxPictureTexels ? texels : 0;
 }

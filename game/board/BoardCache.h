@@ -38,6 +38,10 @@ class BoardCache : public engine::Node {
     // the next draw.
     void cellChanged(std::size_t index);
 
+    // How much larger than its own size the board is drawn at rest (the layout's scale of the
+    // board's frame); the rest picture is made at that size.
+    void setRestScale(float scale);
+
     // Texels per cell side of the picture last drawn; 0 when the cells were drawn one by one.
     int getCellTexels() const { return drawnTexels_; }
     // Texels per cell side of the face sheet last drawn from; 0 when none was.
@@ -76,6 +80,7 @@ class BoardCache : public engine::Node {
     int columns_;
     int rows_;
     float cellSize_;
+    float restScale_ = 1.f;
     engine::Vec2 origin_;
 
     // The cells at pictureTexels_ a side; kept while the zoom draws from the sheet, and brought

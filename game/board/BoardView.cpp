@@ -120,6 +120,10 @@ void BoardView::clearPressed() {
     std::fill(pressed_.begin(), pressed_.end(), 0);
 }
 
+void BoardView::setRestScale(float scale) {
+    if (cache_) cache_->setRestScale(scale);
+}
+
 float BoardView::cellSize() const {
     return kCellFrameSize * board_.getCellScale();
 }
@@ -153,8 +157,8 @@ engine::Rect BoardView::restArea() const {
 }
 
 engine::Rect BoardView::restAreaOnScreen() const {
-    const engine::Node* hud = board_.getParent();
-    return hud ? hud->getNodeToWorldTransform().apply(restArea()) : restArea();
+    const engine::Node* frame = board_.getParent();
+    return frame ? frame->getNodeToWorldTransform().apply(restArea()) : restArea();
 }
 
 void BoardView::clipOn(engine::Renderer& renderer) {

@@ -26,7 +26,7 @@ class BoardView {
     static constexpr float kCellAreaWidth = 438.f;
     // The board layer frames the cell area with this border on each side.
     static constexpr float kBorder = 10.f;
-    // Where the board layer's centre rests in the HUD.
+    // Where the board layer's centre rests in its frame (the HUD's node that places the board).
     static constexpr engine::Vec2 kRestPosition{240.f, 369.f};
 
     explicit BoardView(GameScene& board) : board_(board) {}
@@ -49,6 +49,10 @@ class BoardView {
     // when the plain squares are drawn as they are.
     const BoardCache* cache() const { return cache_; }
 
+    // The scale the layout gives the board's frame: the cells' cache makes its rest picture
+    // for it.
+    void setRestScale(float scale);
+
     // Side of one cell in board-layer units, and the height of the cell area.
     float cellSize() const;
     float cellAreaHeight() const;
@@ -56,9 +60,10 @@ class BoardView {
     engine::Vec2 cellCentre(int column, int row) const;
     // The cell whose square holds a board-layer point, or nullptr.
     MineCell* cellAt(engine::Vec2 boardPoint) const;
-    // The cell area with the board at rest, in the HUD's coordinates.
+    // The cell area with the board at rest, in the coordinates of the board's frame.
     engine::Rect restArea() const;
-    // restArea() on the screen: through the HUD's transform, which carries the screen scale.
+    // restArea() on the screen: through the frame's transform, which carries the layout's place
+    // and scale and the HUD's screen scale.
     engine::Rect restAreaOnScreen() const;
 
   private:

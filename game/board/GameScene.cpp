@@ -64,7 +64,13 @@ std::unique_ptr<engine::Scene> GameScene::scene() {
     board->setPosition(BoardView::kRestPosition);
     hud->setGameScene(board.get());
     GameUILayer* hudInScene = scene->addChild(std::move(hud));
-    GameScene* boardInScene = hudInScene->addChild(std::move(board), kZOrderInHud);
+    // The board rests in a frame the HUD places for the screen's shape; its zoom and pan stay in
+    // the frame's coordinates, those of the 480 x 800 design.
+    engine::Node* frame = hudInScene->addChild(std::make_unique<engine::Node>(), kZOrderInHud);
+    GameScene* boardInScene = frame->addChild(std::move(board));
+    hudInScene->setBoardFrame(frame);
+    // On a window wide enough, the round is laid out to the window's shape.
+    scene->setWideDesign(RoundLayout::kMinBesideWidth);
     RoundResume::applyTo(*boardInScene, *hudInScene);
     // The counters the board set up are on the HUD before the first frame is drawn.
     boardInScene->applyEffects();

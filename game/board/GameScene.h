@@ -26,8 +26,8 @@ class PlayerInfo;
 // (a sound, a host message, a counter, a life, the end) in their RoundEffects; they reach no HUD,
 // sound, host or view. applyEffects hands the effects on in one place: after each tap and once a
 // frame. What a cell shows is derived from its state through getCellFrameName; the per-frame
-// update hands it to the sprites. The board is the coloured layer behind the cells, a child of
-// the HUD centred at (240, 369).
+// update hands it to the sprites. The board is the coloured layer behind the cells, resting
+// centred at (240, 369) in a frame node the HUD places for the screen's layout.
 class GameScene : public engine::LayerColor {
   public:
     static constexpr int kMaxColumns = BoardSize::kMaxColumns;
@@ -46,7 +46,8 @@ class GameScene : public engine::LayerColor {
     static GameUILayer* _UILayer;
 
     // A complete game scene for the current session and progress: a Scene whose layer is a new
-    // HUD (stored in _UILayer) with the board as its child at z-order 50.
+    // HUD (stored in _UILayer) with the board in its frame, the HUD's child at z-order 50. The
+    // scene widens with a wide window (RoundLayout).
     static std::unique_ptr<engine::Scene> scene();
 
     // Builds the board for the session (GameManager) and progress (PlayerInfo): the table row,
@@ -131,6 +132,8 @@ class GameScene : public engine::LayerColor {
     engine::Vec2 getSnapTarget() const { return touch_.getSnapTarget(); }
     bool isEndShown() const { return endShown_; }
     const BoardView& getView() const { return view_; }
+    // The layout placed the board's frame at this scale.
+    void setRestScale(float scale) { view_.setRestScale(scale); }
     bool isOnline() const { return board_.isOnline(); }
     bool isTimeAttack() const { return board_.isTimeAttack(); }
 

@@ -2,9 +2,11 @@
 // continue and the back key.
 #include "game/hud/GameOverPopup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/actions.h"
+#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/label.h"
 #include "engine/nine_slice_sprite.h"
@@ -20,8 +22,8 @@
 #include "game/shell/ChoicePopup.h"
 #include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
-#include "game/shell/SafeareaManager.h"
 #include "game/shell/SceneFlow.h"
+#include "game/shell/ScreenRect.h"
 #include "game/storage/HelpPopup.h"
 #include "game/storage/SoundManager.h"
 
@@ -71,21 +73,18 @@ engine::Label* addLabel(engine::Node& parent, const std::string& text, float siz
 
 // A full-screen rectangle scaled by the background scale.
 engine::Sprite* addScreenRect(engine::Node& parent, engine::Color3B colour, uint8_t opacity) {
-    auto rect = engine::Sprite::createWithColor(colour, kScreen);
-    rect->setPosition(kCentre);
-    rect->setOpacity(opacity);
-    const engine::Vec2 scale = SafeareaManager::getInstance()->getBgScale();
-    rect->setScaleX(scale.x);
-    rect->setScaleY(scale.y);
-    return parent.addChild(std::move(rect), 0);
+    return parent.addChild(ScreenRect::create(colour, opacity), 0);
 }
 
 // Slides in from one side to `stop`, waits, and leaves by the other side.
 std::unique_ptr<engine::Sequence> crossing(engine::Sprite& sprite, float stopX, float y,
                                            bool fromLeft) {
     const float half = sprite.getContentSize().width / 2;
-    const float left = -half;
-    const float right = kScreen.width + half;
+    // From beyond the screen's edges, which lie outside the design on a wide screen.
+    const float screenWidth = engine::Director::getInstance()->getWinSize().width;
+    const float margin = std::max(screenWidth - kScreen.width, 0.f) / 2;
+    const float left = -margin - half;
+    const float right = kScreen.width + margin + half;
     sprite.setPosition(fromLeft ? left : right, y);
     return engine::Sequence::create(
         engine::MoveTo::create(kSlideTime, {stopX, y}), engine::DelayTime::create(kSlideTime),

@@ -14,6 +14,7 @@
 #include "engine/label.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
+#include "game/board/BoardView.h"
 #include "game/board/GameScene.h"
 #include "game/board/RoundEffects.h"
 #include "game/host/Adapter.h"
@@ -39,6 +40,8 @@ constexpr int kMaxShownHints = 99;
 constexpr float kTopBarY = 691.f;
 constexpr float kZoomTravel = 245.f;
 constexpr const char* CLOCK_KEY = "timer";
+// The middle of the screen in the built layout, over the board.
+constexpr engine::Vec2 kMineHitNoticeAt{240.f, 400.f};
 
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kNameColour{117, 108, 99, 255};
@@ -90,6 +93,44 @@ GameUILayer* GameUILayer::hudOf(const engine::Node& popup) {
     return dynamic_cast<GameUILayer*>(popup.getParent());
 }
 
+// --- layout -----------------------------------------------------------------------------------
+
+void GameUILayer::setBoardFrame(engine::Node* frame) {
+    boardFrame_ = frame;
+    onDesignSize(designSize_);
+}
+
+void GameUILayer::onDesignSize(engine::Size design) {
+    designSize_ = design;
+    if (!gameScene_) {
+        applyLayout(RoundLayout::forScreen(design, {}, {}, 0.f, 0.f));
+        return;
+    }
+    applyLayout(RoundLayout::forScreen(design, gameScene_->getContentSize(),
+                                       BoardView::kRestPosition, gameScene_->getView().cellSize(),
+                                       BoardView::kCellFrameSize));
+}
+
+void GameUILayer::applyLayout(const RoundLayout& layout) {
+    if (const float shift = layout.barShift - layout_.barShift; shift != 0.f) {
+        for (engine::Node* bar : bars_) bar->setPositionX(bar->getPositionX() + shift);
+    }
+    setPositionX(layout.hudX);
+    if (background_) {
+        background_->setScaleX(SafeareaManager::getInstance()->getBgScale().x *
+                               layout.backdropWidthScale);
+    }
+    if (boardFrame_) {
+        boardFrame_->setPosition(layout.boardFramePosition);
+        boardFrame_->setScale(layout.boardFrameScale);
+    }
+    if (gameScene_) gameScene_->setRestScale(layout.boardFrameScale);
+    if (engine::Node* notice = getChildByTag(kTagMineHitNotice)) {
+        notice->setPosition(layout.overBoard(kMineHitNoticeAt));
+    }
+    layout_ = layout;
+}
+
 // --- building ---------------------------------------------------------------------------------
 
 void GameUILayer::build() {
@@ -103,7 +144,7 @@ void GameUILayer::build() {
     const engine::Vec2 bgScale = SafeareaManager::getInstance()->getBgScale();
     background->setScaleX(bgScale.x);
     background->setScaleY(bgScale.y);
-    addChild(std::move(background), 0);
+    background_ = addChild(std::move(background), 0);
 
     SoundManager::Instance()->playBgm(BGM_LIST::NONE);
     const char* screen = online_                           ? "SCREEN_MULTI"
@@ -116,7 +157,7 @@ void GameUILayer::build() {
     // still get a parent so that the HUD's state works the same.
     std::unique_ptr<engine::Node> batch = engine::SpriteBatchNode::create("main.png", 29);
     if (!batch) batch = std::make_unique<engine::Node>();
-    batch_ = addChild(std::move(batch), 10);
+    batch_ = addToBars(std::move(batch), 10);
 
     if (online_) {
         buildOnlineBar();
@@ -150,10 +191,10 @@ void GameUILayer::buildOnlineBar() {
     addFlag(session().getMyNationalCode(), 183.f, kTopBarY);
     addFlag(session().getEnemyNationalCode(), 224.f, kTopBarY);
 
-    addChild(makeLabel("ME", 15.f, {25.f, 698.f}, kNameColour), 20);
+    addToBars(makeLabel("ME", 15.f, {25.f, 698.f}, kNameColour), 20);
     auto enemyName = makeLabel(session().getEnemyName(), 15.f, {395.f, 698.f}, kNameColour);
     enemyName->setAnchorPoint({1.f, 0.5f});
-    addChild(std::move(enemyName), 20);
+    addToBars(std::move(enemyName), 20);
 
     boomSprite_ = addToBatch("multi_boom.png", 260.f, kTopBarY, 20);
     boomSprite_->setOpacity(0);
@@ -164,7 +205,7 @@ void GameUILayer::buildStageBar() {
     const std::string level = std::to_string(PlayerInfo::getInstance()->getCurrentLevel());
     auto stage = makeLabel(level.c_str(), 25.f, {100.f, kTopBarY}, {255, 255, 255, 255});
     stage->setAnchorPoint({0.f, 0.5f});
-    addChild(std::move(stage), 15);
+    addToBars(std::move(stage), 15);
 }
 
 void GameUILayer::buildTimeAttackBar() {
@@ -205,7 +246,7 @@ void GameUILayer::buildRecordNotice(int mode) {
     auto notice = RecordNotice::create(RoundRecord::kNotOpen, 15.f);
     // Above the top bar, where neither the board nor a button lies.
     notice->setPosition(240.f, 764.f);
-    recordNotice_ = addChild(std::move(notice), 20);
+    recordNotice_ = addToBars(std::move(notice), 20);
 }
 
 void GameUILayer::buildOfflineCounters() {
@@ -215,14 +256,14 @@ void GameUILayer::buildOfflineCounters() {
     addCounter(myCounter_, std::move(counter), 20.f);
     auto clock = makeLabel(formatPlayTime(0.f).c_str(), 20.f, {386.f, kTopBarY}, kWhite);
     clock->setAnchorPoint({1.f, 0.5f});
-    timerLabel_ = addChild(std::move(clock), 20);
+    timerLabel_ = addToBars(std::move(clock), 20);
 }
 
 void GameUILayer::buildCommon() {
     auto bar = frameSprite("zoom000.png");
     bar->setPosition(240.f, 625.f);
     bar->setOpacity(0);
-    zoomBar_ = addChild(std::move(bar), 55);
+    zoomBar_ = addToBars(std::move(bar), 55);
     auto fill = frameSprite("zoom001.png");
     const engine::Size barSize = zoomBar_->getContentSize();
     fill->setPosition(barSize.width / 2.f, barSize.height / 2.f);
@@ -237,15 +278,15 @@ void GameUILayer::buildCommon() {
     digButton_ = addToBatch("button_dig.png", 310.f, 40.f, 10, kTagDigButtonInDig);
     hintButton_ = addToBatch("button_hint.png", 70.f, 40.f, 10, kTagHintButton);
     buttonSprites_ = {pause, digButton_, hintButton_};
-    hintCountLabel_ = addChild(makeLabel("0", 30.f, {107.f, 28.f}, {255, 255, 255, 255}), 15);
+    hintCountLabel_ = addToBars(makeLabel("0", 30.f, {107.f, 28.f}, {255, 255, 255, 255}), 15);
 }
 
 void GameUILayer::addCounter(MineCounter& counter, std::unique_ptr<engine::Label> label,
                              float minusSize) {
     auto minus = makeLabel("-1", minusSize, {}, label->getTextColor());
     minus->setOpacity(0);
-    counter.label = addChild(std::move(label), 20);
-    counter.minus = addChild(std::move(minus), 75);
+    counter.label = addToBars(std::move(label), 20);
+    counter.minus = addToBars(std::move(minus), 75);
 }
 
 engine::Sprite* GameUILayer::addToBatch(const char* frame, float x, float y, int z, int tag) {
@@ -258,7 +299,7 @@ void GameUILayer::addFlag(const char* nationalCode, float x, float y) {
     auto flag = makeFlagSprite(nationalCode);
     if (!flag) return;
     flag->setPosition(x, y);
-    addChild(std::move(flag), 20);
+    addToBars(std::move(flag), 20);
 }
 
 // --- tool mode --------------------------------------------------------------------------------
@@ -371,7 +412,7 @@ void GameUILayer::showMineHitNotice(int lives) {
     auto strip = engine::Sprite::createWithColor(engine::Color3B::kBlack,
                                                  {440.f, label->getContentSize().height + 24.f});
     strip->setOpacity(190);
-    strip->setPosition(240.f, 400.f);
+    strip->setPosition(layout_.overBoard(kMineHitNoticeAt));
     strip->setCascadeOpacityEnabled(true);
     label->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
     strip->addChild(std::move(label));
@@ -667,7 +708,8 @@ void GameUILayer::onBackKey() {
 }
 
 bool GameUILayer::isInside(const engine::Sprite& button, const engine::Touch& touch) const {
-    const engine::Vec2 point = convertToNodeSpace(touch.getLocation());
+    const engine::Node* parent = button.getParent();
+    const engine::Vec2 point = (parent ? parent : this)->convertToNodeSpace(touch.getLocation());
     const engine::Vec2 centre = button.getPosition();
     const engine::Size size = button.getContentSize();
     return std::abs(point.x - centre.x) <= size.width / 2.f &&

@@ -7,9 +7,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/listening_layer.h"
 #include "game/board/Tool.h"
+#include "game/hud/RoundLayout.h"
 #include "game/storage/PausableRound.h"
 
 namespace engine {
@@ -60,6 +62,16 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
 
     void setGameScene(GameScene* scene) { gameScene_ = scene; }
     GameScene* getGameScene() const { return gameScene_; }
+    // The node the board rests in (the HUD's child at the board's z-order): its place and scale
+    // put the board where the screen's layout wants it.
+    void setBoardFrame(engine::Node* frame);
+    engine::Node* getBoardFrame() const { return boardFrame_; }
+
+    // --- layout -------------------------------------------------------------------------------
+    // Lays the HUD and the board out for a screen of this design size (RoundLayout): the
+    // built layout centred, or on a wide screen the bars at the left and the board beside them.
+    void onDesignSize(engine::Size design) override;
+    const RoundLayout& getLayout() const { return layout_; }
 
     // --- tool mode ----------------------------------------------------------------------------
     // 0 dig, 1 flag, 2 hint armed.
@@ -195,6 +207,15 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
     void buildRecordNotice(int mode);
     void buildCommon();
     engine::Sprite* addToBatch(const char* frame, float x, float y, int z, int tag = -1);
+    // A part of the bars: a child of the HUD that moves with them when the layout changes.
+    template <class T>
+    T* addToBars(std::unique_ptr<T> node, int z) {
+        T* added = addChild(std::move(node), z);
+        bars_.push_back(added);
+        return added;
+    }
+    // Places the bars, the board's frame and the backdrop for the layout.
+    void applyLayout(const RoundLayout& layout);
     void addFlag(const char* nationalCode, float x, float y);
 
     void startClock();
@@ -220,6 +241,12 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
     void releaseLook(engine::Sprite& button) const;
 
     GameScene* gameScene_ = nullptr;
+    engine::Node* boardFrame_ = nullptr;
+    engine::Sprite* background_ = nullptr;
+    // The HUD's children that make up the bars, and the layout they are placed for.
+    std::vector<engine::Node*> bars_;
+    RoundLayout layout_;
+    engine::Size designSize_{RoundLayout::kColumnWidth, 800.f};
     bool online_ = false;
     bool timeAttack_ = false;
     Tool toolMode_ = Tool::Dig;

@@ -10,7 +10,7 @@
 #include "game/host/HostMessage.h"
 #include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
-#include "game/shell/SafeareaManager.h"
+#include "game/shell/ScreenRect.h"
 
 namespace {
 
@@ -35,13 +35,7 @@ std::unique_ptr<HintPurchasePopup> HintPurchasePopup::create() {
 
 void HintPurchasePopup::build() {
     // The shop's dimmer keeps the sprite's default white.
-    auto dimmer = engine::Sprite::createWithColor(engine::Color3B::kWhite, {480, 800});
-    dimmer->setPosition(240, 400);
-    dimmer->setOpacity(popup::kDimmerOpacity);
-    const engine::Vec2 scale = SafeareaManager::getInstance()->getBgScale();
-    dimmer->setScaleX(scale.x);
-    dimmer->setScaleY(scale.y);
-    addChild(std::move(dimmer), 0);
+    addChild(ScreenRect::create(engine::Color3B::kWhite, popup::kDimmerOpacity), 0);
 
     std::unique_ptr<engine::Node> batch =
         engine::SpriteBatchNode::create("main.png", kBatchCapacity);

@@ -3,7 +3,7 @@
 
 #include "engine/node.h"
 #include "engine/sprite.h"
-#include "game/shell/SafeareaManager.h"
+#include "game/shell/ScreenRect.h"
 
 namespace popup {
 
@@ -15,14 +15,7 @@ bool hasOpenPopup(const engine::Node& node) {
 }
 
 std::unique_ptr<engine::Sprite> makeDimmer() {
-    auto dimmer = engine::Sprite::createWithColor(engine::Color3B::kBlack, {480, 800});
-    if (!dimmer) return nullptr;
-    dimmer->setPosition(240, 400);
-    dimmer->setOpacity(kDimmerOpacity);
-    const engine::Vec2 scale = SafeareaManager::getInstance()->getBgScale();
-    dimmer->setScaleX(scale.x);
-    dimmer->setScaleY(scale.y);
-    return dimmer;
+    return ScreenRect::create(engine::Color3B::kBlack, kDimmerOpacity);
 }
 
 engine::Sprite* addDimmer(engine::Node& popup) {

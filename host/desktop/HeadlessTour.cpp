@@ -27,6 +27,7 @@
 #include "game/progress/TimeModeScene.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/MainLayer.h"
+#include "game/shell/PlayCommand.h"
 #include "game/shell/PopupType.h"
 #include "host/desktop/screens/HostScreen.h"
 
@@ -70,6 +71,10 @@ constexpr engine::Vec2 kHintButton{70.f, 40.f};
 constexpr float kSideBarSlide = 0.6f;
 // The round in which the hint shop is shown: the first that opens without the tutorial.
 constexpr int kShopStage = 4;
+// A full-HD landscape window, the same turned to portrait, and the design's own size.
+constexpr engine::Size kWideWindow{1920.f, 1080.f};
+constexpr engine::Size kTallWindow{1080.f, 1920.f};
+constexpr engine::Size kDesignWindow{480.f, 800.f};
 
 engine::Sprite* findSpriteByFrame(engine::Node& node, std::string_view frame) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(&node);
@@ -119,7 +124,7 @@ bool HeadlessTour::run(AppDelegate& app, std::string* error) {
 
     return visitStageList(error) && playFirstStage(error) && playSecondStage(error) &&
            visitResumeOffer(error) && visitTimeAttack(error) && visitHintShop(error) &&
-           visitConsentScreens(error);
+           visitConsentScreens(error) && playWideRound(error);
 }
 
 bool HeadlessTour::visitMenuPopups(std::string* error) {
@@ -353,6 +358,46 @@ bool HeadlessTour::visitTimeAttack(std::string* error) {
         if (!shot("time_attack_master_locked", error)) return false;
     }
     return true;
+}
+
+bool HeadlessTour::playWideRound(std::string* error) {
+    std::string reason;
+    const std::optional<PlayCommand> master = PlayCommand::parse("time:master", &reason);
+    if (!master) {
+        skip("wide_round", reason.c_str());
+        return true;
+    }
+    if (const engine::Status resized = driver_.setFrameSize(kWideWindow); !resized) {
+        skip("wide_round", resized.error().c_str());
+        return true;
+    }
+    driver_.runScene(master->createScene());
+    driver_.stepSeconds(kBannerTime);
+    // The middle cell: the first dig there opens an area.
+    if (GameScene* game = board()) {
+        if (MineCell* middle = game->getCell(game->getColumns() / 2, game->getRows() / 2)) {
+            driver_.tap(cellOnScreen(*middle));
+            driver_.stepSeconds(kSettle);
+        }
+    }
+    if (!shot("wide_round", error)) return false;
+    if (engine::Sprite* pause = findSpriteByFrame(*GameScene::_UILayer, "pause.png")) {
+        driver_.tap(screenCentre(*pause));
+        driver_.stepSeconds(kSettle);
+        if (!shot("wide_pause", error)) return false;
+        driver_.pressBack();
+        driver_.stepSeconds(kSettle);
+    }
+    // Turned to portrait mid-round, the round goes back to its built layout.
+    if (const engine::Status turned = driver_.setFrameSize(kTallWindow); !turned) {
+        *error = turned.error();
+        return false;
+    }
+    driver_.stepSeconds(kSettle);
+    if (!shot("wide_round_turned_tall", error)) return false;
+    // Left while the profile folder is still there: leaving removes the round it keeps.
+    driver_.runScene(std::make_unique<engine::Scene>());
+    return static_cast<bool>(driver_.setFrameSize(kDesignWindow));
 }
 
 bool HeadlessTour::shot(const std::string& name, std::string* error) {

@@ -3,8 +3,9 @@
 // statistics the best-times screen leads to) and
 // the stage list into stage 1 with its tutorial, a won round and its result, the next stage
 // (zoomed, a chord held, paused, lost, the continue offer), back to the menu and on to the
-// time-attack classes, then the hint shop and the consent and terms screens, with a screenshot
-// of each.
+// time-attack classes, then the hint shop and the consent and terms screens, and last a master
+// round in a full-HD landscape window (dug, paused, turned to portrait), with a screenshot of
+// each.
 #pragma once
 
 #include <optional>
@@ -53,6 +54,9 @@ class HeadlessTour {
     bool visitHintShop(std::string* error);
     // The consent screen and the terms screen.
     bool visitConsentScreens(std::string* error);
+    // A master round in a 1920 x 1080 window: laid out beside its bars, its pause menu, and the
+    // window turned to 1080 x 1920 mid-round; the frame is the design's size again after it.
+    bool playWideRound(std::string* error);
     // The running game's board, or nullptr when no round is shown.
     static GameScene* board();
     // Where a node's centre is on the screen.

@@ -321,7 +321,9 @@ namespace {
 
 GameScene* runningBoard() {
     if (GameScene::_UILayer == nullptr) return nullptr;
-    for (engine::Node* child : GameScene::_UILayer->getChildren()) {
+    engine::Node* frame = GameScene::_UILayer->getBoardFrame();
+    if (frame == nullptr) return nullptr;
+    for (engine::Node* child : frame->getChildren()) {
         if (auto* board = dynamic_cast<GameScene*>(child)) return board;
     }
     return nullptr;

@@ -32,8 +32,11 @@ TEST_F(RoundTest, SceneHoldsTheHudWithTheBoardInside) {
     EXPECT_EQ(GameScene::_UILayer, hudLayer);
     GameScene* board = hudLayer->getGameScene();
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->getParent(), hudLayer);
-    EXPECT_EQ(board->getLocalZOrder(), 50);
+    engine::Node* frame = hudLayer->getBoardFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(board->getParent(), frame);
+    EXPECT_EQ(frame->getParent(), hudLayer);
+    EXPECT_EQ(frame->getLocalZOrder(), 50);
     EXPECT_EQ(board->getPosition(), (engine::Vec2{240.f, 369.f}));
     EXPECT_EQ(board->getAnchorPoint(), (engine::Vec2{0.5f, 0.5f}));
     EXPECT_EQ(board->getColumns(), 7);

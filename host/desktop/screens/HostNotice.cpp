@@ -1,6 +1,8 @@
 // HostNotice: a dark band with the text, removed after kSeconds.
 #include "host/desktop/screens/HostNotice.h"
 
+#include <algorithm>
+
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/layer_color.h"
@@ -8,6 +10,7 @@
 
 namespace {
 
+constexpr float kDesignWidth = 480;
 constexpr float kWidth = 440;
 constexpr float kBottom = 40;
 
@@ -28,9 +31,13 @@ HostNotice::HostNotice(const std::string& text) {
     label->setTextColor({255, 255, 255, 255});
     const float height = label->getContentSize().height + 24;
     auto band = engine::LayerColor::create({33, 37, 41, 230}, kWidth, height);
-    band->setPosition((480 - kWidth) / 2, kBottom);
+    band->setPosition((kDesignWidth - kWidth) / 2, kBottom);
     label->setPosition(kWidth / 2, height / 2);
     band->addChild(std::move(label));
     addChild(std::move(band));
     scheduleOnce([this](float) { removeFromParent(); }, kSeconds, "close");
+}
+
+void HostNotice::onDesignSize(engine::Size design) {
+    setPositionX(std::max(design.width - kDesignWidth, 0.f) / 2);
 }

@@ -16,6 +16,9 @@ class HostNotice : public engine::Layer {
     // running scene.
     static HostNotice* show(const std::string& text);
 
+    // Centred on a screen wider than the design.
+    void onDesignSize(engine::Size design) override;
+
   private:
     explicit HostNotice(const std::string& text);
 };

@@ -2,6 +2,7 @@
 // touches and keys from the game while the screen is open.
 #include "host/desktop/screens/HostScreen.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/director.h"
@@ -28,7 +29,7 @@ HostScreen* HostScreen::current() {
 
 HostScreen::HostScreen(std::string name, engine::Size panelSize, std::string_view title) {
     setName(std::move(name));
-    addChild(
+    backdrop_ = addChild(
         engine::LayerColor::create({0, 0, 0, kBackdropOpacity}, kDesign.width, kDesign.height));
     auto panel = engine::LayerColor::create(kPanelColor, panelSize.width, panelSize.height);
     panel->setPosition((kDesign.width - panelSize.width) / 2,
@@ -42,6 +43,14 @@ HostScreen::HostScreen(std::string name, engine::Size panelSize, std::string_vie
     heading->setAnchorPoint({0, 0});
     heading->setPosition(16, panelSize.height - kHeaderHeight);
     panel_->addChild(std::move(heading), 2);
+}
+
+void HostScreen::onDesignSize(engine::Size design) {
+    const float width = std::max(design.width, kDesign.width);
+    const float margin = (width - kDesign.width) / 2;
+    setPositionX(margin);
+    backdrop_->setPositionX(-margin);
+    backdrop_->setContentSize({width, kDesign.height});
 }
 
 void HostScreen::close() {

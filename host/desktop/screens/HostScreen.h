@@ -35,6 +35,9 @@ class HostScreen : public engine::Layer {
 
     void onEnter() override;
     void onExit() override;
+    // Centred on a screen wider than the design (a round shown in a wide window), the backdrop
+    // across all of it.
+    void onDesignSize(engine::Size design) override;
 
     // What the back key (Escape) or N, and the Enter key or Y, do; both close the screen unless
     // overridden. Y and N do nothing on a screen that takes text.
@@ -84,6 +87,7 @@ class HostScreen : public engine::Layer {
     PausableRound* roundBelow() const;
 
     engine::LayerColor* panel_ = nullptr;
+    engine::LayerColor* backdrop_ = nullptr;
     std::vector<ScreenButton> buttons_;
     ScreenButton* pressed_ = nullptr;
     engine::EventListener* touchListener_ = nullptr;
