@@ -301,7 +301,7 @@ void Board::openNeighbours(int column, int row) {
 void Board::digIntoMine(MineCell& cell) {
     effects_.sound(SOUND_LIST::ME_BOOM);
     if (state_.online) {
-        loseLife();
+        loseLife(cell);
         if (state_.myLives > 0) return;
     }
     cell.state = CellState::Exploded;
@@ -309,10 +309,10 @@ void Board::digIntoMine(MineCell& cell) {
     setLoseGame();
 }
 
-void Board::loseLife() {
+void Board::loseLife(const MineCell& hit) {
     --state_.myLives;
     closeAllCell();
-    effects_.myLifeLost(state_.myLives);
+    effects_.myLifeLost(state_.myLives, static_cast<int>(hit.column), static_cast<int>(hit.row));
 }
 
 bool Board::openSingleCell(MineCell* cell) {
@@ -323,7 +323,7 @@ bool Board::openSingleCell(MineCell* cell) {
     if (cell->isMine()) {
         effects_.sound(SOUND_LIST::ME_BOOM);
         if (state_.online) {
-            loseLife();
+            loseLife(*cell);
             effects_.toolToDig();
             if (state_.myLives > 0) return false;
         }

@@ -148,8 +148,8 @@ class Board {
     // Opens the neighbours of the blank at (column, row), depth first in the fill order.
     void openNeighbours(int column, int row);
     void digIntoMine(MineCell& cell);
-    // Online: a life lost, the board closed and the HUD told.
-    void loseLife();
+    // Online: a life lost to the mine `hit`, the board closed and the HUD told.
+    void loseLife(const MineCell& hit);
     void showMinesLeft();
     // The reveal has been done; the round is over and its end waits in the effects.
     void endRound(bool won);

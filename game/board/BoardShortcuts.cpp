@@ -63,7 +63,7 @@ void BoardShortcuts::onExit() {
 
 bool BoardShortcuts::canPlay() const {
     const GameUILayer* hud = GameScene::_UILayer;
-    return isRunning() && board_.isTouchEnabled() && hud != nullptr && !popup::hasOpenPopup(*hud);
+    return isRunning() && board_.isTakingInput() && hud != nullptr && !popup::hasOpenPopup(*hud);
 }
 
 MineCell* BoardShortcuts::cellOnScreen(engine::Vec2 at) const {

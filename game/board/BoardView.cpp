@@ -79,8 +79,22 @@ void BoardView::build() {
                         [this](engine::Renderer& renderer) { clipOff(renderer); });
 }
 
+void BoardView::holdWithMine(std::vector<MineCell> before, int column, int row) {
+    if (before.size() != board_.cells().size()) return;
+    const auto index =
+        static_cast<std::size_t>(column) * static_cast<std::size_t>(board_.getRows()) +
+        static_cast<std::size_t>(row);
+    if (index >= before.size()) return;
+    before[index].state = CellState::Exploded;
+    held_ = std::move(before);
+    // The finger is off the board: no cell is drawn pressed.
+    clearPressed();
+    refresh();
+}
+
 void BoardView::refresh() {
-    const std::span<const MineCell> cells = std::as_const(board_).cells();
+    const std::span<const MineCell> cells =
+        held_.empty() ? std::as_const(board_).cells() : std::span<const MineCell>(held_);
     const size_t shown = std::min({cells.size(), shownFrames_.size(), sprites_.size()});
     const int toolMode = board_.getToolMode();
     const bool won = board_.state().won;

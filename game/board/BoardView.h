@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/types.h"
+#include "game/board/MineCell.h"
 
 namespace engine {
 class Node;
@@ -17,7 +18,6 @@ class Sprite;
 
 class BoardCache;
 class GameScene;
-class MineCell;
 
 class BoardView {
   public:
@@ -35,8 +35,15 @@ class BoardView {
     // stored in its cell) and installs the clipping steps. Without the atlas the cells are
     // plain squares, so the board still works and can be hit-tested.
     void build();
-    // Gives every sprite whose cell now shows another face that face.
+    // Gives every sprite whose cell now shows another face that face (while held, the face of
+    // the held cell).
     void refresh();
+    // Until release(), shows the cells `before` (every cell, in the cells' order) instead of
+    // the board's, with the one at (column, row) exploded: the board as the player saw it, with
+    // the mine that took a life, before it shows itself closed.
+    void holdWithMine(std::vector<MineCell> before, int column, int row);
+    void release() { held_.clear(); }
+    bool isHeld() const { return !held_.empty(); }
 
     // The sprite that draws a cell of this board; owned by the batch node.
     engine::Sprite* spriteOf(const MineCell& cell) const;
@@ -82,4 +89,6 @@ class BoardView {
     std::vector<const char*> shownFrames_;
     // The clip in force when the board began drawing, put back when it is done.
     std::optional<engine::Rect> outerClip_;
+    // The cells shown while held; empty otherwise.
+    std::vector<MineCell> held_;
 };

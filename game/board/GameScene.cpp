@@ -38,6 +38,7 @@ constexpr std::array<Offset, 8> NEIGHBOURS = {
     {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
 
 constexpr const char* FINISH_KEY = "finishGame";
+constexpr const char* MINE_HIT_KEY = "mineHit";
 
 // End animation: a quick zoom toward the last tapped cell, a pause, a slow return to rest.
 constexpr float kEndZoomFactor = 1.5f;
@@ -146,6 +147,9 @@ void GameScene::touchCell(int column, int row, Tool tool) {
     if (board_.isOnline() && !board_.isOver() && board_.getCell(column, row)) {
         Adapter::getInstance()->send(host_out::kMoveReport, static_cast<int>(tool),
                                      column * 256 + row);
+        // A mine hit closes the board; the view shows it as it was first.
+        const std::span<const MineCell> now = std::as_const(board_).cells();
+        beforeMove_.assign(now.begin(), now.end());
     }
     board_.touchCell(column, row, tool);
 }
@@ -190,6 +194,9 @@ void GameScene::applyEffect(const RoundEffect& effect, GameUILayer* ui) {
         case Kind::ChordRefused:
             clickEffect(false, getCell(effect.a, effect.b));
             return;
+        case Kind::MyLifeLost:
+            if (effect.a > 0) showMineThatHit(effect.b, effect.c);
+            break;
         default:
             break;
     }
@@ -203,6 +210,7 @@ void GameScene::showRoundEnd(const RoundEffect& effect) {
     const bool won = effect.a != 0;
     session().setWin(won);
     if (!won && board_.isOnline()) session().setEnemyMineCount(0);
+    releaseMineThatHit();
     setTouchEnabled(false);
     runEndAnimation();
 }
@@ -297,6 +305,25 @@ void GameScene::onExit() {
     removeEventListener(touchListener_);
     touchListener_ = nullptr;
     touch_.reset();
+}
+
+void GameScene::showMineThatHit(int column, int row) {
+    if (!getCell(column, row)) return;
+    view_.holdWithMine(std::move(beforeMove_), column, row);
+    beforeMove_.clear();
+    if (!view_.isHeld()) return;
+    if (touchListener_) touchListener_->setEnabled(false);
+    touch_.reset();
+    touch_.cancelCellSelect();
+    scheduleOnce([this](float) { releaseMineThatHit(); }, kMineHitHoldTime, MINE_HIT_KEY);
+}
+
+void GameScene::releaseMineThatHit() {
+    if (!view_.isHeld()) return;
+    unschedule(MINE_HIT_KEY);
+    view_.release();
+    view_.refresh();
+    if (touchListener_) touchListener_->setEnabled(!board_.isOver());
 }
 
 void GameScene::setTouchEnabled(bool enabled) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/layer_color.h"
 #include "game/board/Board.h"
@@ -41,6 +42,9 @@ class GameScene : public engine::LayerColor {
     static constexpr float kStartBannerTime = 1.2f;
     // The result follows the end of a game after this many seconds (the end animation's length).
     static constexpr float kResultDelay = 1.4f;
+    // Online, a mine that takes a life is shown on the board as it was for this long before the
+    // board shows itself closed; the board takes no touch meanwhile.
+    static constexpr float kMineHitHoldTime = 1.2f;
 
     // The HUD of the game scene being built or shown; the board and the popups reach it here.
     static GameUILayer* _UILayer;
@@ -126,6 +130,8 @@ class GameScene : public engine::LayerColor {
     int getMyLives() const { return board_.lives(); }
     int getToolMode() const { return toolMode_; }
     bool isTouchEnabled() const { return !board_.isOver(); }
+    // The board takes touches, clicks and keys: in play and not showing a mine that took a life.
+    bool isTakingInput() const { return isTouchEnabled() && !view_.isHeld(); }
     MineCell* getSelectedCell() const { return touch_.getSelectedCell(); }
     engine::Vec2 getLastTouchPos() const { return touch_.getLastTouchPos(); }
     int getTouchCount() const { return touch_.getTouchCount(); }
@@ -144,6 +150,9 @@ class GameScene : public engine::LayerColor {
     // The board's part of an end of round: the session's flags, touch off, the end zoom.
     void showRoundEnd(const RoundEffect& effect);
     void setTouchEnabled(bool enabled);
+    // Online, after a mine took a life: the board as it was with that mine, then closed.
+    void showMineThatHit(int column, int row);
+    void releaseMineThatHit();
     // The end zoom toward the last tapped cell and back, and the result after it; only once.
     void runEndAnimation();
     void finishRound(float dt);
@@ -153,6 +162,8 @@ class GameScene : public engine::LayerColor {
     int shownEnemyLives_ = kStartLives;
     int toolMode_ = 0;
     bool endShown_ = false;
+    // Online: every cell as it was before the last move.
+    std::vector<MineCell> beforeMove_;
 
     BoardView view_{*this};
     BoardTouch touch_{*this, view_};

@@ -25,8 +25,8 @@ void RoundEffects::enemyMineCount(int count) {
     add({Kind::EnemyMineCount, count});
 }
 
-void RoundEffects::myLifeLost(int livesLeft) {
-    add({Kind::MyLifeLost, livesLeft});
+void RoundEffects::myLifeLost(int livesLeft, int column, int row) {
+    add({Kind::MyLifeLost, livesLeft, column, row});
 }
 
 void RoundEffects::toolToDig() {

@@ -14,7 +14,7 @@ struct RoundEffect {
         HostMessage,     // a = the message; with `hasInts`, b and c are its two numbers
         MyMineCount,     // a = the own counter
         EnemyMineCount,  // a = the opponent's counter as the HUD shows it
-        MyLifeLost,      // a = the lives left
+        MyLifeLost,      // a = the lives left, (b, c) = the mine's cell
         ToolToDig,       // an online mine hit puts the tool back to digging
         HintUsed,        // the armed hint was used: the tool returns to its remembered mode
         OwnMineHit,      // the player's own mine ends the round (the session's own-death flag)
@@ -42,7 +42,7 @@ class RoundEffects {
     void hostMessage(int msg, int first, int second);
     void myMineCount(int count);
     void enemyMineCount(int count);
-    void myLifeLost(int livesLeft);
+    void myLifeLost(int livesLeft, int column, int row);
     void toolToDig();
     void hintUsed();
     void ownMineHit();

@@ -398,7 +398,7 @@ void GameUILayer::setMyLifeAnimation(int lives) {
 }
 
 void GameUILayer::showMineHitNotice(int lives) {
-    // The rules close every cell at once; the line says why the board went blank.
+    // Said while the board still shows the mine that was hit, before it shows itself closed.
     removeChildByTag(kTagMineHitNotice);
     const std::string* format = StringUtil::Instance()->getText("ONLINE_MINE_HIT");
     std::string text = format ? *format : std::string("%d");

@@ -229,7 +229,7 @@ class GameUILayer : public engine::ListeningLayer, public PausableRound {
     void pressHintButton();
     // Takes an armed hint back unused: the item returns to the stock and the tool to what it was.
     void disarmHint();
-    // Online: a mine took a life; says so, with the lives left, over the closed board.
+    // Online: a mine took a life; says so, with the lives left, over the board.
     void showMineHitNotice(int lives);
 
     bool onTouchBegan(const engine::Touch& touch);
