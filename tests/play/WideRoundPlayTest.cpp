@@ -73,6 +73,8 @@ class WideRoundPlayTest : public PlayTest {
         collectScreenRects(*engine::Director::getInstance()->getRunningScene(), rects);
         for (const ScreenRect* rect : rects) {
             const engine::Rect box = worldBox(*rect);
+            // A panel put away below the screen (the result behind the continue offer).
+            if (box.getMaxY() <= 0) continue;
             EXPECT_NEAR(box.getMinX(), 0, 1e-2);
             EXPECT_NEAR(box.getMaxX(), screenWidth(), 1e-2);
         }
@@ -184,9 +186,11 @@ TEST_F(WideRoundPlayTest, PopupsOverTheRoundAreCentredAndDimTheWholeWindow) {
     engine::Node* pause = hud().getChildByTag(kPausePopup);
     ASSERT_NE(pause, nullptr);
     expectCentredAndDimmed(*pause);
+    shot("wide_pause");
     // Turned to portrait and back with the menu open, it follows the window.
     resize(kFullHdTall);
     expectCentredAndDimmed(*pause);
+    shot("wide_pause_turned_tall");
     resize(kFullHd);
     expectCentredAndDimmed(*pause);
     driver->pressBack();
@@ -197,6 +201,7 @@ TEST_F(WideRoundPlayTest, PopupsOverTheRoundAreCentredAndDimTheWholeWindow) {
     engine::Node* shop = hud().getChildByTag(kPopupHintShop);
     ASSERT_NE(shop, nullptr);
     expectCentredAndDimmed(*shop);
+    shot("wide_hint_shop");
     // What the shop's purchase asks of the desktop host (this link records it without acting).
     link.host.send(74, 1, 0);
     driver->step();
@@ -208,11 +213,12 @@ TEST_F(WideRoundPlayTest, PopupsOverTheRoundAreCentredAndDimTheWholeWindow) {
     const engine::Rect backdrop = worldBox(*store->getChildren()[0]);
     EXPECT_NEAR(backdrop.getMinX(), 0, 1e-2);
     EXPECT_NEAR(backdrop.getMaxX(), screenWidth(), 1e-2);
+    shot("wide_store_dialog");
     driver->pressBack();
     driver->pressBack();
     ASSERT_EQ(hud().getChildByTag(kPopupHintShop), nullptr);
 
-    // The result of a lost round.
+    // The result of a lost round, its banner first.
     board().rules().placeMinesIfNeeded(0, 0);
     const auto mine = std::find_if(board().cells().begin(), board().cells().end(),
                                    [](const MineCell& c) { return c.isMine(); });
@@ -222,6 +228,11 @@ TEST_F(WideRoundPlayTest, PopupsOverTheRoundAreCentredAndDimTheWholeWindow) {
     engine::Node* lost = hud().getChildByTag(kResultPopup);
     ASSERT_NE(lost, nullptr);
     expectCentredAndDimmed(*lost);
+    shot("wide_result_lost");
+    // Then the offer of a continue over it.
+    driver->stepSeconds(1.6f);
+    expectCentredAndDimmed(*lost);
+    shot("wide_continue_offer");
 }
 
 }  // namespace
