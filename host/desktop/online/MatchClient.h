@@ -1,27 +1,21 @@
 // MatchClient: online play against real opponents through the match service's gateway. The
-// game's messages become protocol lines; the service's lines become the game's incoming
-// messages. A socket thread keeps the connection: it reconnects and rejoins the match by itself
-// after a drop, sends a heartbeat while the game's frame loop runs, and when the service stays
-// out of reach for the grace period it ends the round with a clear notice instead of hanging.
+// game's messages become protocol lines and the service's lines the game's incoming messages
+// (MatchSession). A socket thread keeps the connection: it reconnects and rejoins the match by
+// itself after a drop, sends a heartbeat while the game's frame loop runs, and when the service
+// stays out of reach for the grace period it ends the round with a clear notice instead of hanging.
 #pragma once
-
-#include <json/value.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
-#include <deque>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
+#include "host/desktop/online/MatchSession.h"
 #include "host/desktop/online/MatchTransport.h"
 #include "host/desktop/online/OnlineService.h"
 
 namespace online {
-
-class GameInbox;
 
 struct ClientSettings {
     std::string server;  // "host:port" of the gateway, or of several separated by commas
@@ -48,7 +42,7 @@ class MatchClient : public OnlineService {
     // The game's frame loop is alive (the heartbeat stops when it hangs).
     void frameTick();
     // A match is on or being looked for.
-    bool busy() const { return busy_; }
+    bool busy();
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -56,42 +50,19 @@ class MatchClient : public OnlineService {
     void run();
     bool connect();
     void disconnect();
-    // The rejoin request for the match this side plays in.
-    std::string rejoinLine() const;
     void flushBeforeClose();
     void onLine(const std::string& line);
-    void onReply(const Json::Value& reply);
-    void queue(const Json::Value& request);
-    void request(const char* op);
-    // The service cannot be reached any more: tell the player and end a running round.
-    void giveUp(const std::string& why);
     void wake();
     double sinceStart() const;
 
-    GameInbox& game_;
     ClientSettings settings_;
     const Clock::time_point started_ = Clock::now();
     const bool debug_;  // the protocol lines on stderr (MINEGRID_DEBUG)
     std::atomic<double> lastFrame_{0};
-    std::atomic<bool> busy_{false};
     std::atomic<bool> stop_{false};
 
-    std::mutex mutex_;  // everything below
-    std::deque<std::string> outgoing_;
-    std::string invitationCode_;
-    std::string acceptedCode_;
-    Json::Value lobbyRequest_;  // asked again after a reconnect while no match is on
-    std::string match_;
-    int seat_ = 0;
-    int round_ = 1;
-    std::string token_;
-    bool roundOn_ = false;       // a round is on and this side has not reported its outcome
-    double roundStartedAt_ = 0;  // when this round's start came in (sinceStart)
-    bool opponentDone_ = false;  // the opponent's outcome of this round (2, 4 or 5) came in
-    bool wanted_ = false;        // a connection is needed
-    std::optional<double> troubleSince_;  // out of reach (dropped or broker down) since
-    // The seat still had a connection when this side asked for it back: asked again then.
-    std::optional<double> rejoinAgainAt_;
+    std::mutex mutex_;  // the session
+    MatchSession session_;
     std::string lastConnectError_;  // shown once, not on every retry
 
     MatchTransport transport_;
