@@ -1,6 +1,7 @@
 // Online, a mine that takes a life is shown where it was hit, on the board as the player saw it,
 // with a line saying how many lives are left, before the board shows itself closed; meanwhile
-// the board takes no tap. The last life ends the round with its reveal at once.
+// the board takes no tap. A round decided meanwhile, or by the last life, ends with its reveal
+// at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,24 @@ TEST_F(OnlineMineHitPlayTest, TheBoardShowsTheMineAndTheLivesLeftBeforeItCloses)
     EXPECT_TRUE(board().isTakingInput());
     tap(*safe);
     EXPECT_NE(safe->state, CellState::Closed);
+}
+
+TEST_F(OnlineMineHitPlayTest, ARoundDecidedDuringTheHoldShowsItsEndAtOnce) {
+    startOnline();
+    const MineCell* mine = firstCell(true, CellState::Closed);
+    ASSERT_NE(mine, nullptr);
+    tap(*mine);
+    ASSERT_TRUE(board().getView().isHeld());
+    // The opponent cleared its board meanwhile: the host's result arrives.
+    GameManager::getInstance()->setWin(false);
+    GameManager::getInstance()->setGameFinish(true);
+    driver->step();
+    EXPECT_FALSE(board().isTouchEnabled());
+    EXPECT_FALSE(board().getView().isHeld());
+    // The reveal shows the board's own cells, not the held picture of before the hit.
+    for (const MineCell& cell : board().cells()) {
+        EXPECT_EQ(face(cell), board().getCellFrameName(&cell)) << cell.column << "," << cell.row;
+    }
 }
 
 TEST_F(OnlineMineHitPlayTest, TheLastLifeEndsTheRoundWithItsRevealAtOnce) {
