@@ -2,7 +2,8 @@
 // sprite refresh, then the draw submission and software rasterising at 480 x 800) with the board
 // at rest and zoomed by 2, 3 and 8, with the draw calls and the bytes of scaled copies the
 // software renderer keeps counted; a pinch, each frame at another zoom; and a dig that floods
-// the whole board, timed with the frame that hands the 4680 new faces to the sprites.
+// the whole board, timed with the frame that hands the 4680 new faces to the sprites; and the
+// round at rest in windows of three shapes.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/headless_game.h"
@@ -49,6 +50,40 @@ BENCHMARK(BM_RoundFrame)
     ->Arg(3)
     ->Arg(8)
     ->ArgName("zoom")
+    ->Unit(benchmark::kMillisecond);
+
+// The same round at rest in a window of this size: 480 x 800 (the design), 1080 x 1920 (a
+// portrait window, the built layout scaled) and 1920 x 1080 (laid out beside the bars, the
+// board 1.32 times larger), each frame drawn whole.
+void BM_WindowRoundFrame(benchmark::State& state) {
+    Round round;
+    if (!round.board) {
+        state.SkipWithError(HeadlessGame::kNotReady);
+        return;
+    }
+    const engine::Size window{static_cast<float>(state.range(0)),
+                              static_cast<float>(state.range(1))};
+    if (!round.game.driver().setFrameSize(window)) {
+        state.SkipWithError("no target of that size");
+        return;
+    }
+    round.board->tapCell(30, 39);
+    engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
+    engine::Renderer& renderer = round.game.renderer();
+    renderer.setDesignSize(engine::Director::getInstance()->getWinSize());
+    engine::drawRunningScene(renderer);
+    for (auto _ : state) {
+        engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
+        engine::drawRunningScene(renderer);
+        renderer.present();
+    }
+    state.counters["draw_calls"] = renderer.getDrawCalls();
+}
+BENCHMARK(BM_WindowRoundFrame)
+    ->Args({480, 800})
+    ->Args({1080, 1920})
+    ->Args({1920, 1080})
+    ->ArgNames({"w", "h"})
     ->Unit(benchmark::kMillisecond);
 
 // A pinch: every frame shows the board at another zoom between 1 and 2.17, so the software
