@@ -6,6 +6,8 @@
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
+#include "engine/sprite_frame.h"
+#include "game/hud/TurnedFrames.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/FrameSprite.h"
 #include "game/shell/Popup.h"
@@ -23,12 +25,17 @@ constexpr engine::Vec2 kAmountAt{240, 407};
 constexpr engine::Vec2 kItemAt{240, 303};
 constexpr engine::Vec2 kGetAt{240, 125};
 constexpr float kFullTurn = 360.f;
-// The glow turns in steps: 30 a second moves the tips of its rays about 4 pixels a step, which
-// reads as smooth, and the screen is left alone between steps (at 60 a second it was redrawn
-// whole on every frame).
-constexpr float kGlowStepsPerSecond = 30.f;
-constexpr size_t kGlowSteps =
-    static_cast<size_t>(AttendancePopup::kGlowTurnSeconds * kGlowStepsPerSecond);
+// The glow's twelve rays are alike, so it looks the same after a twelfth of a turn: that much of
+// the turn is painted once, in 12 frames 2.5 degrees apart, and the glow is drawn upright from
+// the frame of each step (a copy, where a turned picture is filled texel by texel). At 28.8 steps
+// a second the tips of its rays move about 4 pixels a step, which reads as smooth, and the
+// screen is left alone between steps. The frames hold 2.3 MB (12 x 220 x 220 texels) and the
+// renderer its copy of them, while the popup is open.
+constexpr int kGlowRays = 12;
+constexpr int kGlowFrames = 12;
+constexpr size_t kGlowSteps = kGlowRays * kGlowFrames;
+constexpr float kGlowStepSeconds =
+    AttendancePopup::kGlowTurnSeconds / static_cast<float>(kGlowSteps);
 
 engine::Sprite* addFrame(engine::Node& batch, const char* frame, engine::Vec2 at, int z,
                          int tag = -1) {
@@ -66,14 +73,40 @@ void AttendancePopup::build() {
     addFrame(*batch, "every.png", kTitleAt, kPictureZOrder);
     addFrame(*batch, "+1.png", kAmountAt, kPictureZOrder);
     addFrame(*batch, "item.png", kItemAt, kPictureZOrder);
-    glow_ = addFrame(*batch, "shine.png", kItemAt, kGlowZOrder);
-    glow_->runAction(engine::RepeatForever::create(engine::Animate::create(
-        kGlowSteps, 1.f / kGlowStepsPerSecond, [](engine::Node& glow, size_t step) {
-            glow.setRotation(kFullTurn * static_cast<float>(step) / static_cast<float>(kGlowSteps));
-        })));
+    addGlow(*batch);
     get_ = addFrame(*batch, "button_get.png", kGetAt, kPictureZOrder, kCodeGet);
     buttons_.add(get_, kCodeGet);
     focus_.add(get_, kCodeGet);
+}
+
+void AttendancePopup::addGlow(engine::Node& batch) {
+    const engine::SpriteFrame* shine =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("shine.png");
+    auto frames = shine ? TurnedFrames::create(*shine, kGlowFrames, kFullTurn / kGlowRays)
+                        : engine::Result<TurnedFrames>(engine::fail("no glow picture"));
+    if (!frames) {
+        // Turned as it is drawn: slower, but the same look.
+        glow_ = addFrame(batch, "shine.png", kItemAt, kGlowZOrder);
+        glow_->runAction(engine::RepeatForever::create(engine::Animate::create(
+            kGlowSteps, kGlowStepSeconds, [this](engine::Node& glow, size_t step) {
+                glowStep_ = step;
+                glow.setRotation(getGlowTurn());
+            })));
+        return;
+    }
+    // Its own texture: the batch draws it as a call of its own, under the rest.
+    glow_ = batch.addChild(engine::Sprite::createWithSpriteFrame(frames->frame(0)), kGlowZOrder);
+    glow_->setPosition(kItemAt);
+    glow_->runAction(engine::RepeatForever::create(engine::Animate::create(
+        kGlowSteps, kGlowStepSeconds,
+        [this, frames = std::move(frames).value()](engine::Node& glow, size_t step) {
+            glowStep_ = step;
+            static_cast<engine::Sprite&>(glow).setSpriteFrame(frames.frame(static_cast<int>(step)));
+        })));
+}
+
+float AttendancePopup::getGlowTurn() const {
+    return kFullTurn * static_cast<float>(glowStep_) / static_cast<float>(kGlowSteps);
 }
 
 void AttendancePopup::callback_btn(int) {

@@ -2,6 +2,7 @@
 // created grants one hint item; the get button only closes it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "engine/listening_layer.h"
@@ -9,6 +10,7 @@
 #include "game/shell/KeyFocus.h"
 
 namespace engine {
+class Node;
 class Sprite;
 }  // namespace engine
 
@@ -28,6 +30,8 @@ class AttendancePopup : public engine::ListeningLayer {
 
     engine::Sprite* getGetButton() const { return get_; }
     engine::Sprite* getGlow() const { return glow_; }
+    // How far the glow has turned, clockwise in degrees (0 up to a whole turn).
+    float getGlowTurn() const;
 
     // The back key closes the popup (the reward is already counted).
     void onBackKey() override;
@@ -38,9 +42,11 @@ class AttendancePopup : public engine::ListeningLayer {
   private:
     AttendancePopup();
     void build();
+    void addGlow(engine::Node& batch);
 
     ButtonMap buttons_{ButtonMap::Variant::A, *this};
     KeyFocus focus_{*this, [this](int code, engine::Node*) { callback_btn(code); }};
     engine::Sprite* get_ = nullptr;
     engine::Sprite* glow_ = nullptr;
+    size_t glowStep_ = 0;
 };

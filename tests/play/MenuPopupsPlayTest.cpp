@@ -163,8 +163,8 @@ TEST_F(MenuPopupsPlayTest, TheAttendanceRewardComesOncePerDayNumber) {
     EXPECT_EQ(popup<engine::Node>(kPopupAttendance), nullptr);
 }
 
-// The glow behind the reward turns once in 5 s, in 30 steps a second, and leaves the frames
-// between its steps alone, so the loop can sleep there.
+// The glow behind the reward turns once in 5 s, in about 29 steps a second, and leaves the
+// frames between its steps alone, so the loop can sleep there.
 TEST_F(MenuPopupsPlayTest, TheAttendanceGlowTurnsOnceEveryFiveSecondsInSteps) {
     PlayerInfo::getInstance()->setAttendanceDay(today() - 1);
     showMenu();
@@ -173,22 +173,22 @@ TEST_F(MenuPopupsPlayTest, TheAttendanceGlowTurnsOnceEveryFiveSecondsInSteps) {
     engine::Sprite* glow = attendance->getGlow();
     ASSERT_NE(glow, nullptr);
     engine::Director* director = engine::Director::getInstance();
-    const float start = glow->getRotation();
+    const float start = attendance->getGlowTurn();
     int changes = 0;
     float seen = start;
     for (int tick = 0; tick < 60; ++tick) {
         director->clearRedraw();
         driver->step();
-        if (glow->getRotation() == seen) continue;
+        if (attendance->getGlowTurn() == seen) continue;
         ++changes;
-        seen = glow->getRotation();
+        seen = attendance->getGlowTurn();
         EXPECT_TRUE(director->needsRedraw());
     }
-    EXPECT_EQ(changes, 30);
+    EXPECT_NEAR(changes, 28.8, 1.0);
     EXPECT_NEAR(std::fmod(seen - start + 360.f, 360.f), 72.f, 2.5f) << "a fifth of a turn a second";
     EXPECT_GT(director->secondsUntilNextWork(), 0) << "nothing needs the frame between steps";
     driver->stepSeconds(4.f);
-    EXPECT_NEAR(std::fmod(glow->getRotation() - start + 360.f, 360.f), 0.f, 2.5f)
+    EXPECT_NEAR(std::fmod(attendance->getGlowTurn() - start + 360.f, 360.f), 0.f, 2.5f)
         << "a whole turn in 5 s";
 }
 
