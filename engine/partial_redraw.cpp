@@ -43,6 +43,12 @@ bool isEmpty(const Rect& r) {
     return !(r.size.width > 0) || !(r.size.height > 0);
 }
 
+// `outer` holds all of `inner`.
+bool holds(const Rect& outer, const Rect& inner) {
+    return outer.getMinX() <= inner.getMinX() && outer.getMinY() <= inner.getMinY() &&
+           outer.getMaxX() >= inner.getMaxX() && outer.getMaxY() >= inner.getMaxY();
+}
+
 // Overlapping (not merely touching) rectangles.
 bool overlaps(const Rect& a, const Rect& b) {
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
@@ -242,6 +248,16 @@ std::vector<Rect> PartialRedraw::damage(const std::vector<Command>& now, const R
 
 void PartialRedraw::replay(Renderer& target, const std::vector<Command>& commands,
                            std::optional<Rect> only) {
+    // Inside an area, what lies under the topmost call that hides all of it is not drawn.
+    const Command* first = commands.data();
+    for (size_t i = commands.size(); only && i-- > 0;) {
+        const Command& c = commands[i];
+        if (c.clear || !holds(c.bounds, *only) || (c.clip && !holds(*c.clip, *only))) continue;
+        if (target.hides(c.texture, c.vertices, c.indices, *only)) {
+            first = &c;
+            break;
+        }
+    }
     for (const Command& command : commands) {
         if (!only) {
             // The whole frame, call for call as it was recorded.
@@ -255,7 +271,7 @@ void PartialRedraw::replay(Renderer& target, const std::vector<Command>& command
             continue;
         }
         const Rect& area = *only;
-        if (!overlaps(command.bounds, area)) continue;
+        if (&command < first || !overlaps(command.bounds, area)) continue;
         if (command.clear) {
             target.setClipRect(area);
             const Vec2 lo = area.origin, hi{area.getMaxX(), area.getMaxY()};

@@ -46,6 +46,13 @@ class Renderer {
     virtual bool clipsExactly(const Texture*, std::span<const Vertex>, std::span<const int>) const {
         return true;
     }
+    // True when this call hides everything drawn before it in `area` (design space): it covers
+    // every pixel there opaquely, so a redraw of only that area may start with it. False where
+    // that is not known.
+    virtual bool hides(const Texture*, std::span<const Vertex>, std::span<const int>,
+                       const Rect& /*area*/) const {
+        return false;
+    }
     // Shows only these parts (design space) of what was drawn since the last present; the rest
     // of the screen keeps what it showed. Presents everything where the backend cannot do less.
     virtual void presentAreas(std::span<const Rect>) { present(); }

@@ -45,6 +45,11 @@ const ScaledCopies::Copy* ScaledCopies::find(const Key& key) {
     return &found->second->copy;
 }
 
+const ScaledCopies::Copy* ScaledCopies::peek(const Key& key) const {
+    const auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &found->second->copy;
+}
+
 void ScaledCopies::dropReplaced(const Key& key) {
     if (const auto old = index_.find(key); old != index_.end()) erase(old->second);
     const size_t bytes = static_cast<size_t>(key.width) * key.height * 4;

@@ -51,6 +51,8 @@ class ScaledCopies {
     // Starts a draw call: the copies it finds or keeps are not let go before the next one.
     void beginDrawCall() { ++drawCall_; }
     const Copy* find(const Key& key);
+    // The same without counting it as used.
+    const Copy* peek(const Key& key) const;
     // Lets go of the copies one made for `key` replaces: those of older versions of the same
     // texture, and large ones of the same texels at another size. Called before the copy is
     // made, so the old and the new are never held at once.

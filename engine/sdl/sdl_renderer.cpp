@@ -11,6 +11,43 @@
 #include "engine/texture.h"
 
 namespace engine {
+namespace {
+
+// The rectangle that four snapped vertices of one colour are the corners of; nullopt when they
+// are no such thing.
+std::optional<SDL_FRect> plainRect(const std::vector<SDL_Vertex>& pixels,
+                                   std::span<const Vertex> vertices) {
+    if (pixels.size() != 4 || vertices.size() != 4) return std::nullopt;
+    float x0 = pixels[0].position.x, x1 = x0, y0 = pixels[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : pixels) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        const SDL_Vertex& v = pixels[i];
+        const bool corner = (v.position.x == x0 || v.position.x == x1) &&
+                            (v.position.y == y0 || v.position.y == y1);
+        const Color4B& c = vertices[i].color;
+        const Color4B& first = vertices[0].color;
+        if (!corner || c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a) {
+            return std::nullopt;
+        }
+    }
+    // Four corners of a rectangle: no two vertices may share both coordinates.
+    for (size_t i = 0; i < 4; ++i) {
+        for (size_t j = i + 1; j < 4; ++j) {
+            if (pixels[i].position.x == pixels[j].position.x &&
+                pixels[i].position.y == pixels[j].position.y) {
+                return std::nullopt;
+            }
+        }
+    }
+    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* native, Size design) {
     if (!native || design.width <= 0 || design.height <= 0) return nullptr;
@@ -504,37 +541,11 @@ SDL_Surface* SdlRenderer::sourceSurface(const Texture& texture, SDL_Texture*& lo
 bool SdlRenderer::fillAsRect(std::span<const Vertex> vertices) {
     // The software renderer fills triangles texel by texel, but a rectangle with a plain fill,
     // several times faster; both cover the same whole pixels once the corners are snapped.
-    if (scratch_.size() != 4) return false;
-    float x0 = scratch_[0].position.x, x1 = x0, y0 = scratch_[0].position.y, y1 = y0;
-    for (const SDL_Vertex& v : scratch_) {
-        x0 = std::min(x0, v.position.x);
-        x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        y1 = std::max(y1, v.position.y);
-    }
-    for (size_t i = 0; i < 4; ++i) {
-        const SDL_Vertex& v = scratch_[i];
-        const bool corner = (v.position.x == x0 || v.position.x == x1) &&
-                            (v.position.y == y0 || v.position.y == y1);
-        const Color4B& c = vertices[i].color;
-        const Color4B& first = vertices[0].color;
-        if (!corner || c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a) {
-            return false;
-        }
-    }
-    // Four corners of a rectangle: no two vertices may share both coordinates.
-    for (size_t i = 0; i < 4; ++i) {
-        for (size_t j = i + 1; j < 4; ++j) {
-            if (scratch_[i].position.x == scratch_[j].position.x &&
-                scratch_[i].position.y == scratch_[j].position.y) {
-                return false;
-            }
-        }
-    }
+    const auto rect = plainRect(scratch_, vertices);
+    if (!rect) return false;
     const Color4B& c = vertices[0].color;
     SDL_SetRenderDrawColor(native_, c.r, c.g, c.b, c.a);
-    const SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderFillRectF(native_, &rect);
+    SDL_RenderFillRectF(native_, &*rect);
     return true;
 }
 
@@ -550,21 +561,26 @@ void SdlRenderer::applyClip() {
         SDL_RenderSetClipRect(native_, nullptr);
         return;
     }
-    const Rect px = mapping_.toPixels(*clip_);
-    const int x0 = static_cast<int>(std::lround(px.getMinX()));
-    const int y0 = static_cast<int>(std::lround(px.getMinY()));
-    const int x1 = static_cast<int>(std::lround(px.getMaxX()));
-    const int y1 = static_cast<int>(std::lround(px.getMaxY()));
+    const SDL_Rect rect = clipPixels(*clip_);
+    const int x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
     // SDL treats an empty clip rectangle as no clipping; nothing may be drawn instead.
     if (x1 <= x0 || y1 <= y0) {
         clipEmpty_ = true;
         return;
     }
-    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(native_, &rect);
     visibleBox_ = {std::max(0.f, static_cast<float>(x0)), std::max(0.f, static_cast<float>(y0)),
                    std::min(visibleBox_.x1, static_cast<float>(x1)),
                    std::min(visibleBox_.y1, static_cast<float>(y1))};
+}
+
+SDL_Rect SdlRenderer::clipPixels(const Rect& designRect) const {
+    const Rect px = mapping_.toPixels(designRect);
+    const int x0 = static_cast<int>(std::lround(px.getMinX()));
+    const int y0 = static_cast<int>(std::lround(px.getMinY()));
+    const int x1 = static_cast<int>(std::lround(px.getMaxX()));
+    const int y1 = static_cast<int>(std::lround(px.getMaxY()));
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void SdlRenderer::clear(Color4B color) {
@@ -601,6 +617,37 @@ bool SdlRenderer::clipsExactly(const Texture* texture, std::span<const Vertex> v
     if (!software_ || !texture) return true;
     toPixels(vertices, askedPixels_);
     return blitsFor(*texture, askedPixels_, indices, askedOrder_).has_value();
+}
+
+bool SdlRenderer::hides(const Texture* texture, std::span<const Vertex> vertices,
+                        std::span<const int> indices, const Rect& area) const {
+    // Known on the software renderer, where a call becomes fills and blits of whole pixels.
+    if (!software_ || vertices.empty()) return false;
+    const SDL_Rect clip = clipPixels(area);
+    const auto holds = [&clip](float x0, float y0, float x1, float y1) {
+        return x0 <= clip.x && y0 <= clip.y && x1 >= clip.x + clip.w && y1 >= clip.y + clip.h;
+    };
+    toPixels(vertices, askedPixels_);
+    if (!texture) {
+        // An opaque fill of a rectangle, drawn as fillAsRect draws it.
+        const auto rect = plainRect(askedPixels_, vertices);
+        return rect && vertices[0].color.a == 255 &&
+               holds(rect->x, rect->y, rect->x + rect->w, rect->y + rect->h);
+    }
+    const auto blits = blitsFor(*texture, askedPixels_, indices, askedOrder_);
+    if (!blits) return false;
+    // One opaque blit over the whole area is enough: the call's later ones only draw over it.
+    return std::any_of(blits->begin(), blits->end(), [&](const QuadBlit& blit) {
+        const SDL_Rect& t = blit.target;
+        if (blit.color.a != 255 ||
+            !holds(static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(t.x + t.w),
+                   static_cast<float>(t.y + t.h))) {
+            return false;
+        }
+        if (blit.isOneToOne()) return isOpaque(*texture);
+        const ScaledCopies::Copy* copy = scaledCopies_.peek(ScaledCopies::keyFor(*texture, blit));
+        return copy && copy->opaque;
+    });
 }
 
 void SdlRenderer::presentAreas(std::span<const Rect> areas) {

@@ -49,6 +49,8 @@ class SdlRenderer : public Renderer {
     void present() override;
     bool clipsExactly(const Texture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices) const override;
+    bool hides(const Texture* texture, std::span<const Vertex> vertices,
+               std::span<const int> indices, const Rect& area) const override;
     void presentAreas(std::span<const Rect> areas) override;
     // The software renderer draws into a surface that is never swapped.
     bool keepsFrame() const override { return software_; }
@@ -115,6 +117,8 @@ class SdlRenderer : public Renderer {
     // Draws the four snapped vertices as a filled rectangle when they are one; false otherwise.
     bool fillAsRect(std::span<const Vertex> vertices);
     void applyClip();
+    // The whole pixels a clip of `designRect` lets through.
+    SDL_Rect clipPixels(const Rect& designRect) const;
     void dropDeadTextures();
 
     struct Uploaded {

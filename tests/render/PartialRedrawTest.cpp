@@ -1,7 +1,7 @@
 // A frame redrawn only inside its changed rectangles shows what the whole frame shows, pixel for
 // pixel, when things move, fade, change colour, appear and go away, also over and under a
-// scaled image, and a still frame redraws nothing; a shrunk picture repainted in part redraws
-// only that part.
+// scaled image, opaque or faded, and a still frame redraws nothing; a shrunk picture repainted
+// in part redraws only that part, and a change over an opaque picture draws nothing under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,7 @@ std::shared_ptr<Texture> stripes() {
 
 struct Stage {
     Sprite* box = nullptr;
+    Sprite* under = nullptr;  // below the image
     Sprite* image = nullptr;
     Node* root = nullptr;
 };
@@ -47,6 +48,9 @@ class PartialRedrawTest : public ::testing::Test {
         whole = std::move(madeWhole).value();
         auto scene = std::make_unique<Scene>();
         scene->addChild(LayerColor::create({30, 60, 90, 255}, 480, 800));
+        auto under = Sprite::createWithColor({20, 220, 120}, {30, 30});
+        under->setPosition(420, 700);
+        stage.under = scene->addChild(std::move(under));
         // A small image stretched over a large part of the screen, smoothly scaled.
         auto image = Sprite::createWithTexture(stripes());
         image->setPosition(200, 420);
@@ -101,6 +105,13 @@ TEST_F(PartialRedrawTest, MatchesTheWholeFrameWhateverChanges) {
         {"the scaled image moving",
          [](Stage& s, int f) { s.image->setPosition(200 + 2.5f * f, 420); }},
         {"a box going away", [](Stage& s, int f) { s.box->setVisible(f % 2 == 0); }},
+        {"a box moving under the opaque image",
+         [](Stage& s, int f) { s.under->setPosition(150 + 7.f * f, 400); }},
+        {"a box moving under the image faded",
+         [](Stage& s, int f) {
+             s.image->setOpacity(200);
+             s.under->setPosition(150 + 7.f * f, 430);
+         }},
     };
     ASSERT_FALSE(frame("first"));
     for (const Case& c : cases) {
@@ -146,6 +157,16 @@ TEST_F(PartialRedrawTest, APictureRepaintedInPartRedrawsOnlyThatPart) {
     // The 8 texels shown 7.3 units wide, a texel of filtering and a unit of margin about them.
     EXPECT_LT(lastAreas[0].size.width, 14.f);
     EXPECT_LT(lastAreas[0].size.height, 14.f);
+}
+
+TEST_F(PartialRedrawTest, AChangeOverAnOpaquePictureDrawsNothingUnderIt) {
+    stage.box->setPosition(200, 420);
+    frame("first");
+    stage.box->setPosition(205, 420);
+    ASSERT_TRUE(frame("moved over the image"));
+    ASSERT_EQ(lastAreas.size(), 1u);
+    // The image and the box, not the background under them.
+    EXPECT_EQ(partial->getRenderer().getDrawCalls(), 2);
 }
 
 }  // namespace
