@@ -147,6 +147,11 @@ void App::Impl::handle(const SDL_Event& event, FrameLoop& frames) {
         frames.requestQuit();
         return;
     }
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+        // The GL scene texture lost the frame it kept.
+        frames.windowChanged();
+        return;
+    }
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -75,6 +75,7 @@ SdlRenderer::~SdlRenderer() {
     scaledCopies_.clear();
     tiled_.clear();
     for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.native);
+    if (scene_) SDL_DestroyTexture(scene_);
     SDL_DestroyRenderer(native_);
 }
 
@@ -91,8 +92,41 @@ void SdlRenderer::setDesignSize(Size design) {
 
 void SdlRenderer::updateOutputSize() {
     int w = 0, h = 0;
+    // The screen's own size: the scene texture, while drawn into, would answer for itself.
+    if (scene_) SDL_SetRenderTarget(native_, nullptr);
     SDL_GetRendererOutputSize(native_, &w, &h);
     mapping_.pixels = {static_cast<float>(w), static_cast<float>(h)};
+    if (!software_) makeScene(w, h);
+    applyClip();
+}
+
+void SdlRenderer::makeScene(int w, int h) {
+    if (scene_ && w == sceneW_ && h == sceneH_) {
+        SDL_SetRenderTarget(native_, scene_);
+        return;
+    }
+    if (scene_) SDL_DestroyTexture(scene_);
+    scene_ = nullptr;
+    if (w < 1 || h < 1 || !SDL_RenderTargetSupported(native_)) return;
+    scene_ = SDL_CreateTexture(native_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (scene_ && SDL_SetRenderTarget(native_, scene_) != 0) {
+        SDL_DestroyTexture(scene_);
+        scene_ = nullptr;
+    }
+    if (!scene_) return;
+    // Copied to the screen one texel to one pixel, replacing what was there.
+    SDL_SetTextureBlendMode(scene_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(scene_, SDL_ScaleModeNearest);
+    sceneW_ = w;
+    sceneH_ = h;
+}
+
+void SdlRenderer::showScene() {
+    SDL_SetRenderTarget(native_, nullptr);
+    SDL_RenderCopy(native_, scene_, nullptr, nullptr);
+    SDL_RenderPresent(native_);
+    // Drawing into the scene again starts with no clip: the one in force is set again.
+    SDL_SetRenderTarget(native_, scene_);
     applyClip();
 }
 
@@ -607,7 +641,11 @@ void SdlRenderer::clear(Color4B color) {
 }
 
 void SdlRenderer::present() {
-    SDL_RenderPresent(native_);
+    if (scene_) {
+        showScene();
+    } else {
+        SDL_RenderPresent(native_);
+    }
     dropDeadTextures();
 }
 
@@ -652,6 +690,16 @@ bool SdlRenderer::hides(const Texture* texture, std::span<const Vertex> vertices
 
 void SdlRenderer::presentAreas(std::span<const Rect> areas) {
     SDL_Window* window = SDL_RenderGetWindow(native_);
+    if (scene_) {
+        // The screen still shows the last frame when nothing changed; else the scene goes
+        // whole, since the buffer it is copied into has lost what it held.
+        if (areas.empty()) {
+            dropDeadTextures();
+        } else {
+            present();
+        }
+        return;
+    }
     if (!software_ || !window) {
         present();
         return;

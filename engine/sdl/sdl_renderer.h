@@ -1,7 +1,9 @@
 // SdlRenderer: the Renderer backend over an SDL_Renderer (hardware or software), drawing
 // geometry with SDL_RenderGeometry and keeping one SDL texture per engine texture. On the
 // software renderer, textured rectangles are copied as whole-pixel blits instead, from copies
-// scaled once to the size they are drawn at.
+// scaled once to the size they are drawn at. On GL the frame is drawn into a texture of the
+// output's size that keeps it (a swapped back buffer does not), so a frame may redraw only what
+// changed; each present copies that texture to the screen whole.
 #pragma once
 
 #include <SDL.h>
@@ -52,8 +54,9 @@ class SdlRenderer : public Renderer {
     bool hides(const Texture* texture, std::span<const Vertex> vertices,
                std::span<const int> indices, const Rect& area) const override;
     void presentAreas(std::span<const Rect> areas) override;
-    // The software renderer draws into a surface that is never swapped.
-    bool keepsFrame() const override { return software_; }
+    // The software renderer draws into a surface that is never swapped, GL into its scene
+    // texture (where one could be made).
+    bool keepsFrame() const override { return software_ || scene_; }
 
     // Re-reads the output size after the window changed; the design space keeps its shape.
     void updateOutputSize();
@@ -120,6 +123,11 @@ class SdlRenderer : public Renderer {
     // The whole pixels a clip of `designRect` lets through.
     SDL_Rect clipPixels(const Rect& designRect) const;
     void dropDeadTextures();
+    // Makes the GL scene texture at the output's size (none where targets are not supported or
+    // it cannot be made: frames are then drawn whole) and draws into it.
+    void makeScene(int w, int h);
+    // Copies the scene texture to the screen and shows it.
+    void showScene();
 
     struct Uploaded {
         std::weak_ptr<const Texture> owner;
@@ -129,6 +137,10 @@ class SdlRenderer : public Renderer {
     };
 
     SDL_Renderer* native_;
+    // GL only: what the frame is drawn into, of the output's size.
+    SDL_Texture* scene_ = nullptr;
+    int sceneW_ = 0;
+    int sceneH_ = 0;
     ViewMapping mapping_;
     bool software_ = false;
     bool outputIsBgra_ = false;  // the window's pixels are B, G, R, (A) bytes

@@ -5,12 +5,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/frame_loop.h"
+#include "engine/partial_redraw.h"
 #include "engine/sdl/window.h"
 #include "game/board/GameScene.h"
 #include "game/shell/AppDelegate.h"
@@ -66,15 +68,21 @@ class GlesMatchPlayTest : public PlayTest {
         PlayTest::TearDown();
     }
 
+    engine::SdlRenderer& gl() { return window_->getRenderer(); }
+    // What GL has drawn of the frame so far, RGBA rows from the top.
+    std::vector<uint8_t> readFrame() {
+        std::vector<uint8_t> shown(480 * 800 * 4);
+        SDL_RenderReadPixels(gl().getNative(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(),
+                             480 * 4);
+        return shown;
+    }
+
     // The running screen drawn both ways.
     Difference compare(const std::string& name) {
         driver->drawFrame();
-        engine::SdlRenderer& gl = window_->getRenderer();
-        engine::drawRunningScene(gl);
-        std::vector<uint8_t> shown(480 * 800 * 4);
-        SDL_RenderReadPixels(gl.getNative(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(),
-                             480 * 4);
-        SDL_RenderPresent(gl.getNative());
+        engine::drawRunningScene(gl());
+        const std::vector<uint8_t> shown = readFrame();
+        gl().present();
         size_t far = 0;
         double total = 0;
         for (int row = 0; row < 800; ++row) {
@@ -126,6 +134,40 @@ TEST_F(GlesMatchPlayTest, ScriptedScreensMatchTheSoftwareRenderer) {
     driver->pressBack();
     driver->stepSeconds(0.5f);
     expectClose("paused");
+}
+
+// GL keeps the frame in a texture, so a frame that changes little redraws only its changed
+// parts; what it shows then is what a frame drawn whole shows.
+TEST_F(GlesMatchPlayTest, AFrameRedrawnInPartsMatchesOneDrawnWhole) {
+    ASSERT_TRUE(gl().keepsFrame());
+    seedFreshProfile(0);
+    AppDelegate app;
+    driver->runScene(app.applicationDidFinishLaunching());
+    startTimeAttack("master");
+    driver->stepSeconds(GameScene::kStartBannerTime + 0.2f);
+    tapCell(30, 39);
+    driver->step();
+    engine::PartialRedraw redraw;
+    const engine::Color4B black{0, 0, 0, 255};
+    static_cast<void>(redraw.draw(gl(), black, true));
+    gl().present();
+    // The round's clock moves on.
+    driver->stepSeconds(1.f);
+    const auto areas = redraw.draw(gl(), black, false);
+    ASSERT_TRUE(areas.has_value()) << "drawn whole";
+    float area = 0;
+    for (const engine::Rect& r : *areas) area += r.size.width * r.size.height;
+    EXPECT_GT(area, 0.f);
+    EXPECT_LT(area, 0.05f * 480 * 800) << "the clock";
+    const std::vector<uint8_t> parts = readFrame();
+    gl().present();
+    engine::drawRunningScene(gl());
+    const std::vector<uint8_t> whole = readFrame();
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); i += 4) {
+        if (!std::equal(&whole[i], &whole[i] + 3, &parts[i])) ++differing;
+    }
+    EXPECT_EQ(differing, 0u) << "pixels left from the frame before";
 }
 
 }  // namespace
