@@ -13,8 +13,10 @@
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
 # MINEGRID_BENCH_GAME=PATH measures another build of the game against the same references;
 # MINEGRID_BENCH_BEFORE=PATH measures an earlier build too, interleaved run by run with the game
-# (so both meet the same load), and adds its medians as a column. MINEGRID_BENCH_ONLY=board
-# measures only the largest board's rows (click, zoom, memory) against the empty window.
+# (so both meet the same load), and adds its medians as a column. MINEGRID_BENCH_ONLY="menu
+# start_gles ..." runs only those of the measurements below (run_NAME, and round_frame for the
+# board's frame; the empty window always runs); MINEGRID_BENCH_ONLY=board measures only the
+# largest board's rows (click, zoom, memory).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-5}"
@@ -185,6 +187,7 @@ run_menu() {
     press Escape
     sleep 1
     record "attendance_cpu$menu_key" "$(cpu_per_10s 5)"
+    record "attendance_hwm$menu_key" "$(hwm_mib)"
     press Escape
     sleep 1
     record "menu_idle$menu_key" "$(cpu_per_10s 10)"
@@ -276,6 +279,10 @@ run_zoom() {
     stop
 }
 
+# True when the measurement NAME is to run.
+only="${MINEGRID_BENCH_ONLY:-}"
+if [[ $only == board ]]; then only="largest zoom round_frame"; fi
+wanted() { [[ -z $only || " $only " == *" $1 "* ]]; }
 builds=("$game")
 if [[ -n ${MINEGRID_BENCH_BEFORE:-} ]]; then builds+=("$MINEGRID_BENCH_BEFORE"); fi
 for _ in $(seq "$runs"); do
@@ -284,32 +291,29 @@ for _ in $(seq "$runs"); do
     for game in "${builds[@]}"; do
         prefix=""
         if [[ $game == "${MINEGRID_BENCH_BEFORE:-}" ]]; then prefix="before_"; fi
-        if [[ ${MINEGRID_BENCH_ONLY:-} == board ]]; then
-            run_largest
-            run_zoom
-            continue
-        fi
-        run_start
-        run_restart
-        menu_key="" run_menu
-        menu_key=_gles run_menu "${gles[@]}"
-        run_paused
-        round_key=round_cpu run_round
-        round_key=round_cpu_gles run_round "${gles[@]}"
-        run_start_gles
-        run_largest
-        run_zoom
-        run_stage_list
-        run_online
+        if wanted start; then run_start; fi
+        if wanted restart; then run_restart; fi
+        if wanted menu; then menu_key="" run_menu; fi
+        if wanted menu_gles; then menu_key=_gles run_menu "${gles[@]}"; fi
+        if wanted paused; then run_paused; fi
+        if wanted round; then round_key=round_cpu run_round; fi
+        if wanted round_gles; then round_key=round_cpu_gles run_round "${gles[@]}"; fi
+        if wanted start_gles; then run_start_gles; fi
+        if wanted largest; then run_largest; fi
+        if wanted zoom; then run_zoom; fi
+        if wanted stage_list; then run_stage_list; fi
+        if wanted online; then run_online; fi
     done
 done
 prefix=""
 # The frame of the largest board (update and draw on the software renderer, 480 x 800), in ms.
-"$roundframe" --benchmark_filter=BM_RoundFrame --benchmark_repetitions="$runs" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, -v dir="$work" '$1 ~ /_median"?$/ {
-        name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/.*zoom:/, "", name)
-        print $3 > (dir "/frame_zoom" name) }'
+if wanted round_frame; then
+    "$roundframe" --benchmark_filter=BM_RoundFrame --benchmark_repetitions="$runs" \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+        awk -F, -v dir="$work" '$1 ~ /_median"?$/ {
+            name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/.*zoom:/, "", name)
+            print $3 > (dir "/frame_zoom" name) }'
+fi
 echo 16.667 >"$work/frame_budget"
 echo 2 >"$work/notch_budget"
 
@@ -336,6 +340,8 @@ row "CPU per 10 s, main menu (s)" menu_idle empty_idle "<= 0.100"
 row "  the same on GL ES 2 (s)" menu_idle_gles empty_idle "-"
 row "CPU per 10 s, attendance popup (animated) (s)" attendance_cpu empty_idle "<= 0.05"
 row "  the same on GL ES 2 (s)" attendance_cpu_gles empty_idle "-"
+row "VmHWM, attendance popup open (MiB)" attendance_hwm empty_hwm "-"
+row "  the same on GL ES 2 (MiB)" attendance_hwm_gles empty_hwm "-"
 row "CPU per 10 s, tips screen (animated) (s)" tips_cpu empty_idle "<= 0.200"
 row "  the same on GL ES 2 (s)" tips_cpu_gles empty_idle "-"
 row "CPU per 10 s, running round, stage 4 (s)" round_cpu empty_idle "<= 0.030"
