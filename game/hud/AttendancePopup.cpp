@@ -1,12 +1,17 @@
 // AttendancePopup: the reward, the popup's layout and its back key.
 #include "game/hud/AttendancePopup.h"
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "engine/actions.h"
 #include "engine/event.h"
 #include "engine/nine_slice_sprite.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame.h"
+#include "engine/texture.h"
 #include "game/hud/TurnedFrames.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/shell/FrameSprite.h"
@@ -30,7 +35,9 @@ constexpr float kFullTurn = 360.f;
 // the frame of each step (a copy, where a turned picture is filled texel by texel). At 28.8 steps
 // a second the tips of its rays move about 4 pixels a step, which reads as smooth, and the
 // screen is left alone between steps. The frames hold 2.3 MB (12 x 220 x 220 texels) and the
-// renderer its copy of them, while the popup is open.
+// renderer its copy of them, while the popup is open. Where the glow lies on the box's plain
+// centre, its frames are flattened onto that colour, so each step is one unblended copy that
+// hides the menu, the dimmer and the box under it.
 constexpr int kGlowRays = 12;
 constexpr int kGlowFrames = 12;
 constexpr size_t kGlowSteps = kGlowRays * kGlowFrames;
@@ -40,6 +47,70 @@ constexpr float kGlowStepSeconds =
 engine::Sprite* addFrame(engine::Node& batch, const char* frame, engine::Vec2 at, int z,
                          int tag = -1) {
     return batch.addChild(frameSprite(frame, at), z, tag);
+}
+
+// Where a frame stored upright and untrimmed lies in its texture; nullopt for any other.
+std::optional<engine::Texture::TexelRect> storedUpright(const engine::SpriteFrame& frame,
+                                                        const engine::Rect& part) {
+    if (!frame.texture || frame.rotated || frame.rect.size.width != frame.originalSize.width ||
+        frame.rect.size.height != frame.originalSize.height) {
+        return std::nullopt;
+    }
+    return engine::Texture::TexelRect{
+        static_cast<int>(std::lround(frame.rect.origin.x + part.origin.x)),
+        static_cast<int>(std::lround(frame.rect.origin.y + part.origin.y)),
+        static_cast<int>(std::lround(part.size.width)),
+        static_cast<int>(std::lround(part.size.height))};
+}
+
+// The one opaque colour of all these texels; nullopt when they differ or let anything through.
+std::optional<engine::Color3B> oneOpaqueColour(const engine::Texture::Pixels& texels) {
+    const std::vector<uint8_t>& p = texels.rgba;
+    if (p.size() < 4) return std::nullopt;
+    for (size_t i = 0; i < p.size(); i += 4) {
+        if (p[i + 3] != 255 || p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2]) {
+            return std::nullopt;
+        }
+    }
+    return engine::Color3B{p[0], p[1], p[2]};
+}
+
+struct GlowArt {
+    engine::Texture::Pixels picture;
+    // What the glow lies on where that is one opaque colour under all of it (the box's centre).
+    std::optional<engine::Color3B> under;
+};
+
+// The glow's picture, and the box's centre under it when it lies wholly within that centre and
+// the box's art is from the same atlas: both read in one pass over the atlas file.
+std::optional<GlowArt> readGlowArt(const engine::NineSliceSprite* box) {
+    const engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    const engine::SpriteFrame* shine = cache->getSpriteFrameByName("shine.png");
+    if (!shine) return std::nullopt;
+    const engine::Size glow = shine->originalSize;
+    const auto glowAt = storedUpright(*shine, {0, 0, glow.width, glow.height});
+    if (!glowAt) return std::nullopt;
+    std::vector<engine::Texture::TexelRect> rects{*glowAt};
+    const engine::SpriteFrame* boxArt = cache->getSpriteFrameByName("popup.png");
+    if (box && boxArt && boxArt->texture == shine->texture) {
+        // The box's corners and edges keep their size; its centre stretches between them.
+        const engine::Rect inset = box->getCapInsets();
+        const engine::Size art = boxArt->originalSize;
+        const float left = kBoxAt.x - kBoxSize.width / 2 + inset.getMinX();
+        const float right = kBoxAt.x + kBoxSize.width / 2 - (art.width - inset.getMaxX());
+        const float bottom = kBoxAt.y - kBoxSize.height / 2 + (art.height - inset.getMaxY());
+        const float top = kBoxAt.y + kBoxSize.height / 2 - inset.getMinY();
+        const bool within =
+            kItemAt.x - glow.width / 2 >= left && kItemAt.x + glow.width / 2 <= right &&
+            kItemAt.y - glow.height / 2 >= bottom && kItemAt.y + glow.height / 2 <= top;
+        const auto centreAt = storedUpright(*boxArt, inset);
+        if (within && centreAt) rects.push_back(*centreAt);
+    }
+    auto read = shine->texture->readRects(rects);
+    if (!read) return std::nullopt;
+    GlowArt found{std::move(read->front()), std::nullopt};
+    if (read->size() > 1) found.under = oneOpaqueColour((*read)[1]);
+    return found;
 }
 
 }  // namespace
@@ -64,26 +135,27 @@ void AttendancePopup::build() {
     if (!madeBatch) madeBatch = std::make_unique<engine::Node>();
     engine::Node* batch = addChild(std::move(madeBatch), kBatchZOrder);
 
-    if (auto box = engine::NineSliceSprite::createWithSpriteFrameName("popup.png")) {
-        box->setContentSize(kBoxSize);
-        box->setAnchorPoint({0.5f, 0.5f});
-        box->setPosition(kBoxAt);
-        addChild(std::move(box), 0, kTagBox);
+    const engine::NineSliceSprite* box = nullptr;
+    if (auto made = engine::NineSliceSprite::createWithSpriteFrameName("popup.png")) {
+        made->setContentSize(kBoxSize);
+        made->setAnchorPoint({0.5f, 0.5f});
+        made->setPosition(kBoxAt);
+        box = addChild(std::move(made), 0, kTagBox);
     }
     addFrame(*batch, "every.png", kTitleAt, kPictureZOrder);
     addFrame(*batch, "+1.png", kAmountAt, kPictureZOrder);
     addFrame(*batch, "item.png", kItemAt, kPictureZOrder);
-    addGlow(*batch);
+    addGlow(*batch, box);
     get_ = addFrame(*batch, "button_get.png", kGetAt, kPictureZOrder, kCodeGet);
     buttons_.add(get_, kCodeGet);
     focus_.add(get_, kCodeGet);
 }
 
-void AttendancePopup::addGlow(engine::Node& batch) {
-    const engine::SpriteFrame* shine =
-        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("shine.png");
-    auto frames = shine ? TurnedFrames::create(*shine, kGlowFrames, kFullTurn / kGlowRays)
-                        : engine::Result<TurnedFrames>(engine::fail("no glow picture"));
+void AttendancePopup::addGlow(engine::Node& batch, const engine::NineSliceSprite* box) {
+    const std::optional<GlowArt> art = readGlowArt(box);
+    auto frames =
+        art ? TurnedFrames::create(art->picture, kGlowFrames, kFullTurn / kGlowRays, art->under)
+            : engine::Result<TurnedFrames>(engine::fail("no glow picture"));
     if (!frames) {
         // Turned as it is drawn: slower, but the same look.
         glow_ = addFrame(batch, "shine.png", kItemAt, kGlowZOrder);

@@ -10,6 +10,7 @@
 #include "game/shell/KeyFocus.h"
 
 namespace engine {
+class NineSliceSprite;
 class Node;
 class Sprite;
 }  // namespace engine
@@ -42,7 +43,7 @@ class AttendancePopup : public engine::ListeningLayer {
   private:
     AttendancePopup();
     void build();
-    void addGlow(engine::Node& batch);
+    void addGlow(engine::Node& batch, const engine::NineSliceSprite* box);
 
     ButtonMap buttons_{ButtonMap::Variant::A, *this};
     KeyFocus focus_{*this, [this](int code, engine::Node*) { callback_btn(code); }};

@@ -12,6 +12,19 @@ namespace {
 
 constexpr int kGap = 1;
 
+// The picture drawn over an opaque colour, as blending it there would.
+void flatten(engine::Texture::Pixels& picture, engine::Color3B under) {
+    const uint8_t colour[3] = {under.r, under.g, under.b};
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        const int alpha = picture.rgba[i + 3];
+        for (int k = 0; k < 3; ++k) {
+            picture.rgba[i + k] = static_cast<uint8_t>(
+                (picture.rgba[i + k] * alpha + colour[k] * (255 - alpha) + 127) / 255);
+        }
+        picture.rgba[i + 3] = 255;
+    }
+}
+
 }  // namespace
 
 engine::Texture::Pixels TurnedFrames::turned(const engine::Texture::Pixels& picture,
@@ -54,37 +67,45 @@ engine::Texture::Pixels TurnedFrames::turned(const engine::Texture::Pixels& pict
     return out;
 }
 
-engine::Result<TurnedFrames> TurnedFrames::create(const engine::SpriteFrame& picture, int count,
-                                                  float periodDegrees) {
+engine::Result<TurnedFrames> TurnedFrames::create(const engine::Texture::Pixels& picture, int count,
+                                                  float periodDegrees,
+                                                  std::optional<engine::Color3B> background) {
+    const int w = picture.width, h = picture.height;
     if (count < 1) return engine::fail("no frames asked for");
-    if (!picture.texture) return engine::fail("the picture has no texture");
-    const engine::Rect& rect = picture.rect;
-    if (picture.rotated || rect.size.width != picture.originalSize.width ||
-        rect.size.height != picture.originalSize.height || picture.offset.x != 0 ||
-        picture.offset.y != 0) {
-        return engine::fail("the picture is stored turned or trimmed");
+    if (w < 1 || h < 1 || picture.rgba.size() != static_cast<size_t>(w) * h * 4) {
+        return engine::fail("an empty picture");
     }
-    const int w = static_cast<int>(std::lround(rect.size.width));
-    const int h = static_cast<int>(std::lround(rect.size.height));
-    const engine::Texture::TexelRect at{static_cast<int>(std::lround(rect.origin.x)),
-                                        static_cast<int>(std::lround(rect.origin.y)), w, h};
-    auto read = picture.texture->readRects(std::span(&at, 1));
-    if (!read) return engine::fail("cannot read the picture: " + read.error());
-    const engine::Texture::Pixels& upright = read->front();
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     const int rows = (count + columns - 1) / columns;
     auto sheet =
         engine::Texture::createCanvas(columns * (w + kGap) - kGap, rows * (h + kGap) - kGap);
     if (!sheet) return engine::fail(sheet.error());
+    if (background) {
+        // The gaps too, so that every texel of the sheet is opaque.
+        engine::Texture::Pixels all{sheet->getPixelsWide(), sheet->getPixelsHigh(), {}};
+        all.rgba.resize(static_cast<size_t>(all.width) * all.height * 4);
+        for (size_t i = 0; i < all.rgba.size(); i += 4) {
+            all.rgba[i] = background->r;
+            all.rgba[i + 1] = background->g;
+            all.rgba[i + 2] = background->b;
+            all.rgba[i + 3] = 255;
+        }
+        if (auto written = sheet->writePixels({0, 0, std::move(all)}); !written) {
+            return engine::fail(written.error());
+        }
+        sheet->setOpaque(true);
+    }
     for (int i = 0; i < count; ++i) {
         const float degrees = periodDegrees * static_cast<float>(i) / static_cast<float>(count);
-        const engine::Texture::Patch patch{(i % columns) * (w + kGap), (i / columns) * (h + kGap),
-                                           turned(upright, degrees)};
+        engine::Texture::Patch patch{(i % columns) * (w + kGap), (i / columns) * (h + kGap),
+                                     turned(picture, degrees)};
+        if (background) flatten(patch.pixels, *background);
         if (auto written = sheet->writePixels(patch); !written) {
             return engine::fail(written.error());
         }
     }
-    return TurnedFrames(std::move(sheet).value(), count, columns, rect.size);
+    return TurnedFrames(std::move(sheet).value(), count, columns,
+                        {static_cast<float>(w), static_cast<float>(h)});
 }
 
 TurnedFrames::TurnedFrames(std::shared_ptr<engine::Texture> sheet, int count, int columns,

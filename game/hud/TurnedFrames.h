@@ -1,10 +1,13 @@
 // TurnedFrames: a picture painted once at evenly spaced turns over one period of its own
 // symmetry (a glow of twelve like rays looks the same after a twelfth of a turn), side by side
 // on one canvas. A turning picture is then drawn upright from the frame of its turn, a plain
-// copy, where a turned quad would be filled texel by texel on every step.
+// copy, where a turned quad would be filled texel by texel on every step. Over a background of
+// one opaque colour the frames can be flattened onto it: opaque, they are copied unblended and
+// hide what lies under them.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/result.h"
 #include "engine/sprite_frame.h"
@@ -12,12 +15,14 @@
 
 class TurnedFrames {
   public:
-    // `count` frames of `picture` (an atlas frame stored upright and untrimmed), the first
-    // upright and each turned clockwise `periodDegrees / count` further than the one before.
-    // What a turn carries outside the picture's own rectangle is cut off, so it suits pictures
-    // whose content lies within their inscribed circle. Fails when the picture cannot be read.
-    static engine::Result<TurnedFrames> create(const engine::SpriteFrame& picture, int count,
-                                               float periodDegrees);
+    // `count` frames of `picture` (straight RGBA), the first upright and each turned clockwise
+    // `periodDegrees / count` further than the one before, drawn over `background` when one is
+    // given. What a turn carries outside the picture's own rectangle is cut off, so it suits
+    // pictures whose content lies within their inscribed circle. Fails for no frames or an empty
+    // picture.
+    static engine::Result<TurnedFrames> create(const engine::Texture::Pixels& picture, int count,
+                                               float periodDegrees,
+                                               std::optional<engine::Color3B> background = {});
 
     int getCount() const { return count_; }
     // Frame `turn` (taken modulo the count): the picture turned clockwise by

@@ -1,8 +1,10 @@
 // TurnedFrames: the way a turn goes, the colour at the edge of what it turns, and the sheet of
-// frames a turning glow is drawn from.
+// frames a turning glow is drawn from, also flattened over a colour.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/sprite_frame.h"
@@ -61,39 +63,60 @@ TEST(TurnedFramesTest, TheEdgeOfWhatTurnsKeepsItsColourAndFades) {
     EXPECT_GT(partial, 0) << "a turn between the grid's own directions blends";
 }
 
+// The frame's texels as the sheet holds them.
+Pixels read(const engine::SpriteFrame& frame) {
+    const engine::Texture::TexelRect at{
+        static_cast<int>(frame.rect.origin.x), static_cast<int>(frame.rect.origin.y),
+        static_cast<int>(frame.rect.size.width), static_cast<int>(frame.rect.size.height)};
+    auto texels = frame.texture->readRects(std::span(&at, 1));
+    EXPECT_TRUE(texels) << texels.error();
+    return texels ? texels->front() : Pixels{};
+}
+
 TEST(TurnedFramesTest, EachFrameIsThePictureTurnedByItsShareOfThePeriod) {
     const Pixels picture = oneTexel(6, 6, 5, 2);
-    auto texture = engine::Texture::createFromPixels(picture);
-    ASSERT_TRUE(texture) << texture.error();
     const int count = 5;
-    auto frames = TurnedFrames::create(engine::SpriteFrame::whole(texture.value()), count, 90.f);
+    auto frames = TurnedFrames::create(picture, count, 90.f);
     ASSERT_TRUE(frames) << frames.error();
     EXPECT_EQ(frames->getCount(), count);
+    EXPECT_FALSE(frames->frame(0).texture->isOpaque());
     for (const int turn : {0, 3, 4, 5, 7, -1}) {
         SCOPED_TRACE(turn);
         const engine::SpriteFrame frame = frames->frame(turn);
         EXPECT_EQ(frame.originalSize.width, 6.f);
         const int shown = ((turn % count) + count) % count;
-        const Pixels expected = TurnedFrames::turned(picture, 90.f * shown / count);
-        const engine::Texture::TexelRect at{static_cast<int>(frame.rect.origin.x),
-                                            static_cast<int>(frame.rect.origin.y), 6, 6};
-        auto read = frame.texture->readRects(std::span(&at, 1));
-        ASSERT_TRUE(read) << read.error();
-        EXPECT_EQ(read->front().rgba, expected.rgba);
+        EXPECT_EQ(read(frame).rgba, TurnedFrames::turned(picture, 90.f * shown / count).rgba);
     }
 }
 
-TEST(TurnedFramesTest, RefusesAPictureItCannotTurnWhole) {
-    auto texture = engine::Texture::createFromPixels(oneTexel(4, 4, 0, 0));
-    ASSERT_TRUE(texture);
-    engine::SpriteFrame turned = engine::SpriteFrame::whole(texture.value());
-    turned.rotated = true;
-    engine::SpriteFrame trimmed = engine::SpriteFrame::whole(texture.value());
-    trimmed.originalSize = {6, 6};
-    for (const engine::SpriteFrame& frame : {turned, trimmed, engine::SpriteFrame{}}) {
-        EXPECT_FALSE(TurnedFrames::create(frame, 3, 30.f));
+TEST(TurnedFramesTest, FramesOverAColourAreThePictureDrawnOverIt) {
+    Pixels picture = oneTexel(4, 4, 1, 1);
+    picture.rgba[(2 * 4 + 2) * 4 + 2] = 200;  // a blue texel at (2, 2), a quarter opaque
+    picture.rgba[(2 * 4 + 2) * 4 + 3] = 64;
+    const engine::Color3B under{250, 248, 239};
+    auto frames = TurnedFrames::create(picture, 3, 30.f, under);
+    ASSERT_TRUE(frames) << frames.error();
+    EXPECT_TRUE(frames->frame(0).texture->isOpaque()) << "copied unblended";
+    const Pixels upright = read(frames->frame(0));
+    const auto at = [&](int x, int y) { return texel(upright, x, y); };
+    for (const auto& [x, y, r, g, b] :
+         {std::tuple{1, 1, 255, 0, 0}, std::tuple{0, 3, 250, 248, 239},
+          std::tuple{2, 2, 187, 186, 229}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(at(x, y)[0], r);
+        EXPECT_EQ(at(x, y)[1], g);
+        EXPECT_EQ(at(x, y)[2], b);
+        EXPECT_EQ(at(x, y)[3], 255);
     }
-    EXPECT_FALSE(TurnedFrames::create(engine::SpriteFrame::whole(texture.value()), 0, 30.f));
+    // The gaps between the frames are that colour too.
+    const Pixels all = read(engine::SpriteFrame::whole(frames->frame(0).texture));
+    for (size_t i = 3; i < all.rgba.size(); i += 4) ASSERT_EQ(all.rgba[i], 255) << i;
+}
+
+TEST(TurnedFramesTest, RefusesNoFramesAndAnEmptyPicture) {
+    EXPECT_FALSE(TurnedFrames::create(oneTexel(4, 4, 0, 0), 0, 30.f));
+    EXPECT_FALSE(TurnedFrames::create(Pixels{}, 3, 30.f));
+    EXPECT_FALSE(TurnedFrames::create(Pixels{4, 4, std::vector<uint8_t>(12)}, 3, 30.f));
 }
 
 }  // namespace
