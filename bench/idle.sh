@@ -8,14 +8,15 @@
 # repaint), the CPU of one wheel notch of zoom on the largest board and the peak resident memory
 # (VmHWM) after zooming, panning and playing there, the wake-ups and frames of the stage list at
 # rest, an online practice match against a solo round, and the frame of the largest board from
-# bench_round_frame. The main menu is reached the way a player reaches it, from the tips screen
+# bench_round_frame. The GL rows have a reference of their own: the least 30 presented frames a
+# second cost there (bench/ref/gl_present.c: a scene texture copied to the screen, and presented). The main menu is reached the way a player reaches it, from the tips screen
 # with the back key; its only motion is its two looping pictures, which turn every 0.5 s.
 # Usage: bench/idle.sh [RUNS]   (run on demand; not part of CI)
 # MINEGRID_BENCH_GAME=PATH measures another build of the game against the same references;
 # MINEGRID_BENCH_BEFORE=PATH measures an earlier build too, interleaved run by run with the game
 # (so both meet the same load), and adds its medians as a column. MINEGRID_BENCH_ONLY="menu
 # start_gles ..." runs only those of the measurements below (run_NAME, and round_frame for the
-# board's frame; the empty window always runs); MINEGRID_BENCH_ONLY=board measures only the
+# board's frame; the empty window and the GL reference always run); MINEGRID_BENCH_ONLY=board measures only the
 # largest board's rows (click, zoom, memory).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -38,6 +39,8 @@ counter="$root/build/bench/count_frames.so"
 cc -O2 -shared -fPIC -o "$counter" "$root/bench/ref/count_frames.c" -ldl
 clicker="$root/build/bench/click_pixel"
 cc -O2 -o "$clicker" "$root/bench/ref/click_pixel.c" $(pkg-config --cflags --libs x11 xtst)
+glref="$root/build/bench/gl_present"
+cc -O2 -o "$glref" "$root/bench/ref/gl_present.c" $(pkg-config --cflags --libs sdl2)
 roundframe="$root/build/bench/bench_round_frame"
 
 work="$(mktemp -d)"
@@ -146,6 +149,19 @@ run_empty() {
     record empty_hwm "$(hwm_mib)"
     clicks empty_click 240 400 1 10
     record empty_close "$(close_to_exit)"
+}
+
+# The least a GL frame costs: 30 a second copied from a scene texture and presented, and only
+# presented.
+run_gl_ref() {
+    launch "$glref"
+    sleep 1
+    record gl_copy "$(cpu_per_10s 5)"
+    stop
+    launch "$glref" present
+    sleep 1
+    record gl_present "$(cpu_per_10s 5)"
+    stop
 }
 
 # The splash shows 2 s from its first frame; its stillness is measured over 1.5 s of that. A
@@ -288,6 +304,7 @@ if [[ -n ${MINEGRID_BENCH_BEFORE:-} ]]; then builds+=("$MINEGRID_BENCH_BEFORE");
 for _ in $(seq "$runs"); do
     prefix=""
     run_empty
+    run_gl_ref
     for game in "${builds[@]}"; do
         prefix=""
         if [[ $game == "${MINEGRID_BENCH_BEFORE:-}" ]]; then prefix="before_"; fi
@@ -342,6 +359,8 @@ row "CPU per 10 s, attendance popup (animated) (s)" attendance_cpu empty_idle "<
 row "  the same on GL ES 2 (s)" attendance_cpu_gles empty_idle "-"
 row "VmHWM, attendance popup open (MiB)" attendance_hwm empty_hwm "-"
 row "  the same on GL ES 2 (MiB)" attendance_hwm_gles empty_hwm "-"
+row "GL ES 2: 30 frames a second copied and presented" gl_copy empty_idle "-"
+row "GL ES 2: 30 frames a second presented alone" gl_present empty_idle "-"
 row "CPU per 10 s, tips screen (animated) (s)" tips_cpu empty_idle "<= 0.200"
 row "  the same on GL ES 2 (s)" tips_cpu_gles empty_idle "-"
 row "CPU per 10 s, running round, stage 4 (s)" round_cpu empty_idle "<= 0.030"
