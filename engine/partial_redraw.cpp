@@ -155,6 +155,44 @@ std::optional<Rect> changedPart(const PartialRedraw::Command& now,
     return intersection(box, now.bounds);
 }
 
+// A call drawing the same triangles of the same picture as before, a few of them moved or
+// recoloured (a sprite of a batch turning to its next frame), changed the screen only where
+// those triangles were and are. False, adding nothing, when the calls differ otherwise or too
+// many triangles changed for their places to be worth listing.
+bool addChangedTriangles(const PartialRedraw::Command& now, const PartialRedraw::Command& before,
+                         std::vector<Rect>& out) {
+    constexpr size_t kMostTriangles = 16;
+    if (now.clear || before.clear || now.textureId != before.textureId ||
+        now.textureVersion != before.textureVersion ||
+        now.clip.has_value() != before.clip.has_value() ||
+        (now.clip && !sameRect(*now.clip, *before.clip)) ||
+        now.vertices.size() != before.vertices.size() || now.indices != before.indices ||
+        now.indices.empty() || now.indices.size() % 3 != 0) {
+        return false;
+    }
+    const auto corners = [](const std::vector<Vertex>& v, const int* i) {
+        Rect box{v[i[0]].position.x, v[i[0]].position.y, 0, 0};
+        for (int k = 1; k < 3; ++k) box = hull(box, {v[i[k]].position.x, v[i[k]].position.y, 0, 0});
+        return box;
+    };
+    std::vector<Rect> found;
+    const int count = static_cast<int>(now.vertices.size());
+    for (size_t t = 0; t < now.indices.size(); t += 3) {
+        const int* i = &now.indices[t];
+        bool same = true;
+        for (int k = 0; k < 3; ++k) {
+            if (i[k] < 0 || i[k] >= count) return false;
+            same = same && sameVertex(now.vertices[i[k]], before.vertices[i[k]]);
+        }
+        if (same) continue;
+        if (found.size() == 2 * kMostTriangles) return false;
+        found.push_back(intersection(corners(before.vertices, i), before.bounds));
+        found.push_back(intersection(corners(now.vertices, i), now.bounds));
+    }
+    out.insert(out.end(), found.begin(), found.end());
+    return true;
+}
+
 }  // namespace
 
 bool PartialRedraw::Command::sameLook(const Command& other) const {
@@ -206,6 +244,12 @@ std::vector<Rect> PartialRedraw::damage(const std::vector<Command>& now, const R
         // A picture repainted in part (a cell of the board) changed only there.
         if (const auto part = changedPart(now[i], previous_[i])) {
             add(*part);
+            continue;
+        }
+        // So did a batch in which a few sprites changed.
+        std::vector<Rect> triangles;
+        if (addChangedTriangles(now[i], previous_[i], triangles)) {
+            for (const Rect& r : triangles) add(r);
             continue;
         }
         add(previous_[i].bounds);

@@ -1,13 +1,15 @@
 // A frame redrawn only inside its changed rectangles shows what the whole frame shows, pixel for
 // pixel, when things move, fade, change colour, appear and go away, also over and under a
 // scaled image, opaque or faded, and a still frame redraws nothing; a shrunk picture repainted
-// in part redraws only that part, and a change over an opaque picture draws nothing under it.
+// in part redraws only that part, a sprite changing in a batch only its own place, and a change
+// over an opaque picture draws nothing under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/frame_loop.h"
 #include "engine/headless.h"
@@ -16,6 +18,7 @@
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/sprite_batch_node.h"
 #include "engine/texture.h"
 
 using namespace engine;
@@ -167,6 +170,33 @@ TEST_F(PartialRedrawTest, AChangeOverAnOpaquePictureDrawsNothingUnderIt) {
     ASSERT_EQ(lastAreas.size(), 1u);
     // The image and the box, not the background under them.
     EXPECT_EQ(partial->getRenderer().getDrawCalls(), 2);
+}
+
+TEST_F(PartialRedrawTest, ASpriteChangingInABatchRedrawsOnlyItsPlace) {
+    // Three sprites of one picture, drawn by their batch in one call.
+    std::shared_ptr<Texture> picture = stripes();
+    auto batch = SpriteBatchNode::createWithTexture(picture, 3);
+    ASSERT_NE(batch, nullptr);
+    std::vector<Sprite*> sprites;
+    for (const float x : {100.f, 240.f, 380.f}) {
+        auto sprite = Sprite::createWithTexture(picture);
+        sprite->setPosition(x, 650);
+        sprite->setScale(10);
+        sprites.push_back(batch->addChild(std::move(sprite)));
+    }
+    stage.root->addChild(std::move(batch));
+    frame("first");
+    sprites[1]->setPosition(244, 650);
+    ASSERT_TRUE(frame("one moved"));
+    ASSERT_EQ(lastAreas.size(), 1u);
+    // The moved sprite at both places (40 + 4 units wide), a unit of margin about it, not the
+    // batch's 320.
+    EXPECT_NEAR(lastAreas[0].size.width, 40 + 4 + 2, 1.f);
+    EXPECT_NEAR(lastAreas[0].size.height, 40 + 2, 1.f);
+    sprites[0]->setOpacity(120);
+    sprites[2]->setColor({200, 40, 40});
+    ASSERT_TRUE(frame("two recoloured"));
+    EXPECT_EQ(lastAreas.size(), 2u);
 }
 
 }  // namespace
