@@ -144,6 +144,9 @@ void MatchCore::invite(const std::string& from, const Json::Value& request, doub
     const std::optional<Player> player = playerOf(from, request);
     if (!mode || !player) return deliver_(from, object("refused"));
     forget(from);
+    // Each open code is a key in the shared bucket and a chance for a guesser; a flood of
+    // invitations is refused here, before it reaches either.
+    if (codeOfAddress_.size() >= settings_.inviteLimit) return deliver_(from, object("codesfull"));
     const double expires = now + settings_.inviteSeconds;
     const std::string code = lobby_.open({*player, *mode, expires}, [this] { return newCode(); });
     if (code.empty()) return deliver_(from, object("unavailable"));
@@ -183,6 +186,9 @@ void MatchCore::accept(const std::string& from, const Json::Value& request, doub
         return deliver_(from, reply);
     }
     forget(from);
+    // The code is taken: it no longer counts among the inviter's open codes, if the inviter is
+    // this instance's.
+    codeOfAddress_.erase(invitation->player.address);
     startMatch(invitation->player, *player, invitation->mode);
 }
 

@@ -25,8 +25,10 @@
 namespace server {
 
 struct CoreSettings {
-    double graceSeconds = 20;        // a dropped player may rejoin within this
-    double inviteSeconds = 600;      // a match code lives this long
+    double graceSeconds = 20;    // a dropped player may rejoin within this
+    double inviteSeconds = 600;  // a match code lives this long
+    // Match codes this instance's players may hold open at once; more are refused ("codesfull").
+    std::size_t inviteLimit = 20000;
     std::size_t bufferedLimit = 64;  // messages kept for a dropped player
     std::string instance = "m0";     // names this instance in match ids
 };

@@ -60,6 +60,7 @@ struct Options {
     int replicas = 1;
     double grace = 20;
     double silence = 15;
+    long maxCodes = 20000;
 };
 
 void usage() {
@@ -70,7 +71,7 @@ void usage() {
         "                      [--silence SECONDS] [--threads N] [--max-connections N]\n"
         "                      [--max-per-address N] [--listen-web HOST:PORT\n"
         "                      --web-origins LIST] [--web-port-file FILE]\n"
-        "                      [--web-handshake-seconds SECONDS]\n"
+        "                      [--web-handshake-seconds SECONDS] [--max-codes N]\n"
         "  --nats URLS        the broker, or brokers of one cluster separated by commas\n"
         "                     (default nats://127.0.0.1:4222); it needs JetStream\n"
         "  --broker-credentials FILE\n"
@@ -100,7 +101,9 @@ void usage() {
         "  --threads N        gateway threads (default: one per core, at most 8)\n"
         "  --max-connections N  players connected at once (default 50000, fewer when the\n"
         "                     process may open fewer files)\n"
-        "  --max-per-address N  players connected at once from one IP address (default 64)\n");
+        "  --max-per-address N  players connected at once from one IP address (default 64)\n"
+        "  --max-codes N      match codes this instance's players hold open at once\n"
+        "                     (default 20000); a player asking for one more is told to wait\n");
 }
 
 bool loopback(const std::string& host) {
@@ -131,6 +134,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.maxConnections = std::atol(value.c_str());
         else if (arg == "--max-per-address")
             options.maxPerAddress = std::atol(value.c_str());
+        else if (arg == "--max-codes")
+            options.maxCodes = std::atol(value.c_str());
         else if (arg == "--listen")
             options.listen = value;
         else if (arg == "--port-file")
@@ -159,7 +164,7 @@ bool parse(int argc, char** argv, Options& options) {
                             "abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
     return nameOk && options.replicas >= 1 && options.replicas <= 5 && options.grace > 0 &&
            options.silence > 0 && options.webHandshake > 0 && options.threads >= 0 &&
-           options.maxConnections > 0 && options.maxPerAddress > 0 &&
+           options.maxConnections > 0 && options.maxPerAddress > 0 && options.maxCodes > 0 &&
            options.tlsCertificate.empty() == options.tlsKey.empty() &&
            options.listen.find(':') != std::string::npos &&
            (options.listenWeb.empty() ||
@@ -348,6 +353,7 @@ int main(int argc, char** argv) {
     server::Lobby lobby(*lobbyBucket, alive);
     server::CoreSettings coreSettings;
     coreSettings.graceSeconds = options.grace;
+    coreSettings.inviteLimit = static_cast<std::size_t>(options.maxCodes);
     coreSettings.instance = self;
     server::MatchCore core(
         coreSettings,

@@ -34,6 +34,7 @@ class MatchCoreTest : public ::testing::Test {
         server::CoreSettings s;
         s.graceSeconds = 20;
         s.inviteSeconds = 600;
+        s.inviteLimit = 3;
         return s;
     }
     static Json::Value request(const std::string& text) { return *wire::parse(text); }
@@ -370,6 +371,26 @@ TEST_F(MatchCoreTest, InvitesByCode) {
     core_.tick(now);
     send("e", R"({"op":"lookup","code":")" + late + R"("})");
     EXPECT_EQ(ops("e"), Ops{"nocode"}) << "codes expire";
+}
+
+TEST_F(MatchCoreTest, OpenCodesAreCapped) {
+    const auto invite = [this](const std::string& from) {
+        send(from, R"({"op":"invite","mode":20,"name":")" + from + R"(","country":"kr"})");
+        return lastOp(from);
+    };
+    EXPECT_EQ(invite("a"), "code");
+    const std::string codeOfA = lastOf("a")["code"].asString();
+    EXPECT_EQ(invite("b"), "code");
+    EXPECT_EQ(invite("c"), "code");
+    EXPECT_EQ(invite("d"), "codesfull") << "three codes open at most";
+    EXPECT_EQ(invite("c"), "code") << "a new code of one's own replaces the old one";
+    send("e", R"({"op":"accept","code":")" + codeOfA + R"(","name":"e","country":"de"})");
+    ASSERT_EQ(lastOp("e"), "start");
+    EXPECT_EQ(invite("d"), "code") << "an accepted code is no longer open";
+    EXPECT_EQ(invite("f"), "codesfull");
+    now = 601;
+    core_.tick(now);
+    EXPECT_EQ(invite("f"), "code") << "expired codes are no longer open";
 }
 
 TEST_F(MatchCoreTest, ADroppedPlayerRejoinsWithinTheGrace) {

@@ -283,6 +283,11 @@ void MatchSession::onReply(const Json::Value& reply) {
         return OnlineNotice::show("Too many match codes tried: wait a minute and try again");
     }
     if (op == "full") return OnlineNotice::show("The match server is full, retrying...", 0);
+    if (op == "codesfull") {
+        busy_ = false;
+        return OnlineNotice::show(
+            "The match server has too many open match codes: try again in a few minutes");
+    }
     if (op == "refused") {
         busy_ = false;
         return OnlineNotice::show("The match server refused the request");
