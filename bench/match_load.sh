@@ -14,6 +14,14 @@
 #     matches held, messages relayed per second, p50/p99, each instance's CPU, the nodes' CPU and
 #     the matches lost. KILL_AT=S kills the last instance (kill -9) S seconds into the measured
 #     window of the runs with two instances or more: its players rejoin through the others.
+#   bench/match_load.sh --instances "2 4" [MATCHES]
+#     one broker and 2, then 4, service instances on it sharing the lobby, MATCHES (20000)
+#     matches split evenly between them, each share played by a load process of its own on its
+#     instance's gateway (a process holds at most about 10,000 matches, a service about 9,900:
+#     the descriptor limit); all processes measure one window together. One row per count:
+#     p50/p99 over every process's latencies, relayed/s in all, each instance's CPU and RSS at
+#     the end. With BASELINE (an earlier build that already replays moves) each count is run
+#     with it too, right after.
 # SECONDS_PER_RUN (20) and RATE (counter changes per player per second, 0.5) set the load.
 # Build with scripts/build.sh first.
 set -euo pipefail
@@ -78,6 +86,81 @@ if [[ "${1:-}" == --cluster ]]; then
       "$nodes" "$(value matches_lost) (rejoined $(value players_rejoined))"
     kill "$cluster"
     wait "$cluster" 2>/dev/null || true
+  done
+  exit 0
+fi
+
+if [[ "${1:-}" == --instances ]]; then
+  counts="$2"
+  matches="${3:-20000}"
+  # instances LABEL SERVICE COUNT: one measured run of COUNT instances on a fresh broker.
+  instances() {
+    local label="$1" binary="$2" count="$3" dir="$work/instances"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    "$root/server/broker/make-credentials.sh" "$dir/broker"
+    nats-server -c "$dir/broker/broker.conf" -p -1 --ports_file_dir "$dir/broker" \
+      >"$dir/nats.log" 2>&1 &
+    local broker=$!
+    pids+=("$broker")
+    until ls "$dir/broker"/*.ports >/dev/null 2>&1; do sleep 0.1; done
+    sleep 0.2
+    local url k services=() ports=() loads=() share=$((matches / count))
+    url="$(grep -o 'nats://[0-9.:]*' "$dir/broker"/*.ports | head -1)"
+    for ((k = 0; k < count; k++)); do
+      "$binary" --nats "$url" --broker-credentials "$dir/broker/service.credentials" \
+        --port-file "$dir/port-$k" 2>"$dir/service-$k.log" &
+      services+=($!)
+      pids+=($!)
+    done
+    for ((k = 0; k < count; k++)); do
+      until [[ -s "$dir/port-$k" ]]; do sleep 0.1; done
+      ports+=("$(cat "$dir/port-$k")")
+    done
+    # One process after another, each once the one before holds all its matches, so that no
+    # match pairs bots of two processes (each measures only its own pairs).
+    for ((k = 0; k < count; k++)); do
+      MATCH_LOAD_GO="$dir/go" MATCH_LOAD_SAMPLES="$dir/samples-$k" "$build/bench/match_load" \
+        "${ports[k]}" "$share" "$seconds" "$rate" move 0 >"$dir/out-$k" 2>"$dir/err-$k" &
+      loads+=($!)
+      pids+=($!)
+      until grep -q held "$dir/err-$k" 2>/dev/null; do
+        sleep 0.2
+        kill -0 "${loads[k]}" 2>/dev/null || break
+      done
+    done
+    local cpu1=() cpu2=() rss=() failed=0
+    for pid in "${services[@]}"; do cpu1+=("$(cpu_seconds "$pid")"); done
+    touch "$dir/go"
+    sleep "$(awk -v s="$seconds" 'BEGIN { print s - 0.5 }')"
+    for pid in "${services[@]}"; do
+      cpu2+=("$(cpu_seconds "$pid")")
+      rss+=("$(awk -v r="$(rss_kib "$pid")" 'BEGIN { printf "%.0f", r / 1024 }')")
+    done
+    for pid in "${loads[@]}"; do wait "$pid" || failed=1; done
+    local cpu_list=""
+    for ((k = 0; k < count; k++)); do
+      cpu_list+="${cpu_list:+,}$(awk -v a="${cpu1[k]}" -v b="${cpu2[k]}" -v s="$seconds" \
+        'BEGIN { printf "%.0f", 100 * (b - a) / (s - 0.5) }')"
+    done
+    if ((failed)); then
+      printf '%-7s %-9s %-7s failed: %s\n' "$label" "$count" "$matches" "$(tail -qn1 "$dir"/err-* | head -1)"
+    else
+      local relayed latency
+      relayed="$(awk '$1 == "relayed_per_second" { t += $2 } END { printf "%.0f", t }' "$dir"/out-*)"
+      latency="$(sort -n "$dir"/samples-* | awk '{ v[NR] = $1 } END {
+        printf "%.2f %.2f", v[int((NR - 1) * 0.5) + 1], v[int((NR - 1) * 0.99) + 1] }')"
+      printf '%-7s %-9s %-7s %-8s %-8s %-10s %-22s %s\n' "$label" "$count" "$matches" \
+        ${latency} "$relayed" "$cpu_list" "$(IFS=,; echo "${rss[*]}")"
+    fi
+    kill "${services[@]}" "$broker" 2>/dev/null || true
+    wait "${services[@]}" "$broker" 2>/dev/null || true
+  }
+  printf '%-7s %-9s %-7s %-8s %-8s %-10s %-22s %s\n' build instances matches p50_ms p99_ms \
+    relayed/s cpu%_per_instance rss_mib_per_instance
+  for count in $counts; do
+    instances now "$build/minegrid-match" "$count"
+    [[ -z "${BASELINE:-}" ]] || instances before "$BASELINE" "$count"
   done
   exit 0
 fi

@@ -9,6 +9,10 @@
 // whose gateway goes away connects to the next one and rejoins its match, as the game does; the
 // matches that end for it (left, or no such match any more) are counted as lost.
 // Usage: match_load PORT[,PORT...] MATCHES SECONDS [RATE] [move|counter] [FLOOD]
+// Several load processes measure one window together: with MATCH_LOAD_GO=FILE a process whose
+// matches are all held goes on playing unmeasured until FILE exists (for up to ten minutes).
+// MATCH_LOAD_SAMPLES=FILE writes every latency measured, in milliseconds, one a line, so that
+// the processes' figures can be taken together.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -83,6 +87,8 @@ int main(int argc, char** argv) {
     const bool moves = argc <= 5 || std::string(argv[5]) != "counter";
     const int floods = argc > 6 ? std::atoi(argv[6]) : 0;
     const int players = matches * 2;
+    const char* const go = std::getenv("MATCH_LOAD_GO");
+    const char* const samples = std::getenv("MATCH_LOAD_SAMPLES");
     std::vector<Bot> bots(static_cast<size_t>(players));
     const int epoll = epoll_create1(0);
     const Clock::time_point start = Clock::now();
@@ -169,15 +175,18 @@ int main(int argc, char** argv) {
     std::set<std::string> lost;  // ids of the matches that ended for a bot
     int rejoined = 0;
     double measuringFrom = -1;
+    bool held = false;
     int matched = 0;
     std::vector<epoll_event> events(1024);
     std::uniform_real_distribution<double> jitter(0.5, 1.5);
-    while (secondsSince(start) < seconds + (measuringFrom < 0 ? 60 : measuringFrom)) {
+    const double holdLimit = go ? 600 : 60;
+    while (secondsSince(start) < seconds + (measuringFrom < 0 ? holdLimit : measuringFrom)) {
         const double now = secondsSince(start);
-        if (measuringFrom < 0 && matched == players) {
-            measuringFrom = now;
+        if (!held && matched == players) {
+            held = true;
             std::fprintf(stderr, "match_load: %d matches held after %.1f s\n", matches, now);
         }
+        if (held && measuringFrom < 0 && (!go || access(go, F_OK) == 0)) measuringFrom = now;
         const int n = epoll_wait(epoll, events.data(), static_cast<int>(events.size()), 5);
         for (int e = 0; e < n; ++e) {
             char buffer[8192];
@@ -295,6 +304,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::sort(latencies.begin(), latencies.end());
+    if (samples) {
+        if (FILE* out = std::fopen(samples, "w")) {
+            for (const double latency : latencies) std::fprintf(out, "%.3f\n", latency * 1000);
+            std::fclose(out);
+        }
+    }
     const auto at = [&](double q) {
         return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * (latencies.size() - 1))];
     };
