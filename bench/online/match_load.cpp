@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
         const std::string quick = "{\"op\":\"quick\",\"mode\":20,\"name\":\"bot" +
                                   std::to_string(i) + "\",\"country\":\"kr\"}\n";
         [[maybe_unused]] ssize_t ignored = write(bot.fd, quick.data(), quick.size());
+        bot.nextPing = secondsSince(start) + 4;
     }
     std::vector<int> flood;
     for (int i = 0; i < floods; ++i) {
@@ -254,7 +255,16 @@ int main(int argc, char** argv) {
         }
         for (std::size_t i = 0; i < bots.size(); ++i) {
             Bot& bot = bots[i];
-            if (!bot.matched) continue;
+            if (!bot.matched) {
+                // Waiting to be paired: the heartbeat keeps the gateway from closing a quiet
+                // connection while a large crowd is paired.
+                if (bot.fd >= 0 && now >= bot.nextPing) {
+                    bot.nextPing = now + 4;
+                    const std::string ping = "{\"op\":\"ping\"}\n";
+                    [[maybe_unused]] ssize_t ignored = write(bot.fd, ping.data(), ping.size());
+                }
+                continue;
+            }
             if (bot.fd < 0) {
                 if (now < bot.reconnectAt) continue;
                 bot.gateway = (bot.gateway + 1) % ports.size();
