@@ -80,13 +80,14 @@ BENCHMARK(BM_NextMovesLargestBoard)->Unit(benchmark::kMicrosecond);
 
 // A fair-start layout of each time-attack class's board (c, b, a, master) touched in the
 // middle, a new seed for every layout, as the first dig of a round asks for one.
+// The time-attack classes' boards: c, b, a, master.
+struct Class {
+    solver::Size size;
+    int mines;
+};
+constexpr Class kClasses[] = {{{20, 26}, 99}, {{30, 39}, 150}, {{40, 52}, 300}, {{60, 78}, 600}};
+
 void BM_SafeStartLayout(benchmark::State& state) {
-    struct Class {
-        solver::Size size;
-        int mines;
-    };
-    constexpr Class kClasses[] = {
-        {{20, 26}, 99}, {{30, 39}, 150}, {{40, 52}, 300}, {{60, 78}, 600}};
     const Class& c = kClasses[state.range(0)];
     const int start = c.size.index(c.size.columns / 2, c.size.rows / 2);
     std::uint64_t seed = 0;
@@ -108,12 +109,6 @@ BENCHMARK(BM_SafeStartLayout)
 // cell drawn from its seed, timed one by one; the median, the 95th percentile and the slowest
 // (the round waits for its layout at the first dig, so the slowest seeds matter most).
 void BM_SafeStartSpread(benchmark::State& state) {
-    struct Class {
-        solver::Size size;
-        int mines;
-    };
-    constexpr Class kClasses[] = {
-        {{20, 26}, 99}, {{30, 39}, 150}, {{40, 52}, 300}, {{60, 78}, 600}};
     const Class& c = kClasses[state.range(0)];
     const int seeds = static_cast<int>(state.range(1));
     std::vector<double> millis;

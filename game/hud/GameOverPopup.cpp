@@ -166,6 +166,7 @@ engine::Sprite* GameOverPopup::addButton(engine::Node& panel, const char* frame,
     sprite->setPosition(at);
     engine::Sprite* button = panel.addChild(std::move(sprite), kButtonZOrder, code);
     buttons_[button] = code;
+    focus_.add(button, code);
     return button;
 }
 
@@ -213,6 +214,7 @@ void GameOverPopup::createGameoverPanel() {
 void GameOverPopup::createPanel() {
     removeAllChildren();
     buttons_.clear();
+    focus_.clear();
     pressedButton_ = nullptr;
     pressedCode_ = 0;
     createViewPanel();
@@ -250,6 +252,7 @@ void GameOverPopup::createContinuePanel() {
     buy->setPosition(240.f, 320.f);
     engine::Sprite* buyButton = panel->addChild(std::move(buy), kButtonZOrder, kButtonBuy);
     buttons_[buyButton] = kButtonBuy;
+    focus_.add(buyButton, kButtonBuy);
     const engine::Size buySize = buyButton->getContentSize();
     addLabel(*buyButton, session().getInappPrice(0), 30.f, {buySize.width / 2, buySize.height / 2},
              {255, 255, 255, 255}, 0);
@@ -516,6 +519,10 @@ void GameOverPopup::onTouchEnded(const engine::Touch& touch) {
     pressedCode_ = 0;
     restore(*button);
     if (hits(*button, touch)) callback_btn(code);
+}
+
+bool GameOverPopup::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void GameOverPopup::onBackKey() {

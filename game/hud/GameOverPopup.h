@@ -9,6 +9,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/hud/RoundResult.h"
+#include "game/shell/KeyFocus.h"
 #include "game/shell/MenuHandOver.h"
 
 namespace engine {
@@ -75,6 +76,10 @@ class GameOverPopup : public engine::ListeningLayer {
     // The back key: from the board view back to the offer, from the offer to the result, from
     // the result to the menu.
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus over the buttons of the panel shown, Enter
+    // and Space press the focused one.
+    bool onKeyReleased(engine::KeyCode key) override;
+    const KeyFocus& keyFocus() const { return focus_; }
 
     const RoundResult& getResult() const { return result_; }
 
@@ -111,6 +116,8 @@ class GameOverPopup : public engine::ListeningLayer {
 
     // Every touchable button of every panel, by address, with its code.
     std::map<engine::Node*, int> buttons_;
+    // The same buttons in the order Tab goes through them (hidden panels' are passed over).
+    KeyFocus focus_{*this, [this](int code, engine::Node*) { callback_btn(code); }};
     engine::Node* pressedButton_ = nullptr;
     int pressedCode_ = 0;
     engine::Sprite* retryButton_ = nullptr;

@@ -410,23 +410,13 @@ int StageScene::neighbour(int stage, int rows, float side) const {
 }
 
 bool StageScene::onKey(engine::KeyCode key) {
-    int next = focusedStage_;
-    switch (key) {
-        case engine::KeyCode::Enter:
-        case engine::KeyCode::Space:
-            if (focusedStage_ == 0) return false;
-            if (isOpen(focusedStage_)) startStage(focusedStage_);
-            return true;
-        case engine::KeyCode::Left:
-        case engine::KeyCode::Right:
-        case engine::KeyCode::Up:
-        case engine::KeyCode::Down:
-        case engine::KeyCode::Tab:
-        case engine::KeyCode::BackTab:
-            break;
-        default:
-            return false;
+    if (KeyFocus::isPressKey(key)) {
+        if (focusedStage_ == 0) return false;
+        if (isOpen(focusedStage_)) startStage(focusedStage_);
+        return true;
     }
+    if (!KeyFocus::isMoveKey(key)) return false;
+    int next = focusedStage_;
     if (focusedStage_ == 0) {
         next = std::min(clearLevel_ + 1, PlayerInfo::kMaxLevel);
     } else if (key == engine::KeyCode::Left || key == engine::KeyCode::Right) {

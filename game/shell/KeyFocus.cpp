@@ -60,6 +60,14 @@ void KeyFocus::remove(engine::Node* node) {
     }
 }
 
+void KeyFocus::clear() {
+    entries_.clear();
+    start_ = nullptr;
+    current_ = -1;
+    shown_ = false;
+    ring_ = nullptr;
+}
+
 void KeyFocus::setStart(engine::Node* node) {
     start_ = node;
 }
@@ -157,27 +165,33 @@ int KeyFocus::nearest(int from, engine::KeyCode key) const {
     return best;
 }
 
-bool KeyFocus::onKey(engine::KeyCode key) {
+bool KeyFocus::isPressKey(engine::KeyCode key) {
+    return key == engine::KeyCode::Enter || key == engine::KeyCode::Space;
+}
+
+bool KeyFocus::isMoveKey(engine::KeyCode key) {
     switch (key) {
-        case engine::KeyCode::Enter:
-        case engine::KeyCode::Space: {
-            engine::Node* node = focused();
-            if (!node || !usable(entries_[static_cast<size_t>(current_)])) return false;
-            // The press may remove the layer and this focus with it: nothing is touched after.
-            press_(entries_[static_cast<size_t>(current_)].tag, node);
-            return true;
-        }
         case engine::KeyCode::Left:
         case engine::KeyCode::Right:
         case engine::KeyCode::Up:
         case engine::KeyCode::Down:
         case engine::KeyCode::Tab:
         case engine::KeyCode::BackTab:
-            break;
+            return true;
         default:
             return false;
     }
-    if (entries_.empty()) return false;
+}
+
+bool KeyFocus::onKey(engine::KeyCode key) {
+    if (isPressKey(key)) {
+        engine::Node* node = focused();
+        if (!node || !usable(entries_[static_cast<size_t>(current_)])) return false;
+        // The press may remove the layer and this focus with it: nothing is touched after.
+        press_(entries_[static_cast<size_t>(current_)].tag, node);
+        return true;
+    }
+    if (!isMoveKey(key) || entries_.empty()) return false;
     const bool onScreen =
         shown_ && current_ >= 0 && usable(entries_[static_cast<size_t>(current_)]);
     if (!onScreen) {

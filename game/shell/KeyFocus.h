@@ -31,6 +31,9 @@ class KeyFocus {
     void add(engine::Node* node, int tag);
     // A button removed from the tree must be removed here too.
     void remove(engine::Node* node);
+    // Forgets every button and the ring, for a layer that removes all its children to build
+    // itself anew.
+    void clear();
     // The button the first key shows the ring on (by default the first added).
     void setStart(engine::Node* node);
 
@@ -38,6 +41,11 @@ class KeyFocus {
     // the previous; the first of them only shows the ring, on the start button. Enter and Space
     // press the focused button once the ring shows. True when the key was used.
     bool onKey(engine::KeyCode key);
+
+    // Enter and Space, which press what the focus is on.
+    static bool isPressKey(engine::KeyCode key);
+    // The arrow keys, Tab and Shift+Tab, which move the focus.
+    static bool isMoveKey(engine::KeyCode key);
 
     // The focused button while the ring shows, else null.
     engine::Node* focused() const;

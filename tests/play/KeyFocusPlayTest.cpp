@@ -4,13 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "game/board/GameScene.h"
 #include "game/host/GameManager.h"
+#include "game/hud/GameOverPopup.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/StageScene.h"
 #include "game/progress/TimeModeScene.h"
@@ -159,6 +162,43 @@ TEST_F(KeyFocusPlayTest, TheStageListFollowsTheArrowKeysAndStartsOnlyOpenStages)
     driver->stepSeconds(0.5f);
     EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), 11);
     EXPECT_EQ(GameManager::getInstance()->getGameMode(), GameManager::kStageMode);
+}
+
+// The result popup: Tab goes through the shown panel's buttons only; Enter on NEXT starts the
+// next stage.
+TEST_F(KeyFocusPlayTest, TheResultPopupsButtonsAreReachedAndPressedFromTheKeyboard) {
+    constexpr int kStage = 4;
+    startStage(kStage);
+    waitForPlay();
+    const solver::Layout layout = stageLayout(kStage, {board().getColumns(), board().getRows()});
+    tapCell(solver::blankRegions(layout).front().front());
+    ASSERT_FALSE(playByLogic().stuck);
+    driver->stepSeconds(GameScene::kResultDelay + GameOverPopup::kBannerTime + 0.1f);
+    GameOverPopup* popup = result();
+    ASSERT_NE(popup, nullptr);
+    std::vector<engine::Node*> reached;
+    const auto focused = [this]() -> engine::Node* {
+        GameOverPopup* shown = result();
+        return shown ? shown->getButton(shown->keyFocus().focusedTag()) : nullptr;
+    };
+    // Tab round the buttons until the first comes again.
+    press(KeyCode::Tab);
+    for (int i = 0; i < 8 && (reached.empty() || focused() != reached.front()); ++i) {
+        reached.push_back(focused());
+        press(KeyCode::Tab);
+    }
+    // The stage-clear panel's three buttons (menu, retry, next), each once, all of them shown.
+    ASSERT_EQ(reached.size(), 3u);
+    for (engine::Node* button : reached) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->getParent()->isVisible());
+    }
+    EXPECT_NE(std::ranges::find(reached, popup->getButton(GameOverPopup::kButtonNext)),
+              reached.end());
+    while (popup->keyFocus().focusedTag() != GameOverPopup::kButtonNext) press(KeyCode::Tab);
+    press(KeyCode::Enter);
+    driver->step();
+    EXPECT_EQ(PlayerInfo::getInstance()->getCurrentLevel(), kStage + 1);
 }
 
 }  // namespace
