@@ -94,6 +94,7 @@ void GPlusPopup::build() {
         engine::Sprite* placed = batch_->addChild(frameSprite(entry.frame, {kButtonX, entry.y}),
                                                   kButtonZOrder, entry.code);
         buttons_.add(placed, entry.code);
+        focus_.add(placed, entry.code);
         sliding_.push_back(placed);
         if (entry.code == kCodeSignIn) signButton_ = placed;
         if (!entry.text) continue;
@@ -198,6 +199,10 @@ void GPlusPopup::slideOut() {
 
 void GPlusPopup::closePopup(float) {
     removeFromParent();
+}
+
+bool GPlusPopup::onKeyReleased(engine::KeyCode key) {
+    return focus_.onKey(key) || ListeningLayer::onKeyReleased(key);
 }
 
 void GPlusPopup::onBackKey() {

@@ -8,6 +8,7 @@
 
 #include "engine/listening_layer.h"
 #include "game/shell/ButtonMap.h"
+#include "game/shell/KeyFocus.h"
 
 namespace engine {
 class Sprite;
@@ -50,6 +51,9 @@ class GPlusPopup : public engine::ListeningLayer {
 
     // The back key slides the bar out, as a touch outside it does.
     void onBackKey() override;
+    // The arrow keys and Tab move the keyboard focus over the buttons, Enter and Space press the
+    // focused one; other keys as before.
+    bool onKeyReleased(engine::KeyCode key) override;
 
   private:
     GPlusPopup();
@@ -61,6 +65,8 @@ class GPlusPopup : public engine::ListeningLayer {
     void openService(const char* label, int message);
 
     ButtonMap buttons_{ButtonMap::Variant::A, *this};
+    // The sign-in button's tag follows the sign-in state: a press passes the node's tag.
+    KeyFocus focus_{*this, [this](int, engine::Node* node) { callback_btn(node->getTag()); }};
     engine::Node* batch_ = nullptr;
     engine::Sprite* bar_ = nullptr;
     engine::Sprite* signButton_ = nullptr;

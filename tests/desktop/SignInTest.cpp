@@ -122,6 +122,27 @@ TEST_F(SignInTest, TheCursorIsDrawnAfterTheTextInEveryScript) {
     EXPECT_LT(dialog()->caret().convertToWorldSpace({0, 0}).x, previous) << "back after an erase";
 }
 
+// The dialog's buttons take the keyboard focus (Cancel, then Sign in); Enter presses the focused
+// one, and Space in the name field is typed rather than pressing it.
+TEST_F(SignInTest, TheKeyboardFocusPressesTheFocusedButtonAndSpaceStaysTyping) {
+    Adapter::getInstance()->send(9);
+    typeName("Ada");
+    driver->pressKey(engine::KeyCode::Tab);
+    driver->pressKey(engine::KeyCode::Space);
+    ASSERT_NE(dialog(), nullptr);
+    driver->pressKey(engine::KeyCode::Enter);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(signedIn()) << "Cancel had the focus";
+
+    Adapter::getInstance()->send(9);
+    typeName("Ada");
+    driver->pressKey(engine::KeyCode::Tab);
+    driver->pressKey(engine::KeyCode::Tab);
+    driver->pressKey(engine::KeyCode::Enter);
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(host->profile().name(), "Ada");
+}
+
 TEST_F(SignInTest, CancelAndSignOutLeaveThePlayerSignedOut) {
     Adapter::getInstance()->send(9);
     ASSERT_NE(dialog(), nullptr);

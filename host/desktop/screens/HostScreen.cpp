@@ -92,6 +92,8 @@ void HostScreen::onEnter() {
     };
     keys->onKeyReleased = [this](engine::KeyCode key) {
         engine::EventDispatcher::getInstance()->stopPropagation();
+        // In a text field Space is typed, not a press.
+        if (!(takesText() && key == engine::KeyCode::Space) && focus_.onKey(key)) return;
         if (key == engine::KeyCode::Back) onBack();
         if (key == engine::KeyCode::Enter) onConfirm();
         // Y and N answer too, unless they are being typed into a text field.
@@ -155,7 +157,15 @@ void HostScreen::addButton(std::string_view text, engine::Vec2 centre, engine::S
     label->setTextColor({255, 255, 255, 255});
     label->setAnchorPoint({0, 0});
     face->addChild(std::move(label));
+    focus_.add(face, static_cast<int>(buttons_.size()));
     buttons_.push_back({std::string(text), face, std::move(action)});
+}
+
+void HostScreen::runButton(int index) {
+    if (index < 0 || index >= static_cast<int>(buttons_.size())) return;
+    // A copy: the action may close and free this screen.
+    const std::function<void()> action = buttons_[static_cast<size_t>(index)].action;
+    if (action) action();
 }
 
 engine::LayerColor* HostScreen::addBox(engine::Rect rect, engine::Color4B color) {

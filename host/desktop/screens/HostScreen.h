@@ -13,6 +13,7 @@
 #include "engine/label.h"
 #include "engine/layer_color.h"
 #include "engine/scene.h"
+#include "game/shell/KeyFocus.h"
 
 class PausableRound;
 
@@ -85,6 +86,8 @@ class HostScreen : public engine::Layer {
     ScreenButton* buttonAt(engine::Vec2 point);
     // The round on the scene this screen covers, or null.
     PausableRound* roundBelow() const;
+    // Runs the action of the button at `index` (it may close this screen).
+    void runButton(int index);
 
     engine::LayerColor* panel_ = nullptr;
     engine::LayerColor* backdrop_ = nullptr;
@@ -93,6 +96,8 @@ class HostScreen : public engine::Layer {
     engine::EventListener* touchListener_ = nullptr;
     engine::EventListener* keyListener_ = nullptr;
     engine::EventListener* clickListener_ = nullptr;
+    // The buttons in the order they were added, each by its index in buttons_.
+    KeyFocus focus_{*this, [this](int index, engine::Node*) { runButton(index); }};
     // This screen stopped the clock of the round below and starts it again when it closes.
     bool pausedRound_ = false;
 };
