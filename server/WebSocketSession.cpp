@@ -15,8 +15,8 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/websocket.hpp>
-#include <deque>
 #include <optional>
+#include <vector>
 
 namespace server {
 
@@ -45,6 +45,8 @@ void WebSocketEngine::poll() {
 }
 
 namespace {
+
+constexpr std::size_t kWriteBufferBytes = 512;
 
 // The transport under the WebSocket stream: the bytes the gateway read, and a sink for the bytes
 // the gateway is to write.
@@ -123,6 +125,8 @@ class ByteStream {
         // Taken out first: the completion may start the next read.
         const std::unique_ptr<Read> read = std::move(read_);
         read->complete(input_, dropped_, *io_);
+        // Most of the time nothing waits: its room is given back.
+        if (input_.empty()) std::string().swap(input_);
     }
 
     net::io_context* io_;
@@ -163,17 +167,17 @@ struct WebSocketSession::State : std::enable_shared_from_this<State> {
           }) {}
 
     void start() {
-        request.header_limit(static_cast<std::uint32_t>(limits.handshakeBytes));
-        request.body_limit(0);
+        request->header_limit(static_cast<std::uint32_t>(limits.handshakeBytes));
+        request->body_limit(0);
         http::async_read(
-            ws.next_layer(), buffer, request,
+            ws.next_layer(), buffer, *request,
             [self = shared_from_this()](error_code ec, std::size_t) { self->onRequest(ec); });
     }
 
     void onRequest(error_code ec) {
         if (detached) return;
         if (ec) return finish();
-        const auto& head = request.get();
+        const auto& head = request->get();
         if (!websocket::is_upgrade(head)) {
             output(refusal("400 Bad Request"));
             return finish();
@@ -188,8 +192,11 @@ struct WebSocketSession::State : std::enable_shared_from_this<State> {
         // A client may send its first frames right behind the request.
         ws.next_layer().unread({static_cast<const char*>(buffer.data().data()), buffer.size()});
         buffer.consume(buffer.size());
+        buffer.shrink_to_fit();
         ws.read_message_max(limits.messageBytes);
         ws.auto_fragment(false);
+        // Replies are short; a gateway holds tens of thousands of sessions.
+        ws.write_buffer_bytes(kWriteBufferBytes);
         ws.text(true);
         ws.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
             response.set(http::field::server, "minegrid-match");
@@ -201,6 +208,8 @@ struct WebSocketSession::State : std::enable_shared_from_this<State> {
         if (detached) return;
         if (ec) return finish();
         opened = true;
+        // The opening request is answered: only the frames are kept from now on.
+        request.reset();
         read();
     }
 
@@ -215,7 +224,9 @@ struct WebSocketSession::State : std::enable_shared_from_this<State> {
         if (ec) return finish();
         // Requests are text; anything else is not from our client and is left unanswered.
         if (ws.got_text()) message(beast::buffers_to_string(incoming.data()));
-        incoming.consume(incoming.size());
+        incoming.clear();
+        // Messages are a few seconds apart: nothing is kept for one between them.
+        incoming.shrink_to_fit();
         if (!detached && !over) read();
     }
 
@@ -230,7 +241,7 @@ struct WebSocketSession::State : std::enable_shared_from_this<State> {
         ws.async_write(net::buffer(outbox.front()),
                        [self = shared_from_this()](error_code ec, std::size_t) {
                            self->writing = false;
-                           self->outbox.pop_front();
+                           self->outbox.erase(self->outbox.begin());
                            if (self->detached) return;
                            if (ec) return self->finish();
                            if (!self->outbox.empty()) self->writeNext();
@@ -259,9 +270,9 @@ struct WebSocketSession::State : std::enable_shared_from_this<State> {
     Ended ended;
     websocket::stream<ByteStream> ws;
     beast::flat_buffer buffer;
-    http::request_parser<http::empty_body> request;
+    std::optional<http::request_parser<http::empty_body>> request{std::in_place};
     beast::flat_buffer incoming;
-    std::deque<std::string> outbox;
+    std::vector<std::string> outbox;
     bool writing = false;
     bool opened = false;
     bool over = false;
