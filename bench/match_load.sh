@@ -107,14 +107,22 @@ if [[ "${1:-}" == --instances ]]; then
     sleep 0.2
     local url k services=() ports=() loads=() share=$((matches / count))
     url="$(grep -o 'nats://[0-9.:]*' "$dir/broker"/*.ports | head -1)"
+    # One instance after another: instances that make the broker's buckets at the same moment
+    # on a fresh broker may refuse to start.
     for ((k = 0; k < count; k++)); do
       "$binary" --nats "$url" --broker-credentials "$dir/broker/service.credentials" \
         --port-file "$dir/port-$k" 2>"$dir/service-$k.log" &
       services+=($!)
       pids+=($!)
-    done
-    for ((k = 0; k < count; k++)); do
-      until [[ -s "$dir/port-$k" ]]; do sleep 0.1; done
+      until [[ -s "$dir/port-$k" ]]; do
+        sleep 0.1
+        if ! kill -0 "${services[k]}" 2>/dev/null; then
+          printf '%-7s %-9s %-7s failed: %s\n' "$label" "$count" "$matches" "$(tail -1 "$dir/service-$k.log")"
+          kill "${services[@]}" "$broker" 2>/dev/null || true
+          wait "${services[@]}" "$broker" 2>/dev/null || true
+          return
+        fi
+      done
       ports+=("$(cat "$dir/port-$k")")
     done
     # One process after another, each once the one before holds all its matches, so that no
