@@ -5,7 +5,9 @@
 # software renderer and on GL ES 2 through Mesa), time from launch to the first painted frame (on
 # a first start and on a later one), time from a window-close request to the process's exit, the
 # time from a click to the changed pixels (a flag on the largest board; the empty window's own
-# repaint), the CPU of one wheel notch of zoom on the largest board and the peak resident memory
+# repaint), the CPU of one wheel notch of zoom on the largest board (notches 0.04 s apart, plus
+# xdotool's own pace; each restarts the zoom indicator's 1.5 s fade, whose frames count too, so
+# one notch alone with its fade is reported beside it) and the peak resident memory
 # (VmHWM) after zooming, panning and playing there, the wake-ups and frames of the stage list at
 # rest, an online practice match against a solo round, and the frame of the largest board from
 # bench_round_frame. The GL rows have a reference of their own: the least 30 presented frames a
@@ -275,10 +277,22 @@ run_zoom() {
     sleep 4
     window="$(xdotool search --sync --pid "$pid" | head -1)"
     xdotool mousemove --window "$window" 240 430
+    # One notch alone: its frame and the 1.5 s fade of the zoom indicator it starts.
+    local f
     a="$(cpu)"
+    f="$(frames)"
+    xdotool click 4
+    sleep 2
+    record zoom_one "$(calc "($(cpu) - $a) * 1000")"
+    record zoom_one_frames "$(($(frames) - f))"
+    xdotool click 5
+    sleep 2
+    a="$(cpu)"
+    f="$(frames)"
     for _ in $(seq 48); do xdotool click 4 sleep 0.04; done
     for _ in $(seq 48); do xdotool click 5 sleep 0.04; done
     record zoom_notch "$(calc "($(cpu) - $a) * 1000 / 96")"
+    record zoom_frames "$(calc "($(frames) - $f) / 96")"
     for _ in $(seq 30); do xdotool click 4 sleep 0.02; done
     for step in "100 0" "0 100" "-100 0" "0 -100" "-100 -100" "200 200"; do
         read -r dx dy <<<"$step"
@@ -373,6 +387,9 @@ row "stage list at rest, CPU per 10 s (s)" stage_list_cpu empty_cpu "-"
 row "window close to exit, tips screen (s)" tips_close empty_close "<= 0.2"
 row "click to changed cell, time:master (ms)" master_click empty_click "<= 1.5"
 row "zoom, CPU per wheel notch (ms; ratio: of 2)" zoom_notch notch_budget "<= 2"
+row "  frames presented per notch" zoom_frames notch_budget "-"
+row "  one notch alone and its fade, CPU (ms)" zoom_one notch_budget "-"
+row "  one notch alone and its fade, frames" zoom_one_frames notch_budget "-"
 for zoom in 1 2 3 8; do
     [[ -e "$work/frame_zoom$zoom" ]] || continue
     row "board 13 frame, zoom $zoom, ms (ratio: of 16.7 ms)" "frame_zoom$zoom" frame_budget "<= 1.0"

@@ -5,6 +5,7 @@
 #include "engine/partial_redraw.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -65,6 +66,19 @@ class Recorder : public Renderer {
     void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                        std::span<const int> indices) override {
         if (vertices.empty()) return;
+        if (sameAsBefore(texture, vertices, indices)) {
+            const PartialRedraw::Command& before = (*before_)[commands.size()];
+            PartialRedraw::Command command;
+            command.texture = texture;
+            command.textureId = before.textureId;
+            command.textureVersion = before.textureVersion;
+            command.clip = clip_;
+            command.bounds = before.bounds;
+            command.clipsExactly = before.clipsExactly;
+            command.asBefore = true;
+            commands.push_back(std::move(command));
+            return;
+        }
         PartialRedraw::Command command;
         command.texture = texture;
         command.textureId = texture ? texture->getId() : 0;
@@ -103,6 +117,25 @@ class Recorder : public Renderer {
     std::vector<PartialRedraw::Command> commands;
 
   private:
+    // True when this call is a large one that the frame before made at the same place in the
+    // same way.
+    bool sameAsBefore(const Texture* texture, std::span<const Vertex> vertices,
+                      std::span<const int> indices) const {
+        static constexpr size_t kLarge = 64;
+        const size_t at = commands.size();
+        if (!before_ || at >= before_->size() || vertices.size() < kLarge) return false;
+        const PartialRedraw::Command& b = (*before_)[at];
+        const uint64_t id = texture ? texture->getId() : 0;
+        const uint64_t version = texture ? texture->getVersion() : 0;
+        if (b.clear || b.textureId != id || b.textureVersion != version ||
+            b.clip.has_value() != clip_.has_value() || (clip_ && !sameRect(*clip_, *b.clip)) ||
+            b.vertices.size() != vertices.size() || b.indices.size() != indices.size()) {
+            return false;
+        }
+        return std::memcmp(b.vertices.data(), vertices.data(), vertices.size_bytes()) == 0 &&
+               std::equal(indices.begin(), indices.end(), b.indices.begin());
+    }
+
     Renderer& target_;
     const std::vector<PartialRedraw::Command>* before_;
     std::optional<Rect> clip_;
@@ -222,6 +255,14 @@ std::optional<std::vector<Rect>> PartialRedraw::draw(Renderer& target, Color4B b
         for (const Rect& r : *areas) area += r.size.width * r.size.height;
         if (area > kFullFrameShare * view.size.width * view.size.height) areas.reset();
     }
+    // What was recorded as before takes the frame before's vertices, now that both were compared.
+    for (size_t i = 0; i < recorder.commands.size(); ++i) {
+        Command& command = recorder.commands[i];
+        if (!command.asBefore) continue;
+        command.vertices = std::move(previous_[i].vertices);
+        command.indices = std::move(previous_[i].indices);
+        command.asBefore = false;
+    }
     target.resetDrawCalls();
     if (!areas) {
         replay(target, recorder.commands, std::nullopt);
@@ -240,7 +281,7 @@ std::vector<Rect> PartialRedraw::damage(const std::vector<Command>& now, const R
     };
     const size_t common = std::min(now.size(), previous_.size());
     for (size_t i = 0; i < common; ++i) {
-        if (now[i].sameLook(previous_[i])) continue;
+        if (now[i].asBefore || now[i].sameLook(previous_[i])) continue;
         // A picture repainted in part (a cell of the board) changed only there.
         if (const auto part = changedPart(now[i], previous_[i])) {
             add(*part);

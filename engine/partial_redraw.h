@@ -34,6 +34,10 @@ class PartialRedraw {
         Color4B colour;  // of a clear
         Rect bounds;     // what it can touch: its vertices within its clip and the view
         bool clipsExactly = true;
+        // Recorded as the call at the same place in the frame before, whose vertices and indices
+        // it takes over once the frames are compared (a large picture that did not move is not
+        // copied every frame).
+        bool asBefore = false;
 
         bool sameLook(const Command& other) const;
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/sdl/linear_stretch.h"
 #include "engine/sdl/quad_clip.h"
@@ -47,6 +48,13 @@ std::optional<SDL_FRect> plainRect(const std::vector<SDL_Vertex>& pixels,
     return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// True when the two blits are drawn from one scaled copy: the same texels at the same size.
+bool sameCopy(const QuadBlit& a, const QuadBlit& b) {
+    return a.source.x == b.source.x && a.source.y == b.source.y && a.source.w == b.source.w &&
+           a.source.h == b.source.h && a.target.w == b.target.w && a.target.h == b.target.h &&
+           a.orientation == b.orientation;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* native, Size design) {
@@ -81,12 +89,14 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::setViewFit(ViewFit fit) {
     mapping_.fit = fit;
+    ++mappingVersion_;
     applyClip();
 }
 
 void SdlRenderer::setDesignSize(Size design) {
     if (!(design.width > 0) || !(design.height > 0) || design == mapping_.design) return;
     mapping_.design = design;
+    ++mappingVersion_;
     applyClip();
 }
 
@@ -96,6 +106,7 @@ void SdlRenderer::updateOutputSize() {
     if (scene_) SDL_SetRenderTarget(native_, nullptr);
     SDL_GetRendererOutputSize(native_, &w, &h);
     mapping_.pixels = {static_cast<float>(w), static_cast<float>(h)};
+    ++mappingVersion_;
     if (!software_) makeScene(w, h);
     applyClip();
 }
@@ -363,9 +374,44 @@ std::optional<std::vector<QuadBlit>> SdlRenderer::blitsFor(const Texture& textur
     return blits;
 }
 
+const std::optional<std::vector<QuadBlit>>& SdlRenderer::plannedBlits(
+    const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices) const {
+    const bool large = vertices.size() >= kPlannedVertices;
+    const Planned& p = planned_;
+    if (large && p.texture == texture.getId() && p.texelsWide == texture.getPixelsWide() &&
+        p.texelsHigh == texture.getPixelsHigh() && p.mapping == mappingVersion_ &&
+        p.vertices.size() == vertices.size() && p.indices.size() == indices.size() &&
+        std::memcmp(p.vertices.data(), vertices.data(), vertices.size_bytes()) == 0 &&
+        std::equal(indices.begin(), indices.end(), p.indices.begin())) {
+        return p.blits;
+    }
+    toPixels(vertices, askedPixels_);
+    auto blits = blitsFor(texture, askedPixels_, indices, askedOrder_);
+    if (!large) {
+        smallPlan_ = std::move(blits);
+        return smallPlan_;
+    }
+    planned_.texture = texture.getId();
+    planned_.texelsWide = texture.getPixelsWide();
+    planned_.texelsHigh = texture.getPixelsHigh();
+    planned_.mapping = mappingVersion_;
+    planned_.vertices.assign(vertices.begin(), vertices.end());
+    planned_.indices.assign(indices.begin(), indices.end());
+    planned_.blits = std::move(blits);
+    return planned_.blits;
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                 std::span<const int> indices) {
     if (vertices.empty() || clipEmpty_) return;
+    if (texture && software_) {
+        if (const auto& blits = plannedBlits(*texture, vertices, indices)) {
+            if (drawBlits(*texture, *blits)) {
+                countDrawCall();
+                return;
+            }
+        }
+    }
     toPixels(vertices, scratch_);
     // Opaque fills and opaque textures need no blending, which the software renderer does per
     // pixel.
@@ -377,14 +423,6 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
         if (fillAsRect(vertices)) {
             countDrawCall();
             return;
-        }
-    }
-    if (texture && software_) {
-        if (auto blits = blitsFor(*texture, scratch_, indices, scratchIndices_)) {
-            if (drawBlits(*texture, *blits)) {
-                countDrawCall();
-                return;
-            }
         }
     }
     SDL_Texture* native = nullptr;
@@ -428,7 +466,18 @@ bool SdlRenderer::drawBlits(const Texture& texture, const std::vector<QuadBlit>&
     std::vector<const ScaledCopies::Copy*> copies(blits.size(), nullptr);
     SDL_Texture* plain = nullptr;
     AtlasTiles* tiles = tilesFor(texture);
+    const int boxX0 = static_cast<int>(std::ceil(visibleBox_.x0));
+    const int boxY0 = static_cast<int>(std::ceil(visibleBox_.y0));
+    const int boxX1 = static_cast<int>(std::floor(visibleBox_.x1));
+    const int boxY1 = static_cast<int>(std::floor(visibleBox_.y1));
+    const auto hidden = [&](const QuadBlit& blit) {
+        return blit.target.x >= boxX1 || blit.target.y >= boxY1 ||
+               blit.target.x + blit.target.w <= boxX0 || blit.target.y + blit.target.h <= boxY0;
+    };
+    // Neighbouring cells of a board often show the same face at the same size.
+    const QuadBlit* lastScaled = nullptr;
     for (size_t i = 0; i < blits.size(); ++i) {
+        if (hidden(blits[i])) continue;
         if (blits[i].isOneToOne() && tiles) {
             // Unpacked now, so drawing the pieces below cannot fail half way.
             if (!tiles->piecesOf(blits[i].source, pieces_)) return false;
@@ -439,15 +488,17 @@ bool SdlRenderer::drawBlits(const Texture& texture, const std::vector<QuadBlit>&
             if (!plain) return false;
             continue;
         }
+        if (lastScaled && sameCopy(*lastScaled, blits[i])) {
+            copies[i] = copies[static_cast<size_t>(lastScaled - blits.data())];
+            continue;
+        }
         copies[i] = scaledCopyFor(texture, blits[i]);
         if (!copies[i]) return false;
+        lastScaled = &blits[i];
     }
-    const int boxX0 = static_cast<int>(std::ceil(visibleBox_.x0));
-    const int boxY0 = static_cast<int>(std::ceil(visibleBox_.y0));
-    const int boxX1 = static_cast<int>(std::floor(visibleBox_.x1));
-    const int boxY1 = static_cast<int>(std::floor(visibleBox_.y1));
     for (size_t i = 0; i < blits.size(); ++i) {
         const QuadBlit& blit = blits[i];
+        if (hidden(blit)) continue;
         SDL_Texture* from = copies[i] ? copies[i]->texture : plain;
         const bool opaque = copies[i] ? copies[i]->opaque : isOpaque(texture);
         SDL_Rect source = copies[i] ? SDL_Rect{0, 0, blit.target.w, blit.target.h} : blit.source;
@@ -653,8 +704,7 @@ bool SdlRenderer::clipsExactly(const Texture* texture, std::span<const Vertex> v
                                std::span<const int> indices) const {
     // Fills and whole-pixel blits are cut exactly; the rest (scaled by SDL) may not be.
     if (!software_ || !texture) return true;
-    toPixels(vertices, askedPixels_);
-    return blitsFor(*texture, askedPixels_, indices, askedOrder_).has_value();
+    return plannedBlits(*texture, vertices, indices).has_value();
 }
 
 bool SdlRenderer::hides(const Texture* texture, std::span<const Vertex> vertices,
@@ -665,14 +715,14 @@ bool SdlRenderer::hides(const Texture* texture, std::span<const Vertex> vertices
     const auto holds = [&clip](float x0, float y0, float x1, float y1) {
         return x0 <= clip.x && y0 <= clip.y && x1 >= clip.x + clip.w && y1 >= clip.y + clip.h;
     };
-    toPixels(vertices, askedPixels_);
     if (!texture) {
         // An opaque fill of a rectangle, drawn as fillAsRect draws it.
+        toPixels(vertices, askedPixels_);
         const auto rect = plainRect(askedPixels_, vertices);
         return rect && vertices[0].color.a == 255 &&
                holds(rect->x, rect->y, rect->x + rect->w, rect->y + rect->h);
     }
-    const auto blits = blitsFor(*texture, askedPixels_, indices, askedOrder_);
+    const auto& blits = plannedBlits(*texture, vertices, indices);
     if (!blits) return false;
     // One opaque blit over the whole area is enough: the call's later ones only draw over it.
     return std::any_of(blits->begin(), blits->end(), [&](const QuadBlit& blit) {

@@ -106,6 +106,12 @@ class SdlRenderer : public Renderer {
                                                   const std::vector<SDL_Vertex>& pixels,
                                                   std::span<const int> indices,
                                                   std::vector<int>& order) const;
+    // blitsFor of the call, remembered for the latest large call: the same call again (asked
+    // about while a frame is recorded, drawn in each changed area, drawn again in a frame where
+    // only something else changed) is planned once.
+    const std::optional<std::vector<QuadBlit>>& plannedBlits(const Texture& texture,
+                                                             std::span<const Vertex> vertices,
+                                                             std::span<const int> indices) const;
     // Copies each blit one to one, from the texture or from its scaled copy; false (nothing
     // drawn) when a scaled copy cannot be made.
     bool drawBlits(const Texture& texture, const std::vector<QuadBlit>& blits);
@@ -163,6 +169,20 @@ class SdlRenderer : public Renderer {
     mutable std::vector<SDL_Vertex> askedPixels_;
     mutable std::vector<int> askedOrder_;
     std::vector<uint8_t> scratchTexels_;
+    // Calls with this many vertices or more are remembered by plannedBlits.
+    static constexpr size_t kPlannedVertices = 64;
+    struct Planned {
+        uint64_t texture = 0;
+        int texelsWide = 0, texelsHigh = 0;
+        uint64_t mapping = 0;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        std::optional<std::vector<QuadBlit>> blits;
+    };
+    mutable Planned planned_;
+    mutable std::optional<std::vector<QuadBlit>> smallPlan_;
+    // Changes whenever the design space's pixels change, which changes every plan.
+    uint64_t mappingVersion_ = 0;
     ScaledCopies scaledCopies_;
 };
 

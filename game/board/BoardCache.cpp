@@ -32,6 +32,8 @@ BoardCache::BoardCache(std::vector<engine::Sprite*> sprites, int columns, int ro
 
 void BoardCache::cellChanged(std::size_t index) {
     if (index >= sprites_.size() || rows_ <= 0) return;
+    if (index < cellSlots_.size()) cellSlots_[index] = kUnknownSlot;
+    sheetDrawn_.valid = false;
     const int column = static_cast<int>(index) / rows_, row = static_cast<int>(index) % rows_;
     if (dirtyColumn1_ < dirtyColumn0_) {
         dirtyColumn0_ = dirtyColumn1_ = column;
@@ -118,6 +120,8 @@ const std::map<std::string, std::vector<uint8_t>, std::less<>>* BoardCache::tile
 void BoardCache::fillSheet(int texels) {
     sheet_.reset();
     sheetSlots_.clear();
+    cellSlots_.assign(sprites_.size(), kUnknownSlot);
+    sheetDrawn_.valid = false;
     sheetTexels_ = texels;
     const auto* faces = sprites_.empty() ? nullptr : tilesFor(*sprites_.front(), texels);
     if (!faces) return;
@@ -231,42 +235,65 @@ std::array<int, 4> BoardCache::cellsInView(engine::Renderer& renderer,
 
 void BoardCache::drawFromSheet(engine::Renderer& renderer, const engine::AffineTransform& world,
                                uint8_t opacity) {
-    const auto [column0, column1, row0, row1] = cellsInView(renderer, world);
+    const std::array<int, 4> cells = cellsInView(renderer, world);
+    const engine::AffineTransform& w = sheetDrawn_.world;
+    if (sheetDrawn_.valid && sheetDrawn_.opacity == opacity && sheetDrawn_.cells == cells &&
+        w.a == world.a && w.b == world.b && w.c == world.c && w.d == world.d && w.tx == world.tx &&
+        w.ty == world.ty) {
+        if (!sheetIndices_.empty())
+            renderer.drawTriangles(sheet_.get(), sheetVertices_, sheetIndices_);
+        return;
+    }
+    const auto [column0, column1, row0, row1] = cells;
     const float su = static_cast<float>(sheetTexels_) / static_cast<float>(sheet_->getPixelsWide());
     const float sv = static_cast<float>(sheetTexels_) / static_cast<float>(sheet_->getPixelsHigh());
     const engine::Color4B colour{255, 255, 255, opacity};
-    std::vector<engine::Vertex> vertices;
-    std::vector<int> indices;
+    sheetVertices_.clear();
+    sheetIndices_.clear();
+    const size_t inView = static_cast<size_t>(std::max(0, column1 - column0 + 1)) *
+                          static_cast<size_t>(std::max(0, row1 - row0 + 1));
+    sheetVertices_.reserve(inView * 4);
+    sheetIndices_.reserve(inView * 6);
     for (int column = column0; column <= column1; ++column) {
         for (int row = row0; row <= row1; ++row) {
-            const engine::Sprite* sprite = sprites_[static_cast<size_t>(column) * rows_ + row];
-            if (!sprite->isVisible()) continue;
-            auto slot = sheetSlots_.find(sprite->getSpriteFrameName());
-            if (slot == sheetSlots_.end()) {
-                // A face the sheet lacks: it is read and the sheet laid out again.
-                const auto* tiles = tilesFor(*sprite, sheetTexels_);
-                if (!tiles) continue;
-                const auto tile = tiles->find(sprite->getSpriteFrameName());
-                if (tile == tiles->end() || tile->second.empty()) continue;
-                fillSheet(sheetTexels_);
-                if (!sheet_) return;
-                drawFromSheet(renderer, world, opacity);
-                return;
+            const size_t index = static_cast<size_t>(column) * rows_ + row;
+            int& slot = cellSlots_[index];
+            if (slot == kUnknownSlot) {
+                const engine::Sprite* sprite = sprites_[index];
+                const auto found = sheetSlots_.find(sprite->getSpriteFrameName());
+                if (sprite->isVisible() && found == sheetSlots_.end() && sheetLacks(*sprite)) {
+                    // A face the sheet lacks: it is read and the sheet laid out again.
+                    fillSheet(sheetTexels_);
+                    if (!sheet_) return;
+                    drawFromSheet(renderer, world, opacity);
+                    return;
+                }
+                slot = sprite->isVisible() && found != sheetSlots_.end() ? found->second : -1;
             }
-            const float u0 = static_cast<float>(slot->second % sheetColumns_) * su;
-            const float v0 = static_cast<float>(slot->second / sheetColumns_) * sv;
+            if (slot < 0) continue;
+            const float u0 = static_cast<float>(slot % sheetColumns_) * su;
+            const float v0 = static_cast<float>(slot / sheetColumns_) * sv;
             const float x0 = origin_.x + cellSize_ * static_cast<float>(column);
             const float y0 = origin_.y + cellSize_ * static_cast<float>(row);
-            const int base = static_cast<int>(vertices.size());
-            vertices.push_back({world.apply({x0, y0}), {u0, v0 + sv}, colour});
-            vertices.push_back({world.apply({x0 + cellSize_, y0}), {u0 + su, v0 + sv}, colour});
-            vertices.push_back({world.apply({x0, y0 + cellSize_}), {u0, v0}, colour});
-            vertices.push_back(
+            const int base = static_cast<int>(sheetVertices_.size());
+            sheetVertices_.push_back({world.apply({x0, y0}), {u0, v0 + sv}, colour});
+            sheetVertices_.push_back(
+                {world.apply({x0 + cellSize_, y0}), {u0 + su, v0 + sv}, colour});
+            sheetVertices_.push_back({world.apply({x0, y0 + cellSize_}), {u0, v0}, colour});
+            sheetVertices_.push_back(
                 {world.apply({x0 + cellSize_, y0 + cellSize_}), {u0 + su, v0}, colour});
-            for (const int i : {0, 1, 2, 2, 1, 3}) indices.push_back(base + i);
+            for (const int i : {0, 1, 2, 2, 1, 3}) sheetIndices_.push_back(base + i);
         }
     }
-    if (!indices.empty()) renderer.drawTriangles(sheet_.get(), vertices, indices);
+    sheetDrawn_ = {world, opacity, cells, true};
+    if (!sheetIndices_.empty()) renderer.drawTriangles(sheet_.get(), sheetVertices_, sheetIndices_);
+}
+
+bool BoardCache::sheetLacks(const engine::Sprite& sprite) {
+    const auto* tiles = tilesFor(sprite, sheetTexels_);
+    if (!tiles) return false;
+    const auto tile = tiles->find(sprite.getSpriteFrameName());
+    return tile != tiles->end() && !tile->second.empty();
 }
 
 void BoardCache::drawFromAtlas(engine::Renderer& renderer, const engine::AffineTransform& world,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/renderer.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -70,6 +71,8 @@ class BoardCache : public engine::Node {
                      uint8_t opacity);
     void drawFromSheet(engine::Renderer& renderer, const engine::AffineTransform& world,
                        uint8_t opacity);
+    // True when the sprite shows a face with pixels that the sheet has no slot for yet.
+    bool sheetLacks(const engine::Sprite& sprite);
     void drawFromAtlas(engine::Renderer& renderer, const engine::AffineTransform& world,
                        uint8_t opacity);
     // The cells in view, as first and last column and row.
@@ -97,4 +100,19 @@ class BoardCache : public engine::Node {
     int drawnSheetTexels_ = 0;
     // Cells changed since the picture was last painted, as a bounding box (empty: first > last).
     int dirtyColumn0_ = 0, dirtyRow0_ = 0, dirtyColumn1_ = -1, dirtyRow1_ = -1;
+    // The sheet slot of each cell's face, looked up again once the cell changed (kUnknownSlot);
+    // -1 for a cell with no face to draw.
+    static constexpr int kUnknownSlot = -2;
+    std::vector<int> cellSlots_;
+    // The last draw from the sheet, given again as it is while the board's place, its opacity,
+    // the cells in view and their faces stay as they were (a frame where only the HUD moves).
+    struct SheetDraw {
+        engine::AffineTransform world;
+        uint8_t opacity = 0;
+        std::array<int, 4> cells{};
+        bool valid = false;
+    };
+    SheetDraw sheetDrawn_;
+    std::vector<engine::Vertex> sheetVertices_;
+    std::vector<int> sheetIndices_;
 };

@@ -1,7 +1,7 @@
 // The board's cached picture: repainting only the changed cells (also those changed while the
-// board was zoomed in) gives what painting every cell gives, the picture stays at the rest size
-// and the face sheet is as fine as the zoom needs, and zoomed in only the cells in view are
-// drawn, from that sheet.
+// board was zoomed in) gives what painting every cell gives, a cell changed while the zoomed
+// board stands still shows at once, the picture stays at the rest size and the face sheet is as
+// fine as the zoom needs, and zoomed in only the cells in view are drawn, from that sheet.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -52,6 +52,27 @@ TEST_F(RoundTest, RepaintingChangedCellsMatchesPaintingEveryCell) {
     size_t differing = 0;
     for (size_t i = 0; i < whole.size(); ++i) differing += repainted[i] == whole[i] ? 0 : 1;
     EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(RoundTest, ZoomedInACellChangedBetweenStillFramesShowsAtOnce) {
+    GameScene& board = timeAttack(13);
+    board.setScale(2.f);
+    driver->drawFrame();
+    // Nothing moved: the cells are given to the renderer as they were.
+    driver->drawFrame();
+    const std::vector<engine::Color4B> before = cellArea(*driver);
+    board.touchCell(30, 39, Tool::Flag);
+    driver->step();
+    driver->drawFrame();
+    const std::vector<engine::Color4B> flagged = cellArea(*driver);
+    // Moved a little and back, every cell in view is laid out anew.
+    board.setScale(2.01f);
+    driver->drawFrame();
+    board.setScale(2.f);
+    driver->drawFrame();
+    const std::vector<engine::Color4B> laidOut = cellArea(*driver);
+    EXPECT_NE(flagged, before) << "the flag shows";
+    EXPECT_EQ(flagged, laidOut);
 }
 
 TEST_F(RoundTest, ThePictureStaysAtRestSizeAndTheSheetIsAsFineAsTheZoomNeeds) {

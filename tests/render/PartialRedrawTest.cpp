@@ -36,6 +36,8 @@ struct Stage {
     Sprite* under = nullptr;  // below the image
     Sprite* image = nullptr;
     Node* root = nullptr;
+    // One of the 24 tiles of a batch, drawn in one large call.
+    Sprite* tile = nullptr;
 };
 
 class PartialRedrawTest : public ::testing::Test {
@@ -59,6 +61,17 @@ class PartialRedrawTest : public ::testing::Test {
         image->setPosition(200, 420);
         image->setScale(41.3f);
         stage.image = scene->addChild(std::move(image));
+        // A batch of small tiles in one call, still while the rest changes.
+        const std::shared_ptr<Texture> tiles = stripes();
+        auto batch = SpriteBatchNode::createWithTexture(tiles);
+        for (int i = 0; i < 24; ++i) {
+            auto tile = Sprite::createWithTexture(tiles);
+            tile->setPosition(300 + 12.f * (i % 6), 600 + 12.f * (i / 6));
+            tile->setScale(2.f);
+            Sprite* added = batch->addChild(std::move(tile));
+            if (i == 9) stage.tile = added;
+        }
+        scene->addChild(std::move(batch));
         auto box = Sprite::createWithColor({250, 200, 20}, {37, 23});
         box->setPosition(60, 90);
         stage.box = scene->addChild(std::move(box));
@@ -115,6 +128,9 @@ TEST_F(PartialRedrawTest, MatchesTheWholeFrameWhateverChanges) {
              s.image->setOpacity(200);
              s.under->setPosition(150 + 7.f * f, 430);
          }},
+        {"a box moving over the still batch",
+         [](Stage& s, int f) { s.box->setPosition(280 + 6.f * f, 610); }},
+        {"a tile of the batch moving", [](Stage& s, int f) { s.tile->setPosition(310, 640 + f); }},
     };
     ASSERT_FALSE(frame("first"));
     for (const Case& c : cases) {
