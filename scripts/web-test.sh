@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds the browser build and plays it in Debian's Chromium, headless (host/web/test/): the page
-# reaches the menu, a round of stage 1 is started, and a reload keeps the progress and the round.
+# reaches the menu, stage 1 is played to a win over two tabs, and reloads keep the progress and
+# the round; a few screens are compared with the desktop build's headless screenshots.
 # puppeteer-core comes from the npm registry, installed once outside the checkout. Screenshots
 # go to build-web/shots/. Usage: web-test.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" web
+# The desktop build's tour, drawn by the software renderer, for the screens compared.
+"$root/scripts/build.sh" release minegrid
+desktop_shots="$root/build-web/desktop-shots"
+rm -rf "$desktop_shots"
+"$root/build/minegrid" --headless --out "$desktop_shots" >/dev/null
 version=$(sed -n 's/.*"puppeteer-core": "\([^"]*\)".*/\1/p' "$root/host/web/test/package.json")
 modules="${MINEGRID_CACHE:-$HOME/.cache/minegrid}/web-test-puppeteer-$version"
 if [[ ! -d "$modules/node_modules/puppeteer-core" ]]; then
@@ -26,5 +32,5 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 MINEGRID_WEB_MODULES="$modules/node_modules" node "$root/host/web/test/browser-test.mjs" \
-  "http://127.0.0.1:$port/" "$root/build-web/shots"
+  "http://127.0.0.1:$port/" "$root/build-web/shots" "$desktop_shots"
 echo "web-test: passed (screenshots in build-web/shots/)"

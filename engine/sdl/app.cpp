@@ -94,6 +94,14 @@ void App::setOnForeground(std::function<void()> callback) {
     impl_->loop.setOnForeground(std::move(callback));
 }
 
+void App::enterBackground() {
+    impl_->loop.enterBackground();
+}
+
+void App::enterForeground() {
+    impl_->loop.enterForeground();
+}
+
 void App::setOnFirstPresent(std::function<void()> callback) {
     impl_->loop.setOnFirstPresent(std::move(callback));
 }

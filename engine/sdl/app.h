@@ -44,6 +44,10 @@ class App {
     // is restored; the game stops and restarts its frame loop there.
     void setOnBackground(std::function<void()> callback);
     void setOnForeground(std::function<void()> callback);
+    // The application goes to the background or comes back for a reason the window does not
+    // report (a browser tab hidden or shown): the same hooks as a minimised window, each once.
+    void enterBackground();
+    void enterForeground();
     Renderer& getRenderer();
     // The SDL window, for the host's own window handling (where it was, how large).
     SDL_Window* getNativeWindow() const;

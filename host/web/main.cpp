@@ -27,15 +27,39 @@ constexpr engine::Color4B kBackgroundColor{250, 248, 239, 255};
 // Mounts the data folder on IndexedDB and reads what an earlier visit kept into it; the game
 // starts (minegrid_start) once it is read, or on an empty folder when the browser keeps nothing
 // (a private window may refuse IndexedDB).
+//
+// Only one tab of the page's origin plays: it holds a lock for as long as it lives, which the
+// browser lets go when the tab closes or crashes. Another tab says so and waits for the lock,
+// then reads the folder as that tab left it. Without the lock service (a page served insecurely
+// from another machine) the tab plays without it.
 EM_JS(void, mountDataFolder, (const char* dir), {
     const path = UTF8ToString(dir);
-    FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
-    FS.syncfs(
-        true, function(error) {
-            if (error) console.warn("minegrid: saves are not kept in this browser: " + error);
-            Module.minegridSync = {running : false, again : false};
-            Module._minegrid_start();
+    const mount = function() {
+        FS.mkdir(path);
+        FS.mount(IDBFS, {}, path);
+        FS.syncfs(
+            true, function(error) {
+                if (error) console.warn("minegrid: saves are not kept in this browser: " + error);
+                Module.minegridSync = {running : false, again : false};
+                Module._minegrid_start();
+            });
+    };
+    if (!navigator.locks) {
+        console.warn("minegrid: no lock service here: another tab may play at the same time");
+        mount();
+        return;
+    }
+    const lockName = "minegrid-data";
+    const play = function() {
+        Module.showOtherTab(false);
+        mount();
+        return new Promise(function(){});
+    };
+    navigator.locks.request(
+        lockName, {ifAvailable : true}, function(lock) {
+            if (lock) return play();
+            Module.showOtherTab(true);
+            navigator.locks.request(lockName, play);
         });
 });
 
@@ -67,19 +91,34 @@ EM_JS(char*, browserLanguage, (), {
     return allocateUTF8(/ ^[a - z][a - z] /.test(language) ? language : "en");
 });
 
-// A tab being hidden may be the last moment the page runs: what changed since the last flush
-// (a removed round) is kept too.
-EM_JS(void, keepOnHide, (), {
+// A hidden tab may be the last moment the page runs, and a browser runs no animation frames for
+// it: the game goes to the background at once (as a phone's application does: the round pauses
+// and is kept), and what changed since the last flush (a removed round) is copied out too. A
+// page being left (pagehide) goes the same way; a tab shown again comes back.
+EM_JS(void, followVisibility, (), {
     document.addEventListener(
         "visibilitychange", function() {
-            if (document.visibilityState == "hidden") Module._minegrid_keep();
+            if (document.visibilityState == "hidden") {
+                Module._minegrid_background();
+            } else {
+                Module._minegrid_foreground();
+            }
         });
+    window.addEventListener(
+        "pagehide", function() { Module._minegrid_background(); });
 });
+
+engine::App* runningApp = nullptr;
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_keep() {
+extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_background() {
+    if (runningApp) runningApp->enterBackground();
     keepDataFolder();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_foreground() {
+    if (runningApp) runningApp->enterForeground();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_start() {
@@ -89,7 +128,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_start() {
     Adapter::getInstance()->setHostLink(&host);
     GdprManager::setHost(&host);
     engine::setAfterKeptFileWrite([] { keepDataFolder(); });
-    keepOnHide();
+    followVisibility();
     engine::AppOptions options;
     options.barColor = kBackgroundColor;
     // The page and the app live until the tab closes; the loop runs on after main returns.
@@ -101,6 +140,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_start() {
     static AppDelegate game;
     app->setOnBackground([] { game.applicationDidEnterBackground(); });
     app->setOnForeground([] { game.applicationWillEnterForeground(); });
+    runningApp = &*app;
     static_cast<void>(app->run(game.applicationDidFinishLaunching()));
 }
 
