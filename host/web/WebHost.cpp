@@ -7,6 +7,8 @@
 
 #include "game/host/HostMessage.h"
 #include "game/host/NativeBridge.h"
+#include "host/desktop/online/OnlineMessages.h"
+#include "host/desktop/online/OnlineService.h"
 
 namespace {
 
@@ -36,6 +38,10 @@ void WebHost::openUrl(const std::string& url) {
 
 void WebHost::send(int msg) {
     noteMessage(msg);
+    if (online::isOnlineMessage(msg)) {
+        if (online_) online_->send(msg);
+        return;
+    }
     switch (msg) {
         case host_out::kVersionQuery:
             NativeBridge::receiveDataString(host_in::kVersion, MINEGRID_VERSION);
@@ -50,6 +56,9 @@ void WebHost::send(int msg) {
             NativeBridge::receiveDataString(host_in::kPrices, kPrices);
             return;
         case host_out::kSignIn:
+            NativeBridge::receiveData(online_ ? host_in::kSignedIn : host_in::kSignedOut);
+            return;
+        case host_out::kSignOut:
             NativeBridge::receiveData(host_in::kSignedOut);
             return;
         default:
@@ -57,14 +66,19 @@ void WebHost::send(int msg) {
     }
 }
 
-void WebHost::send(int msg, int a, int) {
+void WebHost::send(int msg, int a, int b) {
     noteMessage(msg);
+    if (online::isOnlineMessage(msg)) {
+        if (online_) online_->send(msg, a, b);
+        return;
+    }
     // Id 0: an unnumbered grant, taken each time it is given.
     if (msg == host_out::kPurchase) NativeBridge::receiveDataII(host_in::kPurchased, a, 0);
 }
 
-void WebHost::send(int msg, const std::string&) {
+void WebHost::send(int msg, const std::string& text) {
     noteMessage(msg);
+    if (online_ && msg == host_out::kScreenName) online_->screenShown(text);
 }
 
 void WebHost::send(int msg, const std::string&, const std::string&, const std::string&) {

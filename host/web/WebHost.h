@@ -1,8 +1,10 @@
 // WebHost: the host layer of the browser build, the smallest one the game starts and plays
 // with. It answers the start-up queries inside the sending call, and its store charges nothing:
-// every product shows as free and a purchase is granted at once. Sign-in, achievements,
-// leaderboards, the cloud save, sharing and online play are not offered in the browser, so their
-// messages are refused (a sign-in is answered signed out) or dropped.
+// every product shows as free and a purchase is granted at once. Online play goes to the service
+// it is given (the practice opponent when no match service is configured); with one, a sign-in
+// succeeds at once, as the page's one local player, and without one it is answered signed out.
+// Achievements, leaderboards, the cloud save and sharing are not offered in the browser, so
+// their messages are dropped.
 #pragma once
 
 #include <string>
@@ -10,12 +12,19 @@
 #include "game/consent/ConsentHost.h"
 #include "game/host/HostLink.h"
 
+namespace online {
+class OnlineService;
+}
+
 class WebHost : public HostLink, public ConsentHost {
   public:
     // The store's three price texts, as host message 72 carries them.
     static constexpr const char* kPrices = "Free|Free|Free";
 
     explicit WebHost(std::string language);
+
+    // Where the game's online messages go; none: online play is not offered.
+    void setOnlineService(online::OnlineService* service) { online_ = service; }
 
     std::string getCountry() override { return {}; }
     // Consent details open in a new tab of the browser.
@@ -29,4 +38,5 @@ class WebHost : public HostLink, public ConsentHost {
 
   private:
     std::string language_;
+    online::OnlineService* online_ = nullptr;
 };

@@ -14,8 +14,11 @@
 #include "engine/sdl/sdl_platform.h"
 #include "game/consent/GdprManager.h"
 #include "game/host/Adapter.h"
+#include "game/host/HostMessage.h"
+#include "game/host/NativeBridge.h"
 #include "game/shell/AppDelegate.h"
 #include "host/web/WebHost.h"
+#include "host/web/WebPractice.h"
 
 namespace {
 
@@ -125,6 +128,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_start() {
     char* language = browserLanguage();
     static WebHost host{language};
     free(language);
+    // No match service is configured for the page: online play is the practice opponent.
+    static WebPractice practice;
+    host.setOnlineService(&practice);
+    // The page has one local player, signed in from the start, so online play opens at once.
+    NativeBridge::receiveData(host_in::kSignedIn);
     Adapter::getInstance()->setHostLink(&host);
     GdprManager::setHost(&host);
     engine::setAfterKeptFileWrite([] { keepDataFolder(); });

@@ -3,7 +3,8 @@
 // clock. A second tab of the page waits and says so while the first plays, and takes over once
 // the first has crashed, with the progress and the round in play read back from IndexedDB. There
 // the kept round is resumed and cleared: the rest by touch (taps dig, the flag tool flags, a
-// pinch zooms), a mine flagged by a right click. After a reload the stage is still cleared. The
+// pinch zooms), a mine flagged by a right click. After a reload the stage is still cleared, and
+// online play without a match service meets the practice opponent, which plays. The
 // menu and the stage list are compared with the desktop build's software-drawn screenshots (the
 // first screen shows tips drawn at random); the figures are printed as JSON.
 // Usage: node browser-test.mjs URL OUT_DIR DESKTOP_SHOTS_DIR, with MINEGRID_WEB_MODULES naming the
@@ -271,6 +272,20 @@ try {
   report.reloadToSplashDoneMs = await waitForGame(second, "11-after-reload.png");
   if ((await clearedStage(second)) !== 1) fail("stage 1 was not cleared after a reload");
   if ((await files(second)).includes("round.dat")) fail("the cleared round was still kept");
+
+  // Online play without a match service: the practice opponent's round, whose counter moves as
+  // it plays on the page's frames.
+  await click(second, 290, 752);                  // START on the first screen
+  await click(second, 240, 515);                  // ONLINE BATTLE
+  const opponentCounter = () => region(second, 250, 90, 50, 36);
+  const counterAtStart = await opponentCounter();
+  let played = false;
+  for (let waited = 0; waited < 20000 && !played; waited += 500) {
+    await sleep(500);
+    played = (await opponentCounter()) !== counterAtStart;
+  }
+  await second.screenshot({ path: join(outDir, "12-practice.png") });
+  if (!played) fail("the practice opponent did not play");
   console.log(JSON.stringify(report));
 } finally {
   await browser.close();
