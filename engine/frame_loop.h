@@ -54,6 +54,11 @@ class FrameLoop {
     // mayWait; false once the loop has ended the director.
     bool start(std::unique_ptr<Scene> firstScene);
     bool pass(bool mayWait);
+    // How long the loop may sleep: until the next tick when something runs every frame or a
+    // follow-up frame is owed, until the tick at which the next callback or action change is due
+    // otherwise, and no longer than the open audio device's next check; forever when nothing is
+    // scheduled. A platform that drives the passes may leave them off for that long.
+    double secondsToWait() const;
     // Called once, right after the first frame is on screen: the place for heavy loading.
     void setOnFirstPresent(std::function<void()> callback);
     // Called when the application goes to the background and when it comes back; the game stops
@@ -75,11 +80,6 @@ class FrameLoop {
     // Runs the director for the time that passed (in one step when it was idle). Returns
     // whether it stepped at all, and in `active` whether a step was active.
     bool advance(double elapsed, bool wasIdle, bool& active);
-    // How long the loop may sleep: until the next tick when something runs every frame or a
-    // follow-up frame is owed, until the tick at which the next callback or action change is due
-    // otherwise, and no longer than the open audio device's next check; forever when nothing is
-    // scheduled.
-    double secondsToWait() const;
 
     LoopWindow& window_;
     PartialRedraw partial_;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #endif
 
 #include <chrono>
@@ -45,6 +46,19 @@ struct App::Impl : LoopWindow {
 
     void syncWindowSize();
     void handle(const SDL_Event& event, FrameLoop& frames);
+
+#ifdef __EMSCRIPTEN__
+    // The browser calls a pass once per animation frame. When nothing is due for a while the
+    // passes stop, and a timer at the next due work or any SDL event (input, a window change, a
+    // wake-up, which all go through SDL's queue) starts them again, so an idle page runs nothing.
+    static constexpr double kPauseAfterSeconds = 0.05;
+    bool paused = false;
+    long resumeTimer = 0;
+    static void browserPass(void* self);
+    static int resumeOnEvent(void* self, SDL_Event* event);
+    void pauseFor(double seconds);
+    void resume();
+#endif
 };
 
 App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -96,10 +110,16 @@ void App::setOnForeground(std::function<void()> callback) {
 
 void App::enterBackground() {
     impl_->loop.enterBackground();
+#ifdef __EMSCRIPTEN__
+    impl_->resume();
+#endif
 }
 
 void App::enterForeground() {
     impl_->loop.enterForeground();
+#ifdef __EMSCRIPTEN__
+    impl_->resume();
+#endif
 }
 
 void App::setOnFirstPresent(std::function<void()> callback) {
@@ -111,16 +131,54 @@ int App::run(std::unique_ptr<Scene> firstScene) {
     // The browser calls the loop once per animation frame; a page never blocks. run returns at
     // once, and the app must outlive it.
     if (!impl_->loop.start(std::move(firstScene))) return 1;
-    emscripten_set_main_loop_arg(
-        [](void* loop) {
-            if (!static_cast<FrameLoop*>(loop)->pass(false)) emscripten_cancel_main_loop();
-        },
-        &impl_->loop, 0, false);
+    SDL_AddEventWatch(&Impl::resumeOnEvent, impl_.get());
+    emscripten_set_main_loop_arg(&Impl::browserPass, impl_.get(), 0, false);
     return 0;
 #else
     return impl_->loop.run(std::move(firstScene));
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+void App::Impl::browserPass(void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    if (!impl->loop.pass(false)) {
+        SDL_DelEventWatch(&Impl::resumeOnEvent, impl);
+        emscripten_cancel_main_loop();
+        return;
+    }
+    const double wait = impl->loop.secondsToWait();
+    if (wait > kPauseAfterSeconds) impl->pauseFor(wait);
+}
+
+int App::Impl::resumeOnEvent(void* self, SDL_Event*) {
+    static_cast<Impl*>(self)->resume();
+    return 0;
+}
+
+void App::Impl::pauseFor(double seconds) {
+    paused = true;
+    emscripten_pause_main_loop();
+    // Forever: only an event starts the passes again.
+    if (std::isfinite(seconds)) {
+        resumeTimer = emscripten_set_timeout(
+            [](void* self) {
+                auto* impl = static_cast<Impl*>(self);
+                impl->resumeTimer = 0;
+                impl->resume();
+            },
+            seconds * 1000, this);
+    }
+}
+
+void App::Impl::resume() {
+    if (!paused) return;
+    paused = false;
+    if (resumeTimer != 0) emscripten_clear_timeout(resumeTimer);
+    resumeTimer = 0;
+    emscripten_resume_main_loop();
+}
+#endif
 
 void App::Impl::syncWindowSize() {
     window->getRenderer().updateOutputSize();
