@@ -21,11 +21,12 @@ FontSearch FontSearch::forThisPlatform() {
             "/system/fonts/DroidSansJapanese.ttf", "/system/fonts/DroidSansFallbackFull.ttf",
             "/system/fonts/DroidSansFallback.ttf"};
 #elif defined(__EMSCRIPTEN__)
-    // The page packages one Latin face (host/web/); it has no fonts of the system to look up.
+    // The page packages one Latin face and fetches a Korean or Japanese one before the game
+    // starts in that language (host/web/); it has no fonts of the system to look up.
     search.useFontconfig = false;
     latin = {"/fonts/DejaVuSans.ttf"};
-    hangul = {"/fonts/DejaVuSans.ttf"};
-    kana = {"/fonts/DejaVuSans.ttf"};
+    hangul = {"/fonts/hangul.ttf", "/fonts/DejaVuSans.ttf"};
+    kana = {"/fonts/kana.ttf", "/fonts/DejaVuSans.ttf"};
 #else
     latin = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
              "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",

@@ -28,8 +28,8 @@ constexpr const char* kDataDir = "/data";
 constexpr engine::Color4B kBackgroundColor{250, 248, 239, 255};
 
 // Mounts the data folder on IndexedDB and reads what an earlier visit kept into it; the game
-// starts (minegrid_start) once it is read, or on an empty folder when the browser keeps nothing
-// (a private window may refuse IndexedDB).
+// starts (minegrid_start) once it is read and the player's face is fetched, or on an empty folder
+// when the browser keeps nothing (a private window may refuse IndexedDB).
 //
 // Only one tab of the page's origin plays: it holds a lock for as long as it lives, which the
 // browser lets go when the tab closes or crashes. Another tab says so and waits for the lock,
@@ -37,6 +37,19 @@ constexpr engine::Color4B kBackgroundColor{250, 248, 239, 255};
 // from another machine) the tab plays without it.
 EM_JS(void, mountDataFolder, (const char* dir), {
     const path = UTF8ToString(dir);
+    // A Korean or Japanese player's face is fetched meanwhile; without it the text shows in the
+    // packaged Latin face's place-holders, but the game still starts.
+    const face = {ko : "hangul.ttf", ja : "kana.ttf"}[Module.pageLanguage()];
+    const faceRead =
+        !face
+            ? Promise.resolve()
+            : fetch("fonts/" + face)
+                  .then(function(response) {
+                      if (!response.ok) throw new Error(response.status);
+                      return response.arrayBuffer();
+                  })
+                  .then(function(bytes) { FS.writeFile("/fonts/" + face, new Uint8Array(bytes)); })
+                  .catch(function(error) { console.warn("minegrid: no " + face + ": " + error); });
     const mount = function() {
         FS.mkdir(path);
         FS.mount(IDBFS, {}, path);
@@ -44,7 +57,7 @@ EM_JS(void, mountDataFolder, (const char* dir), {
             true, function(error) {
                 if (error) console.warn("minegrid: saves are not kept in this browser: " + error);
                 Module.minegridSync = {running : false, again : false};
-                Module._minegrid_start();
+                faceRead.then(function() { Module._minegrid_start(); });
             });
     };
     if (!navigator.locks) {
@@ -88,11 +101,8 @@ EM_JS(void, keepDataFolder, (), {
         });
 });
 
-// The browser's language, as the game's two letters.
-EM_JS(char*, browserLanguage, (), {
-    const language = (navigator.language || "en").slice(0, 2).toLowerCase();
-    return allocateUTF8(/ ^[a - z][a - z] /.test(language) ? language : "en");
-});
+// The player's language, as the game's two letters (the page's pageLanguage).
+EM_JS(char*, browserLanguage, (), { return allocateUTF8(Module.pageLanguage()); });
 
 // A hidden tab may be the last moment the page runs, and a browser runs no animation frames for
 // it: the game goes to the background at once (as a phone's application does: the round pauses

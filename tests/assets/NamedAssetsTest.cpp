@@ -17,9 +17,11 @@ const fs::path kAssets = MINEGRID_ASSET_DIR;
 const fs::path kRoot = kAssets.parent_path();
 
 // Names in the code that are not packaged assets but files written at run time (the store files
-// live in the writable directory); a new file of that kind belongs here.
+// live in the writable directory, the browser's Korean and Japanese faces are made by its build
+// and fetched by the page); a new file of that kind belongs here.
 const std::set<std::string> kNotPackaged = {"intData.dat", "floatData.dat", "boolData.dat",
-                                            "strData.dat", "round.dat"};
+                                            "strData.dat", "round.dat",     "hangul.ttf",
+                                            "kana.ttf"};
 
 // Patterns with a known range: every expansion must exist.
 const std::vector<std::pair<std::string, Substitutions>> kKnownRanges = {

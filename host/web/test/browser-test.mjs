@@ -4,7 +4,8 @@
 // the first has crashed, with the progress and the round in play read back from IndexedDB. There
 // the kept round is resumed and cleared: the rest by touch (taps dig, the flag tool flags, a
 // pinch zooms), a mine flagged by a right click. After a reload the stage is still cleared, and
-// online play without a match service meets the practice opponent, which plays. The
+// online play without a match service meets the practice opponent, which plays; a Korean
+// player's page fetches its face, an English one none. The
 // menu and the stage list are compared with the desktop build's software-drawn screenshots (the
 // first screen shows tips drawn at random); the figures are printed as JSON.
 // Usage: node browser-test.mjs URL OUT_DIR DESKTOP_SHOTS_DIR, with MINEGRID_WEB_MODULES naming the
@@ -158,6 +159,8 @@ const opensFrom = (mines, column, row, opened) => {
 
 try {
   const first = await openPage();
+  const firstRequests = [];
+  first.on("request", (request) => firstRequests.push(request.url()));
   await first.goto(url, { waitUntil: "load" });
   report.firstLoadToSplashDoneMs = await waitForGame(first, "1-first-screen.png");
   await click(first, 290, 752);                   // START on the first screen
@@ -286,6 +289,25 @@ try {
   }
   await second.screenshot({ path: join(outDir, "12-practice.png") });
   if (!played) fail("the practice opponent did not play");
+
+  // The Korean face comes only to a Korean player, in a profile of its own (a fresh start there
+  // opens on the Korean terms).
+  if (firstRequests.some((address) => address.includes("/fonts/"))) {
+    fail(`an English page fetched a face: ${firstRequests}`);
+  }
+  const korean = await browser.createBrowserContext();
+  const koreanPage = await korean.newPage();
+  await koreanPage.evaluateOnNewDocument(() => Object.defineProperty(navigator, "language",
+                                                                     { get: () => "ko-KR" }));
+  await koreanPage.goto(url, { waitUntil: "load" });
+  await koreanPage.waitForFunction(() => (globalThis.Module?.minegridMessages || []).length > 0,
+                                   { timeout: 60000 });
+  if (!(await koreanPage.evaluate(() => FS.analyzePath("/fonts/hangul.ttf").exists))) {
+    fail("the Korean page started without its face");
+  }
+  await sleep(1500);
+  await koreanPage.screenshot({ path: join(outDir, "13-korean-terms.png") });
+  await korean.close();
   console.log(JSON.stringify(report));
 } finally {
   await browser.close();
