@@ -30,7 +30,8 @@ EM_JS(void, noteMessage, (int msg), {
 
 }  // namespace
 
-WebHost::WebHost(std::string language) : language_(std::move(language)) {}
+WebHost::WebHost(std::string language, std::string country)
+    : language_(std::move(language)), country_(std::move(country)) {}
 
 void WebHost::openUrl(const std::string& url) {
     openInNewTab(url.c_str());
@@ -47,7 +48,8 @@ void WebHost::send(int msg) {
             NativeBridge::receiveDataString(host_in::kVersion, MINEGRID_VERSION);
             return;
         case host_out::kCountryQuery:
-            NativeBridge::receiveDataString(host_in::kCountry, "none");
+            NativeBridge::receiveDataString(host_in::kCountry,
+                                            country_.empty() ? "none" : country_.c_str());
             return;
         case host_out::kLanguageQuery:
             NativeBridge::receiveDataString(host_in::kLanguage, language_.c_str());

@@ -21,12 +21,17 @@ class WebHost : public HostLink, public ConsentHost {
     // The store's three price texts, as host message 72 carries them.
     static constexpr const char* kPrices = "Free|Free|Free";
 
-    explicit WebHost(std::string language);
+    // The privacy text of the consent screen: what the browser build keeps and sends.
+    static constexpr const char* kPrivacyTextKey = "PRIVACY_WEB";
+
+    // `country`: the two letters of the browser's region, empty when it names none.
+    WebHost(std::string language, std::string country);
 
     // Where the game's online messages go; none: online play is not offered.
     void setOnlineService(online::OnlineService* service) { online_ = service; }
 
-    std::string getCountry() override { return {}; }
+    std::string getCountry() override { return country_; }
+    std::string privacyTextKey() const override { return kPrivacyTextKey; }
     // Consent details open in a new tab of the browser.
     void openUrl(const std::string& url) override;
 
@@ -38,5 +43,6 @@ class WebHost : public HostLink, public ConsentHost {
 
   private:
     std::string language_;
+    std::string country_;
     online::OnlineService* online_ = nullptr;
 };

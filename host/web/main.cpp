@@ -104,6 +104,10 @@ EM_JS(void, keepDataFolder, (), {
 // The player's language, as the game's two letters (the page's pageLanguage).
 EM_JS(char*, browserLanguage, (), { return allocateUTF8(Module.pageLanguage()); });
 
+// The two letters of the browser's region (pageCountry), as a locale's country on the desktop:
+// it decides whether the consent screen opens the first start.
+EM_JS(char*, browserCountry, (), { return allocateUTF8(Module.pageCountry()); });
+
 // A hidden tab may be the last moment the page runs, and a browser runs no animation frames for
 // it: the game goes to the background at once (as a phone's application does: the round pauses
 // and is kept), and what changed since the last flush (a removed round) is copied out too. A
@@ -136,8 +140,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_foreground() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_start() {
     char* language = browserLanguage();
-    static WebHost host{language};
+    char* country = browserCountry();
+    static WebHost host{language, country};
     free(language);
+    free(country);
     // No match service is configured for the page: online play is the practice opponent.
     static WebPractice practice;
     host.setOnlineService(&practice);

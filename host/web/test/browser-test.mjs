@@ -5,7 +5,8 @@
 // the kept round is resumed and cleared: the rest by touch (taps dig, the flag tool flags, a
 // pinch zooms), a mine flagged by a right click. After a reload the stage is still cleared, and
 // online play without a match service meets the practice opponent, which plays; a Korean
-// player's page fetches its face, an English one none. The
+// player's page fetches its face, an English one none, and a German one in Germany opens on the
+// consent screen. The
 // menu and the stage list are compared with the desktop build's software-drawn screenshots (the
 // first screen shows tips drawn at random); the figures are printed as JSON.
 // Usage: node browser-test.mjs URL OUT_DIR DESKTOP_SHOTS_DIR, with MINEGRID_WEB_MODULES naming the
@@ -290,24 +291,37 @@ try {
   await second.screenshot({ path: join(outDir, "12-practice.png") });
   if (!played) fail("the practice opponent did not play");
 
-  // The Korean face comes only to a Korean player, in a profile of its own (a fresh start there
-  // opens on the Korean terms).
+  // The page follows the browser's language and region, each in a profile of its own: the
+  // Korean face comes only to a Korean player (a fresh start there opens on the Korean terms),
+  // and a German one in Germany meets the consent screen (host message 42) with the browser's
+  // privacy text.
   if (firstRequests.some((address) => address.includes("/fonts/"))) {
     fail(`an English page fetched a face: ${firstRequests}`);
   }
-  const korean = await browser.createBrowserContext();
-  const koreanPage = await korean.newPage();
-  await koreanPage.evaluateOnNewDocument(() => Object.defineProperty(navigator, "language",
-                                                                     { get: () => "ko-KR" }));
-  await koreanPage.goto(url, { waitUntil: "load" });
-  await koreanPage.waitForFunction(() => (globalThis.Module?.minegridMessages || []).length > 0,
-                                   { timeout: 60000 });
-  if (!(await koreanPage.evaluate(() => FS.analyzePath("/fonts/hangul.ttf").exists))) {
-    fail("the Korean page started without its face");
+  const locales = [
+    { language: "ko-KR", face: "hangul.ttf", shot: "13-korean-terms.png" },
+    { language: "de-DE", consent: true, shot: "14-german-consent.png" },
+  ];
+  for (const locale of locales) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument((language) => Object.defineProperty(
+        navigator, "language", { get: () => language }), locale.language);
+    await page.goto(url, { waitUntil: "load" });
+    await page.waitForFunction(() => (globalThis.Module?.minegridMessages || []).length > 0,
+                               { timeout: 60000 });
+    await sleep(1500);
+    await page.screenshot({ path: join(outDir, locale.shot) });
+    const state = await page.evaluate(() => ({
+      faces: FS.readdir("/fonts"), messages: Module.minegridMessages }));
+    if (locale.face && !state.faces.includes(locale.face)) {
+      fail(`the ${locale.language} page started without ${locale.face}`);
+    }
+    if (!!locale.consent !== state.messages.includes(42)) {
+      fail(`the ${locale.language} page ${locale.consent ? "missed" : "opened"} the consent screen`);
+    }
+    await context.close();
   }
-  await sleep(1500);
-  await koreanPage.screenshot({ path: join(outDir, "13-korean-terms.png") });
-  await korean.close();
   console.log(JSON.stringify(report));
 } finally {
   await browser.close();
