@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser build and plays it in Debian's Chromium, headless (host/web/test/): the page
 # reaches the menu, stage 1 is played to a win over two tabs, and reloads keep the progress and
-# the round; a few screens are compared with the desktop build's headless screenshots.
+# the round; a few screens are compared with the desktop build's headless screenshots; an online
+# match is played against a bot through a real match service (host/web/test/online-test.sh).
 # puppeteer-core comes from the npm registry, installed once outside the checkout. Screenshots
 # go to build-web/shots/. Usage: web-test.sh
 set -euo pipefail
@@ -33,4 +34,5 @@ for _ in $(seq 50); do
 done
 MINEGRID_WEB_MODULES="$modules/node_modules" node "$root/host/web/test/browser-test.mjs" \
   "http://127.0.0.1:$port/" "$root/build-web/shots" "$desktop_shots"
+"$root/host/web/test/online-test.sh" "$modules/node_modules" "$root/build-web/shots"
 echo "web-test: passed (screenshots in build-web/shots/)"

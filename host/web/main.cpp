@@ -19,6 +19,7 @@
 #include "game/shell/AppDelegate.h"
 #include "host/web/WebHost.h"
 #include "host/web/WebPractice.h"
+#include "host/web/online/WebMatchClient.h"
 
 namespace {
 
@@ -144,9 +145,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void minegrid_start() {
     static WebHost host{language, country};
     free(language);
     free(country);
-    // No match service is configured for the page: online play is the practice opponent.
+    // Online play goes to the match service the page's settings name, or else to the practice
+    // opponent.
     static WebPractice practice;
-    host.setOnlineService(&practice);
+    static online::NativeGameInbox inbox;
+    static const std::unique_ptr<online::WebMatchClient> network =
+        online::WebMatchClient::fromPageSettings(inbox);
+    host.setOnlineService(network ? static_cast<online::OnlineService*>(network.get()) : &practice);
     // The page has one local player, signed in from the start, so online play opens at once.
     NativeBridge::receiveData(host_in::kSignedIn);
     Adapter::getInstance()->setHostLink(&host);
