@@ -1,9 +1,9 @@
 // Safe starts: a random layout outside the opening, repaired where the solver gets stuck.
 #include "solver/safe_start.h"
 
-#include <algorithm>
 #include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "solver/repair.h"
@@ -27,13 +27,19 @@ std::optional<Layout> safeStartLayout(Size size, int mines, int start, std::uint
     }
     if (static_cast<std::size_t>(mines) > outside.size()) return std::nullopt;
 
+    // The draws are the generator's raw numbers reduced by hand, not the standard library's
+    // distributions or shuffle, whose results differ between C++ libraries: a device and the
+    // match service must lay the same mines from the same seed whichever library each has.
     std::mt19937_64 random(seed);
     const auto below = [&](int n) {
-        return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(random));
+        return static_cast<int>(random() % static_cast<std::uint64_t>(n));
     };
     for (int attempt = 0; attempt < options.layouts; ++attempt) {
         Layout layout(size);
-        std::shuffle(outside.begin(), outside.end(), random);
+        for (std::size_t i = outside.size(); i > 1; --i) {
+            std::swap(outside[i - 1],
+                      outside[static_cast<std::size_t>(below(static_cast<int>(i)))]);
+        }
         for (int i = 0; i < mines; ++i) layout.setMine(outside[static_cast<std::size_t>(i)], true);
         // After a repair the solver goes on from where it was stuck rather than from the dig,
         // which is most of the work on a large board; a layout it clears that way is solved

@@ -2,6 +2,8 @@
 // count, the solver clears it from that dig, and a seed always gives the same layout.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "solver/safe_start.h"
 #include "solver/solver.h"
 
@@ -36,6 +38,20 @@ TEST(SafeStartLayout, OpensAnAreaAndNeedsNoGuessFromTheFirstDig) {
             EXPECT_EQ(solver::safeStartLayout(c.size, c.mines, start, seed), layout);
         }
     }
+}
+
+// A device and the match service lay an online board from the same seed, each with its own C++
+// library, so the layout a seed gives is fixed here; a change to it also needs a new fair-start
+// rule number on the wire.
+TEST(SafeStartLayout, ASeedGivesThisLayoutWhicheverLibraryDraws) {
+    const solver::Size size{8, 10};
+    const auto layout = solver::safeStartLayout(size, 11, size.index(7, 9), 1);
+    ASSERT_TRUE(layout);
+    std::vector<int> mines;
+    for (int cell = 0; cell < size.cells(); ++cell) {
+        if (layout->isMine(cell)) mines.push_back(cell);
+    }
+    EXPECT_EQ(mines, (std::vector<int>{24, 33, 35, 37, 41, 53, 59, 62, 74, 75, 76}));
 }
 
 TEST(SafeStartLayout, RefusesWhatCannotBeLaid) {
