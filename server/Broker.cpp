@@ -5,6 +5,7 @@
 #include <nats/nats.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +103,7 @@ std::unique_ptr<Broker> Broker::connect(const std::string& urls, const std::stri
     }
     natsOptions_SetDisconnectedCB(options, &Broker::onDisconnected, broker.get());
     natsOptions_SetReconnectedCB(options, &Broker::onReconnected, broker.get());
+    natsOptions_SetClosedCB(options, &Broker::onClosed, broker.get());
     // Messages of every subscription arrive on one thread, in order.
     natsOptions_UseGlobalMessageDelivery(options, true);
     const natsStatus status = natsConnection_Connect(&broker->connection_, options);
@@ -126,7 +128,10 @@ std::unique_ptr<Broker> Broker::connect(const std::string& urls, const std::stri
 }
 
 Broker::~Broker() {
-    notice_ = nullptr;
+    {
+        const std::lock_guard lock(callbacks_);
+        notice_ = nullptr;
+    }
     for (natsSubscription* sub : subscriptions_) {
         natsSubscription_Unsubscribe(sub);
         natsSubscription_Destroy(sub);
@@ -134,6 +139,10 @@ Broker::~Broker() {
     if (jetStream_) jsCtx_Destroy(jetStream_);
     if (connection_) {
         natsConnection_Close(connection_);
+        std::unique_lock lock(callbacks_);
+        closedSeen_.wait_for(lock, std::chrono::milliseconds(kFlushTimeoutMs),
+                             [this] { return closed_; });
+        lock.unlock();
         natsConnection_Destroy(connection_);
     }
 }
@@ -200,14 +209,24 @@ void Broker::onBounce(natsConnection*, natsSubscription*, natsMsg* msg, void* cl
     natsMsg_Destroy(msg);
 }
 
+void Broker::tell(bool up) {
+    const std::lock_guard lock(callbacks_);
+    if (notice_) notice_(up);
+}
+
 void Broker::onDisconnected(natsConnection*, void* closure) {
-    auto* broker = static_cast<Broker*>(closure);
-    if (broker->notice_) broker->notice_(false);
+    static_cast<Broker*>(closure)->tell(false);
 }
 
 void Broker::onReconnected(natsConnection*, void* closure) {
+    static_cast<Broker*>(closure)->tell(true);
+}
+
+void Broker::onClosed(natsConnection*, void* closure) {
     auto* broker = static_cast<Broker*>(closure);
-    if (broker->notice_) broker->notice_(true);
+    const std::lock_guard lock(broker->callbacks_);
+    broker->closed_ = true;
+    broker->closedSeen_.notify_all();
 }
 
 }  // namespace server

@@ -6,8 +6,10 @@
 // growing without end.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,9 +69,16 @@ class Broker {
     bool keep(__natsSubscription* sub);
     static void onDisconnected(__natsConnection*, void* closure);
     static void onReconnected(__natsConnection*, void* closure);
+    static void onClosed(__natsConnection*, void* closure);
+    void tell(bool up);
 
     __natsConnection* connection_ = nullptr;
     __jsCtx* jetStream_ = nullptr;
+    // libnats calls the connection's callbacks on a thread of its own, up to its closed callback,
+    // which may come after natsConnection_Destroy returns: the broker waits for it before it goes.
+    std::mutex callbacks_;
+    std::condition_variable closedSeen_;
+    bool closed_ = false;
     Notice notice_;
     std::vector<std::unique_ptr<Handler>> handlers_;
     std::vector<std::unique_ptr<Bounce>> bounces_;
