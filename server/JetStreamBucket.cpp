@@ -1,6 +1,13 @@
-// JetStreamBucket: the libnats key-value calls, and the conditional delete and the writes that do
-// not wait, which are plain JetStream publishes on the bucket's subjects with the headers the
-// key-value layer reads.
+// JetStreamBucket: the libnats key-value reads, and the writes as plain JetStream publishes on the
+// bucket's subjects with the headers the key-value layer reads.
+//
+// A conditional write names the key's revision it expects. On a bucket kept in several copies the
+// stream's leader compares that revision with what it has stored, not with the writes it has
+// accepted and not yet stored, so two writes on the same revision sent together may both pass.
+// Each conditional write therefore also carries the message id "<key>@<revision>": the leader
+// notes an id the moment it accepts a message and refuses a second one with the same id, so at
+// most one write on any revision of a key goes through. A create (no revision yet) is checked when
+// the copies store it, which is exact already.
 #include "server/JetStreamBucket.h"
 
 #include <nats/nats.h>
@@ -65,31 +72,57 @@ std::optional<KvEntry> JetStreamBucket::get(const std::string& key) {
     return out;
 }
 
+bool JetStreamBucket::write(const std::string& key, std::string_view value, const char* operation,
+                            std::uint64_t revision) {
+    natsMsg* msg = nullptr;
+    if (!noted(natsMsg_Create(&msg, subjectOf(key).c_str(), nullptr, value.data(),
+                              static_cast<int>(value.size())))) {
+        return false;
+    }
+    if (operation) natsMsgHeader_Set(msg, "KV-Operation", operation);
+    jsPubOptions options;
+    jsPubOptions_Init(&options);
+    const std::string id = key + "@" + std::to_string(revision);
+    if (revision == 0) {
+        options.ExpectNoMessage = true;
+    } else {
+        options.ExpectLastSubjectSeq = revision;
+        options.MsgId = id.c_str();
+    }
+    jsPubAck* ack = nullptr;
+    natsStatus status = js_PublishMsg(&ack, broker_.jetStream(), msg, &options, nullptr);
+    // A duplicate is another write on the same revision that came first: this one lost.
+    if (status == NATS_OK && ack->Duplicate) status = NATS_ERR;
+    jsPubAck_Destroy(ack);
+    natsMsg_Destroy(msg);
+    return noted(status);
+}
+
 bool JetStreamBucket::create(const std::string& key, std::string_view value) {
-    std::uint64_t revision = 0;
-    return noted(kvStore_Create(&revision, store_, key.c_str(), value.data(),
-                                static_cast<int>(value.size())));
+    if (write(key, value, nullptr, 0)) return true;
+    if (unreachable_) return false;
+    // A deleted key keeps its delete marker as its last message: the create replaces the marker
+    // on the marker's revision.
+    natsMsg* last = nullptr;
+    if (!noted(js_GetLastMsg(&last, broker_.jetStream(), ("KV_" + name_).c_str(),
+                             subjectOf(key).c_str(), nullptr, nullptr))) {
+        return false;
+    }
+    const char* operation = nullptr;
+    const bool deleted =
+        natsMsgHeader_Get(last, "KV-Operation", &operation) == NATS_OK && operation != nullptr;
+    const std::uint64_t revision = natsMsg_GetSequence(last);
+    natsMsg_Destroy(last);
+    return deleted && write(key, value, nullptr, revision);
 }
 
 bool JetStreamBucket::update(const std::string& key, std::string_view value,
                              std::uint64_t revision) {
-    std::uint64_t next = 0;
-    return noted(kvStore_Update(&next, store_, key.c_str(), value.data(),
-                                static_cast<int>(value.size()), revision));
+    return revision != 0 && write(key, value, nullptr, revision);
 }
 
 bool JetStreamBucket::erase(const std::string& key, std::uint64_t revision) {
-    natsMsg* msg = nullptr;
-    if (!noted(natsMsg_Create(&msg, subjectOf(key).c_str(), nullptr, nullptr, 0))) return false;
-    natsMsgHeader_Set(msg, "KV-Operation", "DEL");
-    jsPubOptions options;
-    jsPubOptions_Init(&options);
-    options.ExpectLastSubjectSeq = revision;
-    jsPubAck* ack = nullptr;
-    const natsStatus status = js_PublishMsg(&ack, broker_.jetStream(), msg, &options, nullptr);
-    jsPubAck_Destroy(ack);
-    natsMsg_Destroy(msg);
-    return noted(status);
+    return revision != 0 && write(key, {}, "DEL", revision);
 }
 
 std::vector<KvEntry> JetStreamBucket::list(const std::string& pattern) {
@@ -113,6 +146,17 @@ std::vector<KvEntry> JetStreamBucket::list(const std::string& pattern) {
     }
     kvWatcher_Destroy(watcher);
     return out;
+}
+
+std::string JetStreamBucket::leader() {
+    jsStreamInfo* info = nullptr;
+    if (js_GetStreamInfo(&info, broker_.jetStream(), ("KV_" + name_).c_str(), nullptr, nullptr) !=
+        NATS_OK) {
+        return "";
+    }
+    std::string name = info->Cluster && info->Cluster->Leader ? info->Cluster->Leader : "";
+    jsStreamInfo_Destroy(info);
+    return name;
 }
 
 void JetStreamBucket::put(const std::string& key, std::string_view value) {

@@ -38,8 +38,14 @@ class JetStreamBucket : public KeyValue {
     void put(const std::string& key, std::string_view value) override;
     void remove(const std::string& key) override;
     bool unreachable() const override { return unreachable_; }
+    // The name of the broker node that leads the bucket's copies ("" when it cannot be told).
+    std::string leader();
 
   private:
+    // A publish that changes the key only while its last revision is `revision` (0: only while
+    // it has none); `operation` is the key-value layer's DEL or PURGE, or nullptr for a value.
+    bool write(const std::string& key, std::string_view value, const char* operation,
+               std::uint64_t revision);
     // Notes whether the call failed for want of the bucket; true when it succeeded.
     bool noted(int status);
     JetStreamBucket(Broker& broker, std::string name) : broker_(broker), name_(std::move(name)) {}

@@ -94,9 +94,9 @@ void usage() {
         "                     (default 5)\n"
         "  --instance NAME    this instance's id in addresses and match ids (a-z, 0-9, up to\n"
         "                     16; default: a fresh random id); refused while another holds it\n"
-        "  --replicas N       copies of the match records and leases when this instance\n"
+        "  --replicas N       copies of the lobby, the match records and the leases when it\n"
         "                     creates their buckets: 1 on one broker (default), 3 on a cluster\n"
-        "                     of three nodes (the lobby keeps one copy)\n"
+        "                     of three nodes\n"
         "  --grace SECONDS    how long a dropped player may take to rejoin (default 20)\n"
         "  --threads N        gateway threads (default: one per core, at most 8)\n"
         "  --max-connections N  players connected at once (default 50000, fewer when the\n"
@@ -302,11 +302,9 @@ int main(int argc, char** argv) {
     const auto leases = openBucket(
         *broker, {"mg-instances", options.replicas, server::Instances::kLeaseSeconds, true});
     const auto state = openBucket(*broker, {"mg-state", options.replicas, 0, false});
-    // The lobby's pools and codes and the owner keys live on compare and set, which a clustered
-    // stream of nats-server 2.9.10 does not make exact (two conditional writes on the same
-    // revision, in flight together, may both be accepted): their bucket has one copy, whose node
-    // decides every condition alone.
-    const auto lobbyBucket = openBucket(*broker, {"mg-lobby", 1, 0, false});
+    // The lobby's pools and codes and the owner keys live on compare and set; they are kept in
+    // as many copies as the records, so the lobby goes on while a node is down.
+    const auto lobbyBucket = openBucket(*broker, {"mg-lobby", options.replicas, 0, false});
     if (!leases || !state || !lobbyBucket) return 1;
 
     const bool named = !options.instance.empty();
@@ -444,6 +442,11 @@ int main(int argc, char** argv) {
     if (gateway.webPort() >= 0) {
         std::fprintf(stderr, "minegrid-match: WebSocket listener on %s:%d (%s)\n",
                      gatewaySettings.webHost.c_str(), gateway.webPort(), tls ? "wss" : "ws");
+    }
+    const std::string lobbyLeader = lobbyBucket->leader();
+    if (!lobbyLeader.empty()) {
+        std::fprintf(stderr, "minegrid-match: the lobby's bucket is led by node %s\n",
+                     lobbyLeader.c_str());
     }
     gateway.run(stopping);
     timers.join();

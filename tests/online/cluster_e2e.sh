@@ -88,6 +88,7 @@ await-notice 10 left the match"
 rows=(
   "quick-across   0      1       none           w_plain         l_plain"
   "invite-across  2      0       invite         w_plain         l_plain"
+  "lobby-crowd    0,1,2  0,1,2   crowd          -               -"
   "holder-killed  0      1,2,0   kill-instance  w_waits         l_back"
   "gateway-killed 0,2,1  1       kill-gateway   w_back          l_waits"
   "grace-over     0      1       kill-gateway   l_long          w_grace"
@@ -146,12 +147,95 @@ late_rejoin_refused() {
   [[ "$reply" == *'"op":"nomatch"'* ]] || fail "$row: a rejoin after the grace got '$reply'"
 }
 
+# A bare client of the gateway asking for a quick match (mode 0) and keeping every line it gets in
+# $work/NAME.crowd until $work/crowd-over exists. A ghost leaves once it is queued. A player told
+# "unavailable" before its match starts asks again a moment later, as a person would.
+crowd_player() {
+  local name="$1" port="$2" ghost="${3:-}" fd line pinged=$SECONDS
+  local ask="{\"op\":\"quick\",\"mode\":0,\"name\":\"$name\",\"country\":\"none\"}"
+  exec {fd}<>"/dev/tcp/127.0.0.1/$port" || return
+  printf '%s\n' "$ask" >&"$fd"
+  while [[ ! -f "$work/crowd-over" ]]; do
+    if read -r -t 1 line <&"$fd"; then
+      printf '%s\n' "$line" >>"$work/$name.crowd"
+      [[ -n "$ghost" && "$line" == *'"op":"queued"'* ]] && break
+      [[ "$line" == *'"op":"unavailable"'* ]] && ! grep -q '"op":"start"' "$work/$name.crowd" &&
+        sleep 1 && printf '%s\n' "$ask" >&"$fd"
+    fi
+    ((SECONDS > pinged)) && printf '{"op":"ping"}\n' >&"$fd" && pinged=$SECONDS
+  done
+  exec {fd}>&-
+}
+# Many players quick-match through every gateway at once, a crowd before and one after the node
+# leading the lobby's bucket is killed, with ghosts (asked, then gone) before each crowd. Every
+# player who stays is paired exactly once, seat 0 with seat 1 of the same match, and no ghost is.
+crowd_row() {
+  local name="$1" per_wave=24 n i g wave leader names=() ghosts=()
+  for wave in 1 2; do
+    for g in 0 1 2; do
+      n="ghost$wave$g"
+      ghosts+=("$n")
+      crowd_player "$n" "${gateways[$g]##*:}" ghost &
+      pids+=("$!")
+      local waited=0
+      until grep -q '"op":"queued"' "$work/$n.crowd" 2>/dev/null || ((waited > 300)); do
+        sleep 0.1
+        waited=$((waited + 1))
+      done
+    done
+    # The ghosts' connections are closed and the lobby has heard it before the crowd comes.
+    sleep 2
+    for ((i = 0; i < per_wave; i++)); do
+      n="crowd$wave-$i"
+      names+=("$n")
+      crowd_player "$n" "${gateways[$((i % 3))]##*:}" &
+      pids+=("$!")
+    done
+    if ((wave == 1)); then
+      sleep 2
+      leader="$(grep -ho 'lobby.s bucket is led by node [a-c]' "$cluster_dir"/instance-*.log | tail -1)"
+      leader="${leader##* }"
+      [[ -n "$leader" ]] || { fail "$name: no instance said which node leads the lobby"; leader=a; }
+      kill -9 "$(cat "$cluster_dir/node-$leader.pid")"
+    fi
+  done
+  local waited=0
+  until (($(grep -l '"op":"start"' "$work"/crowd*.crowd 2>/dev/null | wc -l) >= ${#names[@]})) ||
+    ((waited > 900)); do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  touch "$work/crowd-over"
+  declare -A seats=()
+  local start match
+  for n in "${names[@]}"; do
+    start="$(grep '"op":"start"' "$work/$n.crowd" 2>/dev/null)"
+    [[ "$(grep -c . <<<"$start")" == 1 && -n "$start" ]] ||
+      { fail "$name: $n got $(grep -c '"op":"start"' "$work/$n.crowd" 2>/dev/null) starts"; continue; }
+    match="$(field "$start" match)"
+    seats[$match]+="$(field "$start" seat)"
+  done
+  for match in "${!seats[@]}"; do
+    [[ "${seats[$match]}" == 01 || "${seats[$match]}" == 10 ]] ||
+      fail "$name: match $match has the seats '${seats[$match]}' among the players who stayed"
+  done
+  for n in "${ghosts[@]}"; do
+    ! grep -q '"op":"start"' "$work/$n.crowd" 2>/dev/null || fail "$name: the ghost $n was paired"
+  done
+  echo "   ${#names[@]} players, ${#seats[@]} matches, $(grep -l unavailable "$work"/crowd*.crowd | wc -l) asked again; node $leader killed"
+}
+
 run_row() {
   local name="$1" first="$2" second="$3" fault="$4" first_script="${!5}" second_script="${!6}"
   local a="${name%%-*}a" b="${name%%-*}b"
   echo "== $name"
-  if [[ "$fault" != none && "$fault" != invite ]] || [[ -z "$cluster_pid" ]]; then
+  if [[ "$fault" != none && "$fault" != invite && "$fault" != crowd ]] || [[ -z "$cluster_pid" ]]; then
     start_cluster "$name" || return
+  fi
+  if [[ "$fault" == crowd ]]; then
+    crowd_row "$name"
+    stop_cluster
+    return
   fi
   if [[ "$fault" == invite ]]; then
     player "$a" "$(gateways_of "$first")" "send 14
