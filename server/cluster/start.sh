@@ -70,7 +70,7 @@ free_port() {
   done
 }
 
-[[ -f "$dir/users.conf" ]] || "$here/../broker/make-credentials.sh" "$dir" >/dev/null
+[[ -f "$dir/users.conf" && -f "$dir/routes.conf" ]] || "$here/../broker/make-credentials.sh" "$dir" >/dev/null
 cp "$here/node.conf" "$dir/node.conf"
 nodes=(a b c)
 # Waits up to $2 tenths of a second for the command in $1 to succeed.
@@ -90,8 +90,10 @@ start_nodes() {
   for i in 0 1 2; do
     if [[ -n "$fixed" ]]; then route[${nodes[$i]}]=$((6222 + i)); else route[${nodes[$i]}]="$(free_port)"; fi
   done
-  export MG_ROUTE_A="nats://127.0.0.1:${route[a]}" MG_ROUTE_B="nats://127.0.0.1:${route[b]}"
-  export MG_ROUTE_C="nats://127.0.0.1:${route[c]}"
+  local login
+  login="$(cat "$dir/routes.credentials")"
+  export MG_ROUTE_A="nats://$login@127.0.0.1:${route[a]}" MG_ROUTE_B="nats://$login@127.0.0.1:${route[b]}"
+  export MG_ROUTE_C="nats://$login@127.0.0.1:${route[c]}"
   node_pids=()
   for i in 0 1 2; do
     node="${nodes[$i]}"
