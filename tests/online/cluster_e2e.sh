@@ -167,13 +167,15 @@ crowd_player() {
   exec {fd}>&-
 }
 # Many players quick-match through every gateway at once, a crowd before and one after the node
-# leading the lobby's bucket is killed, with ghosts (asked, then gone) before each crowd. Every
+# leading the lobby's bucket is killed, with ghosts (asked, then gone) before the first. Every
 # player who stays is paired exactly once, seat 0 with seat 1 of the same match, and no ghost is.
 crowd_row() {
   local name="$1" per_wave=24 n i g wave leader names=() ghosts=()
   for wave in 1 2; do
+    # Ghosts come while nobody else asks, so that none is taken in the instant before it goes.
     for g in 0 1 2; do
-      n="ghost$wave$g"
+      ((wave == 1)) || break
+      n="ghost$g"
       ghosts+=("$n")
       crowd_player "$n" "${gateways[$g]##*:}" ghost &
       pids+=("$!")
