@@ -61,6 +61,7 @@ class Broker {
     // handlers use may go away; the connection stays for JetStream.
     void stopDeliveries();
     __jsCtx* jetStream() const { return jetStream_; }
+    __natsConnection* connection() const { return connection_; }
 
   private:
     Broker() = default;

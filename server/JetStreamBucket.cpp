@@ -21,6 +21,10 @@ namespace {
 // How long a listing waits for the bucket's entries.
 constexpr int kListTimeoutMs = 2000;
 constexpr std::int64_t kNanosPerSecond = 1000000000;
+// How long a write that does not wait may go unanswered before it counts as failed (and is
+// sent again), and how many may be on their way at once.
+constexpr int kAnswerWaitMs = 2000;
+constexpr std::int64_t kAsyncPending = 65536;
 
 }  // namespace
 
@@ -50,6 +54,7 @@ std::unique_ptr<JetStreamBucket> JetStreamBucket::open(Broker& broker,
 }
 
 JetStreamBucket::~JetStreamBucket() {
+    if (answering_) jsCtx_Destroy(answering_);
     if (store_) kvStore_Destroy(store_);
 }
 
@@ -157,6 +162,68 @@ std::string JetStreamBucket::leader() {
     std::string name = info->Cluster && info->Cluster->Leader ? info->Cluster->Leader : "";
     jsStreamInfo_Destroy(info);
     return name;
+}
+
+bool JetStreamBucket::answerWrites(Acked acked) {
+    acked_ = std::move(acked);
+    jsOptions options;
+    jsOptions_Init(&options);
+    options.Wait = kAnswerWaitMs;
+    options.PublishAsync.MaxPending = kAsyncPending;
+    options.PublishAsync.AckHandler = &JetStreamBucket::onAnswer;
+    options.PublishAsync.AckHandlerClosure = this;
+    return natsConnection_JetStream(&answering_, broker_.connection(), &options) == NATS_OK;
+}
+
+void JetStreamBucket::stopAnswers() {
+    const std::lock_guard lock(answerMutex_);
+    acked_ = nullptr;
+}
+
+bool JetStreamBucket::writeAsync(const std::string& key, const std::string* value,
+                                 std::uint64_t revision) {
+    natsMsg* msg = nullptr;
+    if (natsMsg_Create(&msg, subjectOf(key).c_str(), nullptr, value ? value->data() : nullptr,
+                       value ? static_cast<int>(value->size()) : 0) != NATS_OK) {
+        return false;
+    }
+    if (!value) {
+        natsMsgHeader_Set(msg, "KV-Operation", "PURGE");
+        natsMsgHeader_Set(msg, "Nats-Rollup", "sub");
+    }
+    jsPubOptions options;
+    jsPubOptions_Init(&options);
+    options.MaxWait = kAnswerWaitMs;
+    const std::string id = key + "@" + std::to_string(revision);
+    if (revision == 0) {
+        options.ExpectNoMessage = true;
+    } else {
+        options.ExpectLastSubjectSeq = revision;
+        options.MsgId = id.c_str();
+    }
+    // On success the library owns the message; otherwise it is still ours.
+    if (js_PublishMsgAsync(answering_, &msg, &options) == NATS_OK) return true;
+    natsMsg_Destroy(msg);
+    return false;
+}
+
+void JetStreamBucket::onAnswer(jsCtx*, natsMsg* msg, jsPubAck* ack, jsPubAckErr* error,
+                               void* closure) {
+    auto* bucket = static_cast<JetStreamBucket*>(closure);
+    const std::string prefix = bucket->subjectOf("");
+    const std::string subject = natsMsg_GetSubject(msg);
+    natsMsg_Destroy(msg);
+    if (!subject.starts_with(prefix)) return;
+    const std::string key = subject.substr(prefix.size());
+    const std::lock_guard lock(bucket->answerMutex_);
+    if (!bucket->acked_) return;
+    if (ack) {
+        bucket->acked_(key, ack->Duplicate ? WriteResult::kDuplicate : WriteResult::kStored,
+                       ack->Sequence);
+    } else {
+        const bool moved = error && error->ErrCode == JSStreamWrongLastSequenceErr;
+        bucket->acked_(key, moved ? WriteResult::kConflict : WriteResult::kFailed, 0);
+    }
 }
 
 void JetStreamBucket::put(const std::string& key, std::string_view value) {

@@ -3,12 +3,18 @@
 // live forgets a key that was not written again within it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/KeyValue.h"
 
 struct __kvStore;
+struct __jsCtx;
+struct __natsMsg;
+struct jsPubAck;
+struct jsPubAckErr;
 
 namespace server {
 
@@ -38,6 +44,14 @@ class JetStreamBucket : public KeyValue {
     void put(const std::string& key, std::string_view value) override;
     void remove(const std::string& key) override;
     bool unreachable() const override { return unreachable_; }
+    // Writes that do not wait, each answered through `acked` on the broker's thread: a value (or
+    // a removal, for nullptr) stored only while the key's last revision is `revision` (0: none).
+    using Acked =
+        std::function<void(const std::string& key, WriteResult result, std::uint64_t revision)>;
+    bool answerWrites(Acked acked);
+    // No answer reaches `acked` after this returns (what it uses may go then).
+    void stopAnswers();
+    bool writeAsync(const std::string& key, const std::string* value, std::uint64_t revision);
     // The name of the broker node that leads the bucket's copies ("" when it cannot be told).
     std::string leader();
 
@@ -51,9 +65,15 @@ class JetStreamBucket : public KeyValue {
     JetStreamBucket(Broker& broker, std::string name) : broker_(broker), name_(std::move(name)) {}
     std::string subjectOf(const std::string& key) const { return "$KV." + name_ + "." + key; }
 
+    static void onAnswer(__jsCtx*, __natsMsg* msg, jsPubAck* ack, jsPubAckErr* error,
+                         void* closure);
+
     Broker& broker_;
     std::string name_;
     __kvStore* store_ = nullptr;
+    __jsCtx* answering_ = nullptr;  // the context of writeAsync, whose answers go to acked_
+    std::mutex answerMutex_;        // between the broker's thread and stopAnswers
+    Acked acked_;
     bool unreachable_ = false;
 };
 

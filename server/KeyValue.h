@@ -20,6 +20,11 @@ struct KvEntry {
     std::uint64_t revision = 0;
 };
 
+// How the broker answered a write that did not wait: stored; refused as a second write on the
+// revision it expected (a duplicate of the one that came first); refused because the key has
+// moved on from that revision; or not answered (the broker or the bucket's leader was away).
+enum class WriteResult { kStored, kDuplicate, kConflict, kFailed };
+
 class KeyValue {
   public:
     virtual ~KeyValue() = default;

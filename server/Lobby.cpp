@@ -101,7 +101,10 @@ std::optional<Invite> Lobby::readInvite(const KvEntry& entry, double now) const 
 std::optional<Invite> Lobby::find(const std::string& code, double now) {
     const std::optional<KvEntry> entry = state_.get(codeKey(code));
     if (!entry) return std::nullopt;
-    return readInvite(*entry, now);
+    std::optional<Invite> invite = readInvite(*entry, now);
+    // A code whose inviter is gone for good is cleared by whoever finds it.
+    if (!invite) state_.erase(entry->key, entry->revision);
+    return invite;
 }
 
 std::optional<Invite> Lobby::take(const std::string& code, double now) {
@@ -124,6 +127,15 @@ void Lobby::close(const std::string& code, const std::string& address) {
         const std::optional<Json::Value> value = parseRecord(entry->value);
         if (value && wire::text(*value, "address") != address) return;
         if (state_.erase(key, entry->revision) || state_.unreachable()) return;
+    }
+}
+
+void Lobby::dropCodesOf(const std::string& instance) {
+    for (const KvEntry& entry : state_.list("code.*")) {
+        const std::optional<Json::Value> value = parseRecord(entry.value);
+        if (value && instanceOfAddress(wire::text(*value, "address")) == instance) {
+            state_.erase(entry.key, entry.revision);
+        }
     }
 }
 

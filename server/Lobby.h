@@ -52,6 +52,8 @@ class Lobby {
     std::optional<Invite> take(const std::string& code, double now);
     // Drops the code if the address still holds it.
     void close(const std::string& code, const std::string& address);
+    // Drops every code of the players on the gateway of a dead instance.
+    void dropCodesOf(const std::string& instance);
 
   private:
     std::optional<Invite> readInvite(const KvEntry& entry, double now) const;

@@ -219,6 +219,7 @@ void MatchCore::startRound(Match& match) {
         randomBytes(&seat.seed, sizeof seat.seed);
         seat.moves.clear();
         seat.replay.reset();
+        seat.decision = Json::Value();
         const Player& other = match.seats[1 - s].player;
         Json::Value start = object("start");
         start["match"] = match.id;
@@ -316,6 +317,8 @@ void MatchCore::move(Match& match, int seat, const Json::Value& request, double 
         return decide(match, seat, lost, won);
     }
     self.moves.push_back(packMove(*tool, *column, *row));
+    // Stored before anything follows from it, so whoever takes the match over replays it too.
+    changed_.insert(match.id);
     if (replay.minesLeft() != counter || replay.lives() != lives) {
         Json::Value out = object("msg");
         out["n"] = kCounter;
@@ -338,6 +341,8 @@ void MatchCore::move(Match& match, int seat, const Json::Value& request, double 
 void MatchCore::decide(Match& match, int loser, const Json::Value& toLoser,
                        const Json::Value& toWinner) {
     for (Seat& seat : match.seats) seat.reported = true;
+    match.seats[loser].decision = toLoser;
+    match.seats[1 - loser].decision = toWinner;
     changed_.insert(match.id);
     toSeat(match, loser, toLoser);
     toSeat(match, 1 - loser, toWinner);
@@ -372,10 +377,14 @@ void MatchCore::rejoin(const std::string& from, const Json::Value& request) {
     reply["match"] = match.id;
     reply["round"] = match.round;
     deliver_(from, reply);
+    // How the round ended may have been sent to the old connection just as it went.
+    bool decisionBuffered = false;
     while (!seat.buffered.empty()) {
+        decisionBuffered = decisionBuffered || seat.buffered.front() == seat.decision;
         deliver_(from, seat.buffered.front());
         seat.buffered.pop_front();
     }
+    if (seat.decision.isObject() && !decisionBuffered) deliver_(from, seat.decision);
     toSeat(match, 1 - *seatIndex, object("back"));
 }
 
@@ -455,6 +464,12 @@ std::size_t MatchCore::adopt(const std::vector<Json::Value>& records, const Lobb
         for (int s = 0; s < 2; ++s) {
             if (held.seats[s].connected && !alive(held.seats[s].player.address)) {
                 seatGone(held, s, now);
+            }
+        }
+        // The instance that died may have stored how the round ended and not told it yet.
+        for (const Seat& seat : held.seats) {
+            if (seat.connected && seat.decision.isObject()) {
+                deliver_(seat.player.address, seat.decision);
             }
         }
         changed_.insert(id);

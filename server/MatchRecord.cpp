@@ -29,6 +29,7 @@ bool readSeat(const Json::Value& record, Seat& seat) {
     for (const Json::Value& message : record["buffered"]) {
         if (message.isObject()) seat.buffered.push_back(message);
     }
+    if (record["decision"].isObject()) seat.decision = record["decision"];
     seat.seed =
         record["seed"].isString() ? std::strtoull(record["seed"].asCString(), nullptr, 16) : 0;
     for (const Json::Value& move : record["moves"]) {
@@ -100,6 +101,7 @@ Json::Value matchRecord(const Match& match) {
         s["rematch"] = seat.rematch;
         s["buffered"] = Json::Value(Json::arrayValue);
         for (const Json::Value& message : seat.buffered) s["buffered"].append(message);
+        if (seat.decision.isObject()) s["decision"] = seat.decision;
         char seed[17];
         std::snprintf(seed, sizeof seed, "%016llx", static_cast<unsigned long long>(seat.seed));
         s["seed"] = seed;

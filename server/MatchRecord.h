@@ -33,9 +33,12 @@ struct Seat {
     bool reported = false;  // the service decided how this round ended for the seat
     bool rematch = false;
     std::deque<Json::Value> buffered;  // what waits for delivery while the seat is gone
-    std::uint64_t seed = 0;            // this round's mines, with the player's first dig
-    std::vector<int> moves;            // this round's moves played, packed by packMove
-    std::shared_ptr<Replay> replay;    // the round's board, made at the first move (not stored)
+    // What the seat was told of how this round ended (null while it goes on): told again when
+    // the seat comes back or the match is taken over, in case it was lost on the way.
+    Json::Value decision;
+    std::uint64_t seed = 0;          // this round's mines, with the player's first dig
+    std::vector<int> moves;          // this round's moves played, packed by packMove
+    std::shared_ptr<Replay> replay;  // the round's board, made at the first move (not stored)
 };
 
 // One move as a seat's record keeps it.

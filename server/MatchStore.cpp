@@ -17,17 +17,18 @@ bool MatchStore::claimOwn() {
     return owners_.create(key, self_) || (owners_.get(key) && owners_.get(key)->value == self_);
 }
 
-void MatchStore::save(const std::string& id, const Json::Value* record) {
-    if (record) {
-        records_.put("match." + id, recordText(*record));
-    } else {
-        records_.remove("match." + id);
-    }
-}
-
 bool MatchStore::takenFrom(const std::string& prefix) {
     const std::optional<KvEntry> owner = owners_.get("owner." + prefix);
-    return owner && owner->value != self_;
+    // A held prefix's key goes only when another instance took it over and then gave it up.
+    if (!owner) return !owners_.unreachable();
+    return owner->value != self_;
+}
+
+bool MatchStore::releaseIfDone(const std::string& prefix) {
+    if (!records_.list(recordKey(prefix + ".*")).empty() || records_.unreachable()) return false;
+    const std::optional<KvEntry> owner = owners_.get("owner." + prefix);
+    if (owners_.unreachable()) return false;
+    return !owner || (owner->value == self_ && owners_.erase(owner->key, owner->revision));
 }
 
 std::vector<MatchStore::Adopted> MatchStore::adoptOrphans(
@@ -37,10 +38,12 @@ std::vector<MatchStore::Adopted> MatchStore::adoptOrphans(
         if (owner.value == self_ || alive(owner.value)) continue;
         const std::string prefix = owner.key.substr(kOwnerPrefix);
         if (!owners_.update(owner.key, self_, owner.revision)) continue;
-        Adopted taken{prefix, {}};
-        for (const KvEntry& entry : records_.list("match." + prefix + ".*")) {
+        Adopted taken{prefix, {}, {}};
+        for (const KvEntry& entry : records_.list(recordKey(prefix + ".*"))) {
             const std::optional<Json::Value> record = parseRecord(entry.value);
-            if (record) taken.records.push_back(*record);
+            if (!record) continue;
+            taken.records.push_back(*record);
+            taken.revisions.push_back(entry.revision);
         }
         adopted.push_back(std::move(taken));
     }

@@ -7,6 +7,7 @@
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,16 +23,20 @@ class MatchStore {
 
     // Takes the instance's own prefix; false when the bucket refused.
     bool claimOwn();
-    // Writes the record (or removes it, for nullptr) without waiting for the broker.
-    void save(const std::string& id, const Json::Value* record);
+    // The key of a match's record (written by RecordWriter).
+    static std::string recordKey(const std::string& id) { return "match." + id; }
 
     struct Adopted {
         std::string prefix;
         std::vector<Json::Value> records;
+        std::vector<std::uint64_t> revisions;  // each record's, as it was read
     };
     // Whether another instance holds the prefix now (it took this one for dead); false also when
     // the bucket cannot say.
     bool takenFrom(const std::string& prefix);
+    // Gives up a prefix taken over once none of its matches is left: its owner key goes, so the
+    // owner keys of instances that died do not pile up. False while it still has matches.
+    bool releaseIfDone(const std::string& prefix);
     // Takes over the prefixes whose owner is not alive (maybe none).
     std::vector<Adopted> adoptOrphans(const std::function<bool(const std::string&)>& alive);
 

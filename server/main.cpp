@@ -28,6 +28,7 @@
 #include "server/MatchCore.h"
 #include "server/MatchRecord.h"
 #include "server/MatchStore.h"
+#include "server/RecordWriter.h"
 #include "server/TlsServer.h"
 #include "server/protocol/Wire.h"
 
@@ -353,14 +354,38 @@ int main(int argc, char** argv) {
     coreSettings.graceSeconds = options.grace;
     coreSettings.inviteLimit = static_cast<std::size_t>(options.maxCodes);
     coreSettings.instance = self;
+    // The records are written without waiting, and what the core tells players goes out once
+    // the records it follows from are stored (RecordWriter).
+    server::RecordWriter writer(
+        [&state](const std::string& key, const std::string* value, std::uint64_t revision) {
+            return state->writeAsync(key, value, revision);
+        },
+        [&state](const std::string& key, bool* reachable) {
+            std::optional<server::KvEntry> entry = state->get(key);
+            *reachable = !state->unreachable();
+            return entry;
+        },
+        [&broker](const std::string& address, const std::string& line) {
+            broker->publish(address, line);
+        });
+    if (!state->answerWrites(
+            [&writer](const std::string& key, server::WriteResult result, std::uint64_t revision) {
+                writer.acknowledged(key, result, revision);
+            })) {
+        std::fprintf(stderr, "minegrid-match: cannot write the match records\n");
+        return 1;
+    }
     server::MatchCore core(
         coreSettings,
-        [&broker](const std::string& address, const Json::Value& object) {
-            broker->publish(address, wire::line(object));
+        [&writer](const std::string& address, const Json::Value& object) {
+            writer.hold(address, wire::line(object));
         },
         lobby);
-    core.setPersist(
-        [&store](const std::string& id, const Json::Value* record) { store.save(id, record); });
+    core.setPersist([&writer](const std::string& id, const Json::Value* record) {
+        if (!record) return writer.save(server::MatchStore::recordKey(id), nullptr);
+        const std::string text = server::recordText(*record);
+        writer.save(server::MatchStore::recordKey(id), &text);
+    });
 
     // Requests arrive wrapped by a gateway: {"from": address, "body": request}.
     const auto toCore = [&](std::string_view, std::string_view data) {
@@ -370,6 +395,7 @@ int main(int argc, char** argv) {
         if (!from.starts_with("mg.gw.")) return;
         const std::lock_guard lock(coreMutex);
         core.handle(from, (*envelope)["body"], secondsNow());
+        writer.commit();
     };
     const auto holdMatches = [&](const std::string& prefix) {
         return broker->subscribe(server::Gateway::matchSubject(prefix + ".*"), "", toCore);
@@ -399,6 +425,18 @@ int main(int argc, char** argv) {
             const double now = secondsNow();
             const std::lock_guard lock(coreMutex);
             core.tick(now);
+            writer.commit();
+            writer.retry();
+            // Another instance wrote a record this one holds: it took the matches over while
+            // this one was cut off, and nothing this one says of them reaches a player any more.
+            if (writer.fenced()) {
+                std::fprintf(stderr,
+                             "minegrid-match: a match was taken over by another instance; "
+                             "stopping\n");
+                takenOver = true;
+                stopping = true;
+                break;
+            }
             if (now < nextRenew) continue;
             nextRenew = now + server::Instances::kRenewSeconds;
             instances->renew();
@@ -407,6 +445,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "minegrid-match: instance %s lost\n", id.c_str());
             }
             if (!lost.empty()) core.gatewaysLost(alive, now);
+            writer.commit();
             if (lost.empty() && now < nextAdopt) continue;
             nextAdopt = now + kAdoptSeconds;
             // An instance that was cut off long enough for its lease to run out has had its
@@ -421,10 +460,21 @@ int main(int argc, char** argv) {
                 stopping = true;
             }
             if (stopping) break;
+            // Prefixes taken over whose matches have all ended are given up again.
+            std::erase_if(held, [&](const std::string& prefix) {
+                return prefix != self && store.releaseIfDone(prefix);
+            });
             const auto ownerAlive = [&](const std::string& id) { return instances->alive(id); };
             for (const server::MatchStore::Adopted& adopted : store.adoptOrphans(ownerAlive)) {
+                for (std::size_t i = 0; i < adopted.records.size(); ++i) {
+                    writer.known(
+                        server::MatchStore::recordKey(wire::text(adopted.records[i], "id")),
+                        adopted.revisions[i]);
+                }
                 const std::size_t taken = core.adopt(adopted.records, alive, now);
+                writer.commit();
                 held.push_back(adopted.prefix);
+                lobby.dropCodesOf(adopted.prefix);
                 if (!holdMatches(adopted.prefix)) {
                     std::fprintf(stderr, "minegrid-match: cannot hold the matches of %s\n",
                                  adopted.prefix.c_str());
@@ -453,5 +503,6 @@ int main(int argc, char** argv) {
     gatewayForNotice = nullptr;
     // The core and the gateway are gone before the broker: no delivery may reach them then.
     broker->stopDeliveries();
+    state->stopAnswers();
     return takenOver ? 1 : 0;
 }

@@ -152,6 +152,26 @@ TEST_F(SharedLobbyTest, ACodeFromOneInstanceIsAcceptedOnceOnAnother) {
     }
 }
 
+TEST_F(SharedLobbyTest, TheCodesOfADeadInstancesPlayersLeaveTheBucket) {
+    std::vector<std::string> codes;
+    for (const std::string& inviter : {on("a", 1), on("a", 2), on("b", 1)}) {
+        send(inviter, R"({"op":"invite","mode":20,"name":"ann","country":"kr"})");
+        ASSERT_EQ(ops(inviter), Ops{"code"});
+        codes.push_back(lastOf(inviter)["code"].asString());
+    }
+    dead.insert("a");
+    // The first look-up of a dead inviter's code clears it; the instance that takes the dead
+    // one's matches over clears the rest.
+    send(on("c", 1), R"({"op":"lookup","code":")" + codes[0] + "\"}");
+    EXPECT_EQ(ops(on("c", 1)), Ops{"nocode"});
+    EXPECT_FALSE(state.get("code." + codes[0]));
+    EXPECT_TRUE(state.get("code." + codes[1]));
+    server::Lobby lobby(state, [](const std::string&) { return true; });
+    lobby.dropCodesOf("a");
+    EXPECT_FALSE(state.get("code." + codes[1]));
+    EXPECT_TRUE(state.get("code." + codes[2])) << "a live instance's code stays";
+}
+
 TEST_F(SharedLobbyTest, AMatchGoesOnAtTheInstanceThatAdoptsItsRecord) {
     quick(on("a", 1));
     quick(on("b", 1));
@@ -159,6 +179,11 @@ TEST_F(SharedLobbyTest, AMatchGoesOnAtTheInstanceThatAdoptsItsRecord) {
     ASSERT_EQ(ops(on("b", 1)), Ops{"start"});
     const Json::Value startB = lastOf(on("b", 1));
     const std::string match = startB["match"].asString();
+    // Bob's flag is in the record before anything follows from it.
+    instance("b").handle(on("b", 1),
+                         *wire::parse(R"({"op":"move","round":1,"tool":1,"c":0,"r":0})"), now);
+    ASSERT_EQ(records.at(match)["seats"][startB["seat"].asInt()]["moves"].size(), 1u);
+    ops(on("a", 1));
     // Ann gives up: her message goes to the holder, b, which decides the round.
     instance("b").handle(on("a", 1), *wire::parse(R"({"op":"msg","n":2,"round":1})"), now);
     ops(on("a", 1));
@@ -171,7 +196,8 @@ TEST_F(SharedLobbyTest, AMatchGoesOnAtTheInstanceThatAdoptsItsRecord) {
     };
     now += 9;
     ASSERT_EQ(instance("c").adopt({records.at(match)}, alive, now), 1u);
-    EXPECT_EQ(ops(on("a", 1)), Ops{"reconnecting"}) << "bob's gateway is gone";
+    EXPECT_EQ(ops(on("a", 1)), (Ops{"reconnecting", "outcome"}))
+        << "bob's gateway is gone; ann is told her round's end again, in case b died before";
     const auto toC = [&](const std::string& from, const std::string& text) {
         instance("c").handle(from, *wire::parse(text), now);
     };
@@ -181,7 +207,9 @@ TEST_F(SharedLobbyTest, AMatchGoesOnAtTheInstanceThatAdoptsItsRecord) {
     rejoin["seat"] = startB["seat"];
     rejoin["token"] = startB["token"];
     instance("c").handle(on("c", 1), rejoin, now);
-    EXPECT_EQ(ops(on("c", 1)), (Ops{"rejoined", "msg"})) << "what waited for bob";
+    EXPECT_EQ(ops(on("c", 1)), (Ops{"rejoined", "msg", "msg"}))
+        << "what waited for bob (the rematch), then how his round ended, sent to his old gateway";
+    EXPECT_EQ(lastOf(on("c", 1))["n"].asInt(), 2);
     EXPECT_EQ(ops(on("a", 1)), Ops{"back"});
     toC(on("a", 1), R"({"op":"msg","n":2,"round":1})");
     EXPECT_TRUE(ops(on("c", 1)).empty()) << "the round's outcome came with the record: once";

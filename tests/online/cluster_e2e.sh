@@ -14,7 +14,7 @@ shift 2
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 start="$here/../../server/cluster/start.sh"
 
-work="$(mktemp -d)"
+work="$(mktemp -d -t minegrid-cluster.XXXXXX)"
 pids=()
 cluster_pid=""
 cleanup() {

@@ -215,6 +215,9 @@ void MatchSession::onReply(const Json::Value& reply) {
         } else if (*n == kMsgRematch) {
             OnlineNotice::show("Your opponent wants a rematch");
         } else {
+            // The service tells how a round ended again after a takeover or a rejoin, in case
+            // the first word was lost: the round ends once.
+            if (opponentDone_) return;
             const std::string forfeit = wire::text(reply, "forfeit");
             if (!forfeit.empty()) {
                 OnlineNotice::show("Round lost: the match server refused a move (" + forfeit + ")",
