@@ -59,7 +59,10 @@ void RecordWriter::acknowledged(const std::string& key, WriteResult result,
             entry.duplicate = true;
             return;
         case WriteResult::kConflict:
-            return fence();
+            // A write sent again after its first answer was lost finds its own first one stored
+            // as well: the stored record tells whose write moved the key on.
+            entry.duplicate = true;
+            return;
         case WriteResult::kFailed:
             entry.resend = true;
             return;
@@ -76,9 +79,9 @@ void RecordWriter::retry() {
             if (entry.sent && entry.duplicate) doubtful.push_back(key);
         }
     }
-    // A write sent again after its answer was lost is answered as a duplicate of itself: the
-    // stored record tells whose it was. The bucket is read without the lock, which the broker's
-    // answers need meanwhile.
+    // A write refused as a duplicate or for a moved revision may have been refused for its own
+    // first sending: the stored record tells whose write it was. The bucket is read without the
+    // lock, which the broker's answers need meanwhile.
     for (const std::string& key : doubtful) {
         bool reachable = true;
         const std::optional<KvEntry> stored = read_(key, &reachable);
@@ -90,14 +93,16 @@ void RecordWriter::retry() {
         }
         Entry& entry = found->second;
         const std::optional<std::string>& mine = entry.sent->value;
-        // The write that came first is not stored yet: asked again at the next retry.
-        if (stored && stored->revision == entry.revision) continue;
         if (!mine && !stored) {
             this->stored(key, entry, 0);
         } else if (mine && stored && stored->value == *mine) {
             this->stored(key, entry, stored->revision);
-        } else {
+        } else if (stored && stored->revision > entry.revision) {
             fence();
+        } else {
+            // The write that came first is not stored (yet, or ever: a leader that died had
+            // accepted it): sent again, which its id keeps from being stored twice.
+            entry.resend = true;
         }
     }
 }

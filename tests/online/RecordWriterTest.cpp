@@ -136,7 +136,10 @@ TEST_F(RecordWriterTest, AnotherInstancesWriteOfTheRecordFencesThisOne) {
         bool fenced;
     };
     const Case cases[] = {
-        {"the record moved on from the revision", WriteResult::kConflict, std::nullopt, true},
+        {"the record moved on from the revision", WriteResult::kConflict,
+         server::KvEntry{"match.x", "theirs", 6}, true},
+        {"moved on by its own first sending", WriteResult::kConflict,
+         server::KvEntry{"match.x", "v2", 6}, false},
         {"a duplicate of another's write", WriteResult::kDuplicate,
          server::KvEntry{"match.x", "theirs", 6}, true},
         {"a duplicate of its own write sent again", WriteResult::kDuplicate,
@@ -156,10 +159,13 @@ TEST_F(RecordWriterTest, AnotherInstancesWriteOfTheRecordFencesThisOne) {
         w.commit();
         published();
         w.acknowledged("match.x", c.answer, 6);
-        // A duplicate's verdict waits while the write that came first is not stored yet.
+        // While the write that came first is not stored, the write goes again on its revision.
         stored = server::KvEntry{"match.x", "v1", 5};
         w.retry();
-        EXPECT_EQ(w.fenced(), c.answer == WriteResult::kConflict);
+        EXPECT_FALSE(w.fenced());
+        w.retry();
+        EXPECT_EQ(published(), (std::vector<Published>{{"match.x", "v2", 5}}));
+        w.acknowledged("match.x", c.answer, 6);
         stored = c.stored;
         w.retry();
         EXPECT_EQ(w.fenced(), c.fenced);
