@@ -13,8 +13,15 @@ matches="${MATCHES:-300}"
 rate="${RATE:-2}"
 floods="${FLOOD:-300}"
 seconds="${SECONDS_PER_RUN:-15}"
-"$root/scripts/build.sh" tsan minegrid-match >/dev/null
-"$root/scripts/build.sh" release match_load >/dev/null
+# Quiet builds that show their output when they fail.
+build() {
+  local log
+  log="$(mktemp)"
+  "$root/scripts/build.sh" "$@" >"$log" 2>&1 || { cat "$log"; rm -f "$log"; exit 1; }
+  rm -f "$log"
+}
+build tsan minegrid-match
+build release match_load
 work="$(mktemp -d)"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
