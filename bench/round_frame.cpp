@@ -36,8 +36,7 @@ void BM_RoundFrame(benchmark::State& state) {
     engine::drawRunningScene(renderer);
     for (auto _ : state) {
         engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
-        engine::drawRunningScene(renderer);
-        renderer.present();
+        round.game.drawFrame();
     }
     state.counters["draw_calls"] = renderer.getDrawCalls();
     if (const auto* sdl = dynamic_cast<const engine::SdlRenderer*>(&renderer)) {
@@ -74,8 +73,7 @@ void BM_WindowRoundFrame(benchmark::State& state) {
     engine::drawRunningScene(renderer);
     for (auto _ : state) {
         engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
-        engine::drawRunningScene(renderer);
-        renderer.present();
+        round.game.drawFrame();
     }
     state.counters["draw_calls"] = renderer.getDrawCalls();
 }
@@ -95,13 +93,11 @@ void BM_PinchFrame(benchmark::State& state) {
         return;
     }
     round.board->tapCell(30, 39);
-    engine::Renderer& renderer = round.game.renderer();
     int frame = 0;
     for (auto _ : state) {
         round.board->setScale(1.f + 0.013f * static_cast<float>(frame++ % 90));
         engine::Director::getInstance()->stepFrame(engine::HeadlessDriver::kFrame);
-        engine::drawRunningScene(renderer);
-        renderer.present();
+        round.game.drawFrame();
     }
 }
 BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond);

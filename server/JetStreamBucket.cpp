@@ -26,6 +26,17 @@ constexpr std::int64_t kNanosPerSecond = 1000000000;
 constexpr int kAnswerWaitMs = 2000;
 constexpr std::int64_t kAsyncPending = 65536;
 
+// A write on `revision` of a key (0: the key has none yet), with `id` ("<key>@<revision>"), which
+// must outlive the publish, as its message id.
+void expectRevision(jsPubOptions& options, const std::string& id, std::uint64_t revision) {
+    if (revision == 0) {
+        options.ExpectNoMessage = true;
+    } else {
+        options.ExpectLastSubjectSeq = revision;
+        options.MsgId = id.c_str();
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<JetStreamBucket> JetStreamBucket::open(Broker& broker,
@@ -88,12 +99,7 @@ bool JetStreamBucket::write(const std::string& key, std::string_view value, cons
     jsPubOptions options;
     jsPubOptions_Init(&options);
     const std::string id = key + "@" + std::to_string(revision);
-    if (revision == 0) {
-        options.ExpectNoMessage = true;
-    } else {
-        options.ExpectLastSubjectSeq = revision;
-        options.MsgId = id.c_str();
-    }
+    expectRevision(options, id, revision);
     jsPubAck* ack = nullptr;
     natsStatus status = js_PublishMsg(&ack, broker_.jetStream(), msg, &options, nullptr);
     // A duplicate is another write on the same revision that came first: this one lost.
@@ -195,12 +201,7 @@ bool JetStreamBucket::writeAsync(const std::string& key, const std::string* valu
     jsPubOptions_Init(&options);
     options.MaxWait = kAnswerWaitMs;
     const std::string id = key + "@" + std::to_string(revision);
-    if (revision == 0) {
-        options.ExpectNoMessage = true;
-    } else {
-        options.ExpectLastSubjectSeq = revision;
-        options.MsgId = id.c_str();
-    }
+    expectRevision(options, id, revision);
     // On success the library owns the message; otherwise it is still ours.
     if (js_PublishMsgAsync(answering_, &msg, &options) == NATS_OK) return true;
     natsMsg_Destroy(msg);
